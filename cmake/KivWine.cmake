@@ -1,0 +1,36 @@
+# On the Windows leg the tests run under Wine. Wine finds the MinGW C++ runtime DLLs through
+# WINEPATH; a small generated launcher sets it (and keeps Wine quiet) so that ctest, test
+# discovery and any script can run a .exe of this build the same way.
+if(NOT (WIN32 AND CMAKE_CROSSCOMPILING))
+  return()
+endif()
+
+find_program(KIV_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/lib64/wine NO_CACHE)
+if(NOT KIV_WINE)
+  message(WARNING "Wine not found: the Windows tests can be built but not run")
+  return()
+endif()
+
+set(_kiv_winepath "")
+foreach(_dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_dll}
+                  OUTPUT_VARIABLE _path OUTPUT_STRIP_TRAILING_WHITESPACE)
+  get_filename_component(_dir "${_path}" DIRECTORY)
+  get_filename_component(_dir "${_dir}" REALPATH)
+  list(APPEND _kiv_winepath "${_dir}")
+endforeach()
+list(REMOVE_DUPLICATES _kiv_winepath)
+set(KIV_WINEPATH "${_kiv_winepath}")
+
+set(KIV_WINE_LAUNCHER ${CMAKE_BINARY_DIR}/kiv-wine)
+file(WRITE ${KIV_WINE_LAUNCHER}
+"#!/bin/sh
+# Generated: runs a Windows program of this build under Wine.
+WINEPATH='${KIV_WINEPATH}'
+export WINEPATH
+WINEDEBUG=\${WINEDEBUG:--all}
+export WINEDEBUG
+exec '${KIV_WINE}' \"$@\"
+")
+file(CHMOD ${KIV_WINE_LAUNCHER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${KIV_WINE_LAUNCHER})

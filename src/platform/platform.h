@@ -1,0 +1,50 @@
+#ifndef KIV_SRC_PLATFORM_PLATFORM_H
+#define KIV_SRC_PLATFORM_PLATFORM_H
+
+// The one interface over the operating system. posix/ and windows/ each implement all of it;
+// nothing above this layer includes a system header.
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace KIV::Platform {
+
+// Process environment lookup; null when the variable is not set.
+const char* getEnvironmentVariable(const char* name);
+
+// Present calendar time in whole seconds since the epoch.
+std::int64_t calendarSeconds();
+
+// Local time of a calendar time; false when the platform cannot convert it.
+bool toLocalTime(std::int64_t seconds, std::tm& local);
+
+// strftime into buffer; the number of characters written, 0 when empty, too long or rejected.
+std::size_t formatTime(char* buffer, std::size_t size, const char* format, const std::tm& local);
+
+// File-type bits of the status record (S_IFMT mask 0xF000: 0x4000 directory, 0x8000 regular).
+inline constexpr unsigned fileTypeMask = 0xF000;
+inline constexpr unsigned directoryType = 0x4000;
+inline constexpr unsigned regularFileType = 0x8000;
+
+// Status of a UTF-8 path (bytes up to the first NUL): 0 and mode set on success, non-zero otherwise.
+int statPath(const std::string& path, unsigned& mode);
+
+// Removes a file at the path that statPath resolves; true on success.
+bool removeFile(const std::string& path);
+
+// Host name from the socket layer; false when it cannot tell.
+bool hostName(std::string& name);
+
+// Accumulated kernel and user processor time of the whole process, in 100-nanosecond units.
+void processTimes(std::int64_t& kernel, std::int64_t& user);
+
+// Traps into an attached debugger (a breakpoint exception or SIGTRAP).
+void breakIntoDebugger();
+
+extern const char* const fileSeparator;
+extern const char* const dynamicLibraryExtension;
+
+}  // namespace KIV::Platform
+
+#endif
