@@ -44,7 +44,8 @@ struct CoincidentSets {
     const double h = 1.0 / static_cast<double>(nx - 1);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const auto randomPoint = [&](std::vector<double>& set) {
-      set.insert(set.end(), {unit(random), unit(random) * (ny - 1) * h, unit(random) * (nz - 1) * h});
+      set.insert(set.end(),
+                 {unit(random), unit(random) * (ny - 1) * h, unit(random) * (nz - 1) * h});
     };
     // The corners fix the box, so that the tolerance is 1e-5 along x, the widest axis.
     for (std::vector<double>* set : {&one, &two}) {
@@ -119,7 +120,8 @@ void orderStdSort(benchmark::State& state) {
   const double* c = coords.data();
   for (auto _ : state) {
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [c](int a, int b) { return c[3 * a + 2] < c[3 * b + 2]; });
+    std::sort(order.begin(), order.end(),
+              [c](int a, int b) { return c[3 * a + 2] < c[3 * b + 2]; });
     benchmark::DoNotOptimize(order.data());
   }
 }
@@ -131,7 +133,9 @@ struct Cloud {
   std::size_t kdtree_get_point_count() const { return coords.size() / 3; }
   double kdtree_get_pt(std::size_t i, std::size_t k) const { return coords[3 * i + k]; }
   template <class Box>
-  bool kdtree_get_bbox(Box&) const { return false; }
+  bool kdtree_get_bbox(Box&) const {
+    return false;
+  }
 };
 using KdTree =
     nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, Cloud>, Cloud, 3, int>;
@@ -233,20 +237,42 @@ void orderSizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(orderKiv)->Name("orderVertices/kiv/n")->Apply(orderSizes);
 BENCHMARK(orderQsort)->Name("orderVertices/qsort/n")->Apply(orderSizes);
 BENCHMARK(orderStdSort)->Name("orderVertices/std_sort_indices/n")->Apply(orderSizes);
-BENCHMARK(orderKiv)->Name("orderVertices/kiv/n")->Arg(10000000)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(orderQsort)->Name("orderVertices/qsort/n")->Arg(10000000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(orderStdSort)->Name("orderVertices/std_sort_indices/n")->Arg(10000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(orderKiv)
+    ->Name("orderVertices/kiv/n")
+    ->Arg(10000000)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(orderQsort)
+    ->Name("orderVertices/qsort/n")
+    ->Arg(10000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(orderStdSort)
+    ->Name("orderVertices/std_sort_indices/n")
+    ->Arg(10000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Cases: n and whether the coincident half is a structured grid (1) or a random cloud (0).
 void identifyCases(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"n", "grid"})->ArgsProduct({{100000, 1000000}, {1, 0}})->Unit(benchmark::kMillisecond);
+  b->ArgNames({"n", "grid"})
+      ->ArgsProduct({{100000, 1000000}, {1, 0}})
+      ->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(identifyKiv)->Name("identifyPoints/kiv")->Apply(identifyCases);
 BENCHMARK(identifyKdTree)->Name("identifyPoints/kdtree")->Apply(identifyCases);
 BENCHMARK(identifyTwoSorts)->Name("identifyPoints/two_sorts")->Apply(identifyCases);
 
-BENCHMARK(matchKiv)->Name("matchVertices/kiv/n")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(matchKdTree)->Name("matchVertices/kdtree/n")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(matchKiv)
+    ->Name("matchVertices/kiv/n")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(matchKdTree)
+    ->Name("matchVertices/kdtree/n")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -59,8 +59,8 @@ void writeBox(std::ostream& out, const BoundingBox& box, const AxisRanking& rank
   static const char letter[3] = {'X', 'Y', 'Z'};
   out << "Bounding box:" << std::endl;
   for (int k = 0; k < 3; ++k) {
-    out << "  " << letter[k] << ": [" << box.min[k] << ", " << box.max[k] << "]   "
-        << box.extent(k) << std::endl;
+    out << "  " << letter[k] << ": [" << box.min[k] << ", " << box.max[k] << "]   " << box.extent(k)
+        << std::endl;
   }
   out << "Sorted ranges:" << std::endl;
   for (int axis : ranking.axis) out << "  " << axis << " " << box.extent(axis) << std::endl;
@@ -91,7 +91,9 @@ constexpr std::ptrdiff_t kLookAhead = 16;
 class PlaneSweep {
 public:
   PlaneSweep(const SweepSet& set1, const SweepSet& set2, const AxisRanking& ranking, double tol)
-      : m_set1(set1), m_set2(set2), m_tol(tol),
+      : m_set1(set1),
+        m_set2(set2),
+        m_tol(tol),
         m_window(set2.coords, set2.order, ranking.axis[1], ranking.axis[2], tol) {}
 
   void run(std::vector<int>& map, int& nMatched, std::ostream* sweepLines) {
@@ -150,8 +152,8 @@ private:
 
 }  // namespace
 
-void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coords2,
-                                    int& nMatched, std::vector<int>& map) {
+void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coords2, int& nMatched,
+                                    std::vector<int>& map) {
   const IdentifyReport& report = identifyReport();
   if (report.level >= 0) {
     report.out << "KA_identifyPoints - Identify two sets of points by comparing their geometric "

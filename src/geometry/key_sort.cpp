@@ -10,9 +10,8 @@ namespace KIV::Geometry {
 void KeySort::sortSmall(int* order) {
   const std::uint64_t* keys = m_keys.get();
   std::iota(order, order + m_n, 0);
-  std::sort(order, order + m_n, [keys](int a, int b) {
-    return keys[a] < keys[b] || (keys[a] == keys[b] && a < b);
-  });
+  std::sort(order, order + m_n,
+            [keys](int a, int b) { return keys[a] < keys[b] || (keys[a] == keys[b] && a < b); });
   for (std::size_t k = 0; k < m_n; ++k) m_scratch[k] = keys[order[k]];
   m_sorted = m_scratch.get();
 }

@@ -14,9 +14,13 @@ namespace {
 // distances in index order, distances that are not numbers last) and those distances.
 struct DistanceRecords {
   DistanceRecords(std::size_t n, const double* coords, const double* reference)
-      : index(n), distances(n, [=](std::size_t i) {
-          return std::sqrt(Geometry::squaredDistance(reference, coords + 3 * i));
-        }, index.data()) {}
+      : index(n),
+        distances(
+            n,
+            [=](std::size_t i) {
+              return std::sqrt(Geometry::squaredDistance(reference, coords + 3 * i));
+            },
+            index.data()) {}
   double distance(std::size_t k) const { return Geometry::keyValue(distances.sorted()[k]); }
 
   std::vector<int> index;
@@ -55,7 +59,8 @@ bool MeshAlgorithms::matchVertices(int n, double* coords1, double* coords2, doub
     for (std::size_t r = s; r < count && b.distance(r) <= hi; ++r) {
       const int j = b.index[r];
       if (j < 0) continue;
-      const double d = std::sqrt(Geometry::squaredDistance(coords2 + 3 * static_cast<std::size_t>(j), p));
+      const double d =
+          std::sqrt(Geometry::squaredDistance(coords2 + 3 * static_cast<std::size_t>(j), p));
       if (d <= best) {
         best = d;
         // A set-2 vertex farther out in reference distance than dA + d cannot be nearer than d.

@@ -46,7 +46,8 @@ Geometry::KeySort Geometry::orderVerticesKeyed(std::size_t n, const double* coor
   }
   order.resize(n);
   const double* key = coords + coordinateOffset(axis);
-  KeySort sort(n, [key](std::size_t i) { return key[3 * i]; }, order.data());
+  KeySort sort(
+      n, [key](std::size_t i) { return key[3 * i]; }, order.data());
   if (report.on) writeOrderedPoints(report.out, coords, axis, order);
   return sort;
 }

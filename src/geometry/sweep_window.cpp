@@ -14,24 +14,15 @@ namespace {
 // Narrower windows are scanned: indexing them would cost more than it saves.
 constexpr std::ptrdiff_t kIndexedWidth = 32;
 
-// std::partition_point without branches on the outcome of pred, whose results the processor
-// could not predict here: the first of the n entries at first for which pred is false.
-template <class Entry, class Pred>
-const Entry* partitionPoint(const Entry* first, std::size_t n, Pred pred) {
-  if (n == 0) return first;
-  while (n > 1) {
-    const std::size_t half = n / 2;
-    first = pred(first[half]) ? first + half : first;
-    n -= half;
-  }
-  return first + (pred(*first) ? 1 : 0);
-}
-
 }  // namespace
 
 SweepWindow::SweepWindow(const double* coords, const int* order, int secondary, int tertiary,
                          double tol)
-    : m_coords(coords), m_order(order), m_secondary(secondary), m_tertiary(tertiary), m_tol(tol),
+    : m_coords(coords),
+      m_order(order),
+      m_secondary(secondary),
+      m_tertiary(tertiary),
+      m_tol(tol),
       m_tol2(tol * tol) {}
 
 // An index costs about width · log2(width) lookups to build and spares each search about half
@@ -67,7 +58,8 @@ void SweepWindow::buildIndex() {
   m_index.reserve(static_cast<std::size_t>(m_last - m_first + 1));
   for (std::ptrdiff_t r = m_first; r <= m_last; ++r) {
     const double* point = at(r);
-    m_index.push_back({sortKey(point[m_secondary]), sortKey(point[m_tertiary]), static_cast<int>(r)});
+    m_index.push_back(
+        {sortKey(point[m_secondary]), sortKey(point[m_tertiary]), static_cast<int>(r)});
   }
   std::sort(m_index.begin(), m_index.end(), [](const Entry& a, const Entry& b) {
     if (a.secondary != b.secondary) return a.secondary < b.secondary;
@@ -83,23 +75,25 @@ void SweepWindow::buildIndex() {
 std::ptrdiff_t SweepWindow::searchIndex(const double* point) const {
   const double y = point[m_secondary];
   const double z = point[m_tertiary];
-  const auto below = [this](std::uint64_t key, double from) { return keyValue(key) - from <= -m_tol; };
-  const auto within = [this](std::uint64_t key, double from) { return keyValue(key) - from < m_tol; };
-  const Entry* const entries = m_index.data();
-  const Entry* const end = entries + m_index.size();
-  const Entry* const start = partitionPoint(entries, m_index.size(),
-                                            [&](const Entry& e) { return below(e.secondary, y); });
-  const Entry* const stop = partitionPoint(start, static_cast<std::size_t>(end - start),
-                                           [&](const Entry& e) { return within(e.secondary, y); });
+  // Differences taken as the window's point minus the searched one, as in the distance.
+  const auto below = [this](std::uint64_t key, double from) {
+    return keyValue(key) - from <= -m_tol;
+  };
+  const auto within = [this](std::uint64_t key, double from) {
+    return keyValue(key) - from < m_tol;
+  };
+  const auto start = std::partition_point(m_index.begin(), m_index.end(),
+                                          [&](const Entry& e) { return below(e.secondary, y); });
+  const auto stop = std::partition_point(start, m_index.end(),
+                                         [&](const Entry& e) { return within(e.secondary, y); });
 
   std::ptrdiff_t found = -1;
   double best = DBL_MAX;
-  for (const Entry* run = start; run != stop;) {
-    const Entry* runStop = run;
+  for (auto run = start; run != stop;) {
+    auto runStop = run;
     while (runStop != stop && runStop->secondary == run->secondary) ++runStop;
-    for (const Entry* entry =
-             partitionPoint(run, static_cast<std::size_t>(runStop - run),
-                            [&](const Entry& e) { return below(e.tertiary, z); });
+    for (auto entry = std::partition_point(run, runStop,
+                                           [&](const Entry& e) { return below(e.tertiary, z); });
          entry != runStop && within(entry->tertiary, z); ++entry) {
       const double d2 = squaredDistance(point, at(entry->r));
       if (d2 < m_tol2 && (d2 < best || (d2 == best && entry->r < found))) {

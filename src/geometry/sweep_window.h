@@ -25,7 +25,9 @@ public:
   std::ptrdiff_t nearest(const double* point) const;
 
 private:
-  const double* at(std::ptrdiff_t r) const { return m_coords + 3 * static_cast<std::size_t>(m_order[r]); }
+  const double* at(std::ptrdiff_t r) const {
+    return m_coords + 3 * static_cast<std::size_t>(m_order[r]);
+  }
   std::ptrdiff_t scan(const double* point) const;
   std::ptrdiff_t searchIndex(const double* point) const;
   void buildIndex();

@@ -29,9 +29,9 @@ Identified identify(std::vector<double> one, std::vector<double> two) {
 
 Identified reference(const std::vector<double>& one, const std::vector<double>& two) {
   Identified result;
-  result.map = KIV::Test::referenceIdentify(static_cast<int>(one.size() / 3), one.data(),
-                                            static_cast<int>(two.size() / 3), two.data(),
-                                            result.matched);
+  result.map =
+      KIV::Test::referenceIdentify(static_cast<int>(one.size() / 3), one.data(),
+                                   static_cast<int>(two.size() / 3), two.data(), result.matched);
   return result;
 }
 
@@ -148,10 +148,12 @@ struct GridSets {
       for (int j = 0; j < side; ++j) {
         for (int k = 0; k < side; ++k) {
           double point[3] = {i * h, j * h, k * h};
-          if (unit(random) < 0.2) point[static_cast<int>(unit(random) * 3)] += jitter * tol * unit(random);
+          if (unit(random) < 0.2)
+            point[static_cast<int>(unit(random) * 3)] += jitter * tol * unit(random);
           two.insert(two.end(), point, point + 3);
           if (unit(random) < 0.05) two.insert(two.end(), point, point + 3);
-          if (unit(random) < 0.3) point[static_cast<int>(unit(random) * 3)] += 2 * tol * (unit(random) - 0.5);
+          if (unit(random) < 0.3)
+            point[static_cast<int>(unit(random) * 3)] += 2 * tol * (unit(random) - 0.5);
           if (unit(random) < 0.9) one.insert(one.end(), point, point + 3);
         }
       }
@@ -228,7 +230,8 @@ TEST(IdentifyPoints, PointsWithNaNCoordinatesMatchNothing) {
 }
 
 TEST(IdentifyPoints, SetsOfNaNsOnlyMatchNothing) {
-  const Identified result = identify({kNaN, kNaN, kNaN, kNaN, 0, 0}, {kNaN, kNaN, kNaN, kNaN, 0, 0});
+  const Identified result =
+      identify({kNaN, kNaN, kNaN, kNaN, 0, 0}, {kNaN, kNaN, kNaN, kNaN, 0, 0});
   EXPECT_EQ(result.map, (std::vector<int> {-1, -1}));
   EXPECT_EQ(result.matched, 0);
 }

@@ -133,10 +133,9 @@ TEST(MatchVertices, MatchesThePlainGreedyMatchingWithoutTies) {
     std::vector<double> reference {0.1 * (round % 5), -0.3, 2.0};
     const Matched got = match(sets.one, sets.two, sets.tolerances, reference);
     std::vector<int> expectedMap;
-    const bool expected =
-        KIV::Test::referenceMatch(static_cast<int>(sets.tolerances.size()), sets.one.data(),
-                                  sets.two.data(), sets.tolerances.data(), reference.data(),
-                                  expectedMap);
+    const bool expected = KIV::Test::referenceMatch(
+        static_cast<int>(sets.tolerances.size()), sets.one.data(), sets.two.data(),
+        sets.tolerances.data(), reference.data(), expectedMap);
     EXPECT_EQ(got.ok, expected) << round;
     EXPECT_EQ(got.map, expectedMap) << round;
     (expected ? succeeded : failed)++;

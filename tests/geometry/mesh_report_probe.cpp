@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(command, "identify-empty1") == 0) {
       identify({}, {1, 2, 3, 4, 6, 3});
     } else if (std::strcmp(command, "identify-box") == 0 && i + 3 < argc) {
-      const double x = std::atof(argv[i + 1]), y = std::atof(argv[i + 2]), z = std::atof(argv[i + 3]);
+      const double x = std::atof(argv[i + 1]), y = std::atof(argv[i + 2]),
+                   z = std::atof(argv[i + 3]);
       i += 3;
       identify({0, 0, 0, x, y, z}, {0, 0, 0});
     } else if (std::strcmp(command, "setDebug") == 0 && i + 2 < argc) {

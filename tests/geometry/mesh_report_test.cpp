@@ -35,8 +35,8 @@ std::string orderReport(const char* axis, const std::string& rows) {
          std::string(axis) + "):\n------------------------\n" + rows + "\n";
 }
 
-const std::string kThreeAlongZ = orderReport("9", row("1", "0", "0", "1") + row("2", "0", "0", "3") +
-                                                      row("0", "0", "0", "5"));
+const std::string kThreeAlongZ =
+    orderReport("9", row("1", "0", "0", "1") + row("2", "0", "0", "3") + row("0", "0", "0", "5"));
 const std::string kNoPoints = orderReport("0", "");
 
 const std::string kIdentifyBanner =
@@ -52,8 +52,9 @@ const std::string kPairBox =
     "  0 1\n"
     "  1 0\n"
     "  2 0\n";
-const std::string kPairOrders = orderReport("0", row("0", "0", "0", "0") + row("1", "1", "0", "0")) +
-                                orderReport("0", row("1", "0", "0", "0") + row("0", "1", "0", "0"));
+const std::string kPairOrders =
+    orderReport("0", row("0", "0", "0", "0") + row("1", "1", "0", "0")) +
+    orderReport("0", row("1", "0", "0", "0") + row("0", "1", "0", "0"));
 const std::string kPairSweep =
     "Sweep plane = [-1e-05, 1e-05]\n"
     "  Set 1     = [0, 0] 1\n"
@@ -79,8 +80,8 @@ std::string pairReport(int level) {
 // Each run changes the run-time level of every scope after the first calls: the reports stay
 // as the first call found them.
 TEST(MeshReports, TextAtEachDebugLevel) {
-  const std::vector<std::string> commands {"order", "9", "order-empty", "identify-pair",
-                                           "setDebug", "", "-1", "identify-pair"};
+  const std::vector<std::string> commands {"order",    "9", "order-empty", "identify-pair",
+                                           "setDebug", "",  "-1",          "identify-pair"};
   for (int level : {-1, 0, 1, 2, 3}) {
     const ChildResult result = runProbe(std::to_string(level).c_str(), commands);
     const bool ordersReport = level >= 0;
@@ -110,21 +111,21 @@ TEST(MeshReports, BoxAndRankingOfOtherSets) {
   const ChildResult result = runProbe(
       "1", {"identify-empty1", "identify-box", "1", "3", "3", "identify-box", "2", "2", "1"});
   // No set-1 points: the box is set 2's and there is no map listing.
-  const std::string empty1 =
-      kIdentifyBanner +
-      "Bounding box:\n"
-      "  X: [1, 4]   3\n"
-      "  Y: [2, 6]   4\n"
-      "  Z: [3, 3]   0\n"
-      "Sorted ranges:\n"
-      "  1 4\n"
-      "  0 3\n"
-      "  2 0\n" +
-      orderReport("1", "") + orderReport("1", row("0", "1", "2", "3") + row("1", "4", "6", "3")) +
-      "Number of points (set 1) = 0\n"
-      "Number of points (set 2) = 2\n"
-      "Number of matched points = 0\n"
-      "matched 0\nmap:\n";
+  const std::string empty1 = kIdentifyBanner +
+                             "Bounding box:\n"
+                             "  X: [1, 4]   3\n"
+                             "  Y: [2, 6]   4\n"
+                             "  Z: [3, 3]   0\n"
+                             "Sorted ranges:\n"
+                             "  1 4\n"
+                             "  0 3\n"
+                             "  2 0\n" +
+                             orderReport("1", "") +
+                             orderReport("1", row("0", "1", "2", "3") + row("1", "4", "6", "3")) +
+                             "Number of points (set 1) = 0\n"
+                             "Number of points (set 2) = 2\n"
+                             "Number of matched points = 0\n"
+                             "matched 0\nmap:\n";
   EXPECT_EQ(result.output.substr(0, empty1.size()), empty1);
   // Equal extents keep the lower axis first.
   EXPECT_NE(result.output.find("Sorted ranges:\n  1 3\n  2 3\n  0 1\n"), std::string::npos);
