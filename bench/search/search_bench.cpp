@@ -123,7 +123,7 @@ bool registerAll() {
             std::string("search/") + name + "/" + KIV::Bench::nameOf(kind) + "/" + std::to_string(patternSize);
         benchmark::RegisterBenchmark(label.c_str(), [kind, patternSize, make = make](benchmark::State& state) {
           run(state, kind, patternSize, make);
-        })->Unit(benchmark::kMillisecond)->UseRealTime();
+        })->Unit(benchmark::kMillisecond);
       }
     }
   }
