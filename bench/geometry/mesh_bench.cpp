@@ -227,7 +227,7 @@ void matchKdTree(benchmark::State& state) {
   }
 }
 
-// Sizes: 10^7 runs once per implementation (qsort alone takes seconds there).
+// Sizes; 10^7 runs once per implementation (qsort alone takes seconds there).
 void orderSizes(benchmark::internal::Benchmark* b) {
   b->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 }
@@ -240,7 +240,7 @@ BENCHMARK(orderStdSort)->Name("orderVertices/std_sort_indices/n")->Apply(orderSi
 BENCHMARK(orderKiv)
     ->Name("orderVertices/kiv/n")
     ->Arg(10000000)
-    ->Iterations(2)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(orderQsort)
     ->Name("orderVertices/qsort/n")
