@@ -96,7 +96,9 @@ public:
         m_tol(tol),
         m_window(set2.coords, set2.order, ranking.axis[1], ranking.axis[2], tol) {}
 
-  void run(std::vector<int>& map, int& nMatched, std::ostream* sweepLines) {
+  // Returns the number of set-1 points matched.
+  int run(std::vector<int>& map, std::ostream* sweepLines) {
+    int matched = 0;
     while (m_q < m_set2.n) {
       const double c = m_set2.key(m_q);
       const double lo = c - m_tol;
@@ -104,10 +106,11 @@ public:
       while (m_q + 1 < m_set2.n && m_set2.key(m_q + 1) <= hi) advance2();
       while (m_first2 < m_q && m_set2.key(m_first2) < lo) ++m_first2;
       while (m_first1 < m_last1 + 1 && m_set1.key(m_first1) < lo) ++m_first1;
-      takeReached(hi, map, nMatched);
+      matched += takeReached(hi, map);
       if (sweepLines != nullptr) writeSweepLines(*sweepLines, lo, hi);
       advance2();
     }
+    return matched;
   }
 
 private:
@@ -117,7 +120,9 @@ private:
   }
 
   // Each set-1 point is searched once, against the window current when the sweep reaches it.
-  void takeReached(double hi, std::vector<int>& map, int& nMatched) {
+  // Returns how many of them matched.
+  int takeReached(double hi, std::vector<int>& map) {
+    int matched = 0;
     std::ptrdiff_t last = m_last1;
     while (last < m_set1.n - 1 && m_set1.key(last + 1) <= hi) ++last;
     m_window.reset(m_first2, m_q, last - m_last1);
@@ -126,10 +131,11 @@ private:
       const std::ptrdiff_t r = m_window.nearest(m_set1.point(p));
       if (r >= 0) {
         map[m_set1.order[p]] = m_set2.order[r];
-        ++nMatched;
+        ++matched;
       }
     }
     m_last1 = last;
+    return matched;
   }
 
   void writeSweepLines(std::ostream& out, double lo, double hi) const {
@@ -179,7 +185,7 @@ void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coo
   const SweepSet set1 {coords1, order1.data(), keys1.sorted(), N1};
   const SweepSet set2 {coords2, order2.data(), keys2.sorted(), N2};
   PlaneSweep sweep(set1, set2, ranking, tolerance(box.extent(axis)));
-  sweep.run(map, nMatched, report.level == 2 ? &report.out : nullptr);
+  nMatched = sweep.run(map, report.level == 2 ? &report.out : nullptr);
 
   if (report.level >= 0) {
     report.out << "Number of points (set 1) = " << N1 << std::endl;
