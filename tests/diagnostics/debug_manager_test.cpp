@@ -169,6 +169,21 @@ TEST(DebugManagerOutput, FilesGoToAnExistingDirectoryWithASlashAdded) {
   }
 }
 
+TEST(DebugManagerOutput, ADirectoryNamedByBytesThatAreNotUtf8TakesTheFileThatItsTestFound) {
+  // Windows reads the stray byte as U+FFFD when it tests the directory; elsewhere names are bytes.
+#ifdef _WIN32
+  const std::string folder = "\xef\xbf\xbd";
+#else
+  const std::string folder = "\xff";
+#endif
+  Scenario s;
+  s.folder(folder).config("test_out = 2\ndebug_directory = \xff\n");
+  const ChildResult r = s.run({"directory", "write", "1", "x"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.output, lines({"[\xff]"}));
+  EXPECT_EQ(s.text(folder + "/<stamp>_kiv_test.txt"), "x\n");
+}
+
 TEST(DebugManagerOutput, AFileThatCannotBeCreatedDropsItsText) {
   Scenario s;
   s.folder("logs").config("test_out = 2\ndebug_directory = logs\n");
