@@ -111,12 +111,13 @@ TEST(DebugManagerOutput, OnlyTheDebugFileTakesAllFourChannelsIntoOneStream) {
   s.config("debug_out = 2\n");
   const ChildResult r = s.run({"files", "stream", "0", "stream", "1", "stream", "2", "stream", "3",
                                "stream", "7", "stream", "-1", "write", "0", "a", "write", "1", "b",
-                               "write", "2", "c", "write", "3", "d", "write", "5", "e"});
+                               "write", "2", "c", "write", "3", "d", "write", "5", "e", "put", "2", "f"});
   // Loading fetched the trace channel's stream, which follows the debug file.
   EXPECT_EQ(r.output, lines({"<stamp>_kiv_debug.txt ", "stream1", "stream1", "stream1", "stream1",
                              "stdout", "stdout", "e"}));
   EXPECT_EQ(s.files(), std::vector<std::string> {"<stamp>_kiv_debug.txt"});
-  EXPECT_EQ(s.text("<stamp>_kiv_debug.txt"), lines({"a", "b", "c", "d"}));
+  // Text that no writer flushed reaches the file when the process ends.
+  EXPECT_EQ(s.text("<stamp>_kiv_debug.txt"), lines({"a", "b", "c", "d"}) + "f");
 }
 
 TEST(DebugManagerOutput, AChannelSetToTwoGetsItsOwnFile) {
