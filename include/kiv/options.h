@@ -21,7 +21,7 @@ class Options_impl;
 class KIV_API Options {
 public:
   // A null text gives an object without options.
-  explicit Options(const char* text);
+  Options(const char* text);
   Options(const Options& other);
   ~Options();
   // A deep copy; self-assignment is safe.
