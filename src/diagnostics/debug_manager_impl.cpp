@@ -2,10 +2,10 @@
 
 #include "config/configuration_file.h"
 #include "diagnostics/candidate_scopes.h"
+#include "platform/platform.h"
 
 #include <kiv/system.h>
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -105,9 +105,9 @@ std::string DebugManager_impl::fileName(DebugManager::Action action) const {
 std::ostream& DebugManager_impl::fileStream(DebugManager::Action action) {
   if (!Diagnostics::isChannel(action)) return std::cout;
   std::ofstream*& file = m_files[action];
-  // The directory was accepted as UTF-8 text; opening by the same reading keeps the file
-  // inside it on Windows too, where a narrow name would be read in the active code page.
-  if (file == nullptr) file = new std::ofstream(std::filesystem::u8path(fileName(action)));
+  // Opened by the reading that accepted the directory: on Windows a narrow name would be read in
+  // the active code page, and the standard UTF-8 conversion throws on bytes that are not UTF-8.
+  if (file == nullptr) file = new std::ofstream(Platform::nativePath(fileName(action)));
   return *file;
 }
 

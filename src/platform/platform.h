@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 namespace KIV::Platform {
@@ -29,6 +30,10 @@ inline constexpr unsigned regularFileType = 0x8000;
 
 // Status of a UTF-8 path (bytes up to the first NUL): 0 and mode set on success, non-zero otherwise.
 int statPath(const std::string& path, unsigned& mode);
+
+// The path that statPath resolves, as the standard file streams take it; never throws, so a file
+// opened by it is the file that statPath tested, whatever bytes the path holds.
+std::filesystem::path nativePath(const std::string& path);
 
 // Removes a file at the path that statPath resolves; true on success.
 bool removeFile(const std::string& path);

@@ -111,12 +111,13 @@ TEST(DebugManagerOutput, OnlyTheDebugFileTakesAllFourChannelsIntoOneStream) {
   s.config("debug_out = 2\n");
   const ChildResult r = s.run({"files", "stream", "0", "stream", "1", "stream", "2", "stream", "3",
                                "stream", "7", "stream", "-1", "write", "0", "a", "write", "1", "b",
-                               "write", "2", "c", "write", "3", "d", "write", "5", "e"});
+                               "write", "2", "c", "write", "3", "d", "write", "5", "e", "put", "2", "f"});
   // Loading fetched the trace channel's stream, which follows the debug file.
   EXPECT_EQ(r.output, lines({"<stamp>_kiv_debug.txt ", "stream1", "stream1", "stream1", "stream1",
                              "stdout", "stdout", "e"}));
   EXPECT_EQ(s.files(), std::vector<std::string> {"<stamp>_kiv_debug.txt"});
-  EXPECT_EQ(s.text("<stamp>_kiv_debug.txt"), lines({"a", "b", "c", "d"}));
+  // Text that no writer flushed reaches the file when the process ends.
+  EXPECT_EQ(s.text("<stamp>_kiv_debug.txt"), lines({"a", "b", "c", "d"}) + "f");
 }
 
 TEST(DebugManagerOutput, AChannelSetToTwoGetsItsOwnFile) {
@@ -167,6 +168,21 @@ TEST(DebugManagerOutput, FilesGoToAnExistingDirectoryWithASlashAdded) {
     EXPECT_EQ(s.run({"directory", "write", "0", "x"}).output, lines({c.expectedDirectory})) << c.directory;
     EXPECT_EQ(s.text(c.file), "x\n") << c.directory;
   }
+}
+
+TEST(DebugManagerOutput, ADirectoryNamedByBytesThatAreNotUtf8TakesTheFileThatItsTestFound) {
+  // Windows reads the stray byte as U+FFFD when it tests the directory; elsewhere names are bytes.
+#ifdef _WIN32
+  const std::string folder = "\xef\xbf\xbd";
+#else
+  const std::string folder = "\xff";
+#endif
+  Scenario s;
+  s.folder(folder).config("test_out = 2\ndebug_directory = \xff\n");
+  const ChildResult r = s.run({"directory", "write", "1", "x"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.output, lines({"[\xff]"}));
+  EXPECT_EQ(s.text(folder + "/<stamp>_kiv_test.txt"), "x\n");
 }
 
 TEST(DebugManagerOutput, AFileThatCannotBeCreatedDropsItsText) {

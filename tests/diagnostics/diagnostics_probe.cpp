@@ -5,6 +5,7 @@
 //   active N | debug S | debugLevel S | test S | testLevel S | trace S | traceLevel S | break S
 //   setDebug S L | setTest S L | setTrace S L | on | off | directory | files
 //   stream N (stdout, or stream1, stream2 ... by first appearance) | write N TEXT
+//   put N TEXT (no end of line, no flush)
 //   setenv NAME VALUE | rewrite PATH TEXT | breakpoint S (prints "break S" before and "returned" after)
 //   enter NAME LINE | line TEXT | leave | traceActive
 #include <kiv/diagnostics.h>
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
       {"files", [] { listFiles(); }},
       {"stream", [&] { answer(streamName(manager.out(a.channel()))); }},
       {"write", [&] { const DebugManager::Action c = a.channel(); manager.out(c) << a.text() << std::endl; }},
+      {"put", [&] { const DebugManager::Action c = a.channel(); manager.out(c) << a.text(); }},
       {"setenv", [&] { const char* v = a.text(); KIV::Test::setEnvironmentVariable(v, a.text()); }},
       {"rewrite", [&] { const char* path = a.text(); std::ofstream(path, std::ios::binary) << a.text(); }},
       {"breakpoint", [&] { breakpoint(a.name()); }},

@@ -33,6 +33,8 @@ int statPath(const std::string& path, unsigned& mode) {
   return result;
 }
 
+std::filesystem::path nativePath(const std::string& path) { return path.c_str(); }
+
 bool removeFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
 bool hostName(std::string& name) {

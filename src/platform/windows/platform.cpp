@@ -50,6 +50,8 @@ int statPath(const std::string& path, unsigned& mode) {
   return result;
 }
 
+std::filesystem::path nativePath(const std::string& path) { return widePath(path).data(); }
+
 // Removing through the narrow call would read the bytes in the active code page and could remove
 // another file than the one tested; the same UTF-16 path is used for both.
 bool removeFile(const std::string& path) { return _wremove(widePath(path).data()) == 0; }
