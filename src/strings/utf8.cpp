@@ -61,12 +61,13 @@ size_t countUTF8CodePoints(const unsigned char* text, size_t size) {
   return count;
 }
 
-bool decodeUTF8(const unsigned char* text, size_t size, uint32_t* codePoints) {
+bool decodeUTF8(const unsigned char* text, size_t size, uint32_t* codePoints, size_t count) {
   const unsigned char* p = text;
   const unsigned char* const end = text + size;
   uint32_t* out = codePoints;
+  const uint32_t* const outEnd = codePoints + count;
   while (p != end) {
-    if (copyAscii(p, end, out)) continue;
+    if (convertAscii(p, end, out, outEnd)) continue;
     const int length = decodeMultiByte(p, static_cast<size_t>(end - p), *out);
     if (length == 0) return false;
     p += length;
@@ -84,12 +85,13 @@ size_t utf8Size(const uint32_t* codePoints, size_t count) {
   return size;
 }
 
-void encodeUTF8(const uint32_t* codePoints, size_t count, char* text) {
+void encodeUTF8(const uint32_t* codePoints, size_t count, char* text, size_t size) {
   const uint32_t* p = codePoints;
   const uint32_t* const end = codePoints + count;
   char* out = text;
+  const char* const outEnd = text + size;
   while (p != end) {
-    if (copyAscii(p, end, out)) continue;
+    if (convertAscii(p, end, out, outEnd)) continue;
     const uint32_t c = *p;
     if (c < 0x800) {
       encodeSequence<2>(c, out);
