@@ -12,29 +12,24 @@ bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 // length when it is valid, else 0.
 template <int Length>
 inline int decodeSequence(const unsigned char* p, size_t left, uint32_t& codePoint) {
+  // The smallest value of each length: anything less is an overlong form (the lead bytes 0xC0
+  // and 0xC1 included).
+  constexpr uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
   if (left < Length) return 0;
-  const unsigned char lead = p[0];
-  if constexpr (Length == 2) {
-    // 0xC0 and 0xC1 could only start overlong forms of ASCII.
-    if (lead < 0xC2) return 0;
-  } else {
-    // A lead byte without value bits needs the first continuation byte to carry the bits that
-    // a shorter form could not hold.
-    constexpr unsigned char leastSecond = 0x80 | (0x80 >> (Length - 1));
-    if ((lead & (0x7F >> Length)) == 0 && p[1] < leastSecond) return 0;
-  }
-  uint32_t value = lead & (0x7F >> Length);
+  uint32_t value = p[0] & (0x7F >> Length);
+  unsigned notContinuation = 0;
   for (int i = 1; i < Length; ++i) {
-    if (!isContinuation(p[i])) return 0;
+    notContinuation |= (p[i] & 0xC0) ^ 0x80;
     value = (value << 6) | (p[i] & 0x3F);
   }
   codePoint = value;
-  return Length;
+  return notContinuation == 0 && value >= least[Length] ? Length : 0;
 }
 
 // The same for a sequence of any length, told by its lead byte, which is not ASCII.
 inline int decodeMultiByte(const unsigned char* p, size_t left, uint32_t& codePoint) {
   const unsigned char lead = p[0];
+  if (lead < 0xC0) return 0;  // a continuation byte
   if (lead < 0xE0) return decodeSequence<2>(p, left, codePoint);
   if (lead < 0xF0) return decodeSequence<3>(p, left, codePoint);
   if (lead < 0xF8) return decodeSequence<4>(p, left, codePoint);
@@ -68,10 +63,12 @@ bool decodeUTF8(const unsigned char* text, size_t size, uint32_t* codePoints, si
   const uint32_t* const outEnd = codePoints + count;
   while (p != end) {
     if (convertAscii(p, end, out, outEnd)) continue;
-    const int length = decodeMultiByte(p, static_cast<size_t>(end - p), *out);
+    // Written only when valid: invalid text may have no room left for it.
+    uint32_t codePoint;
+    const int length = decodeMultiByte(p, static_cast<size_t>(end - p), codePoint);
     if (length == 0) return false;
     p += length;
-    ++out;
+    *out++ = codePoint;
   }
   return true;
 }
