@@ -1,6 +1,11 @@
 // UnicodeString conversions of 16 MiB texts against glibc's iconv and ICU doing the same
 // conversion in the same run, with memcpy of the input as the bandwidth reference. Every
 // implementation writes into memory it allocates for the call, as UnicodeString must.
+//
+// glibc returns every block above 32 MiB to the kernel when it is freed, so each call would get
+// fresh pages, and on a virtual machine their first touch costs more than any conversion. By
+// default the heap keeps its memory, so that the figures compare conversions; with
+// --default_allocator they show what a process with glibc's defaults pays.
 #include <kiv/strings.h>
 
 #include <benchmark/benchmark.h>
@@ -98,8 +103,7 @@ WideString wideOf(const std::string& utf8) {
 }
 
 std::string latin1Of(const std::vector<uint32_t>& codePoints) {
-  std::string text(codePoints.begin(), codePoints.begin() + s_inputSize);
-  return text;
+  return std::string(codePoints.begin(), codePoints.begin() + s_inputSize);
 }
 
 struct Input {
@@ -266,8 +270,12 @@ void addLatin1ToUTF8(const Input& input) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  if (argc > 1 && std::strcmp(argv[argc - 1], "--default_allocator") == 0) {
+    --argc;
+  } else {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  }
   static const std::vector<Input> inputs = {
       makeInput("ascii", asciiLetter, true),
       makeInput("european", europeanLetter, true),

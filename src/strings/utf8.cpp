@@ -2,6 +2,8 @@
 
 #include "strings/ascii_block.h"
 
+#include <cstring>
+
 namespace KIV {
 
 namespace {
@@ -38,13 +40,18 @@ inline int decodeMultiByte(const unsigned char* p, size_t left, uint32_t& codePo
   return 0;
 }
 
+// Writes the sequence with one store: a three-byte sequence is stored as a word whose last byte
+// the next sequence, or the terminating zero, overwrites.
 template <int Length>
 inline void encodeSequence(uint32_t codePoint, char*& out) {
   constexpr unsigned mark = (0xFF << (8 - Length)) & 0xFF;
-  out[0] = static_cast<char>(mark | (codePoint >> (6 * (Length - 1))));
+  constexpr int stored = Length == 3 ? 4 : Length;
+  unsigned char bytes[stored] = {};
+  bytes[0] = static_cast<unsigned char>(mark | (codePoint >> (6 * (Length - 1))));
   for (int i = 1; i < Length; ++i) {
-    out[i] = static_cast<char>(0x80 | ((codePoint >> (6 * (Length - 1 - i))) & 0x3F));
+    bytes[i] = static_cast<unsigned char>(0x80 | ((codePoint >> (6 * (Length - 1 - i))) & 0x3F));
   }
+  std::memcpy(out, bytes, stored);
   out += Length;
 }
 

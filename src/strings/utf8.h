@@ -20,7 +20,8 @@ bool decodeUTF8(const unsigned char* text, size_t size, uint32_t* codePoints, si
 // The number of bytes that encodeUTF8 writes for these code points.
 size_t utf8Size(const uint32_t* codePoints, size_t count);
 
-// Encodes code points below 0x80000000 into size = utf8Size(codePoints, count) bytes.
+// Encodes code points below 0x80000000 into size = utf8Size(codePoints, count) bytes; text has
+// room for one more, which the terminating zero is to fill.
 void encodeUTF8(const uint32_t* codePoints, size_t count, char* text, size_t size);
 
 }  // namespace KIV
