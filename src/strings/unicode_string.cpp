@@ -6,7 +6,6 @@
 #include "strings/utf8.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 namespace KIV {

@@ -2,6 +2,8 @@
 
 #include "strings/ascii_block.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
