@@ -1,3 +1,6 @@
+# Sources of this subsystem: target_sources(kiv_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/...)
+
+# String and UnicodeString
 target_sources(kiv_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/latin1.cpp
   ${CMAKE_CURRENT_LIST_DIR}/string.cpp

@@ -10,9 +10,8 @@ bool isSurrogate(uint32_t value) { return (value & 0xFFFFF800) == 0xD800; }
 bool isHighSurrogate(uint32_t value) { return (value & 0xFFFFFC00) == 0xD800; }
 bool isLowSurrogate(uint32_t value) { return (value & 0xFFFFFC00) == 0xDC00; }
 
-// The scalar steps below have no branch that depends on the text: in text that mixes
-// characters of different sizes such branches are mispredicted all the time. Each step returns
-// false for input the step cannot take, and the loops check that once per step of a block.
+// The steps are written without branches on the text, which in text that mixes characters of
+// different sizes would be mispredicted all the time. Each returns false for input it cannot take.
 
 // Decodes the unit at p, or the pair that starts there; next is the unit after p, or 0 at the end.
 inline bool decodeStep(const WideChar*& p, uint32_t next, uint32_t*& out) {
