@@ -1,4 +1,5 @@
 target_sources(kiv_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/decimal_scan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/environment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system.cpp)
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 
 using KIV::Environment;
 using namespace KIV::Test;
@@ -67,4 +68,6 @@ TEST(EnvironmentGetString, UnsetGivesTheDefaultPointerItself) {
 TEST(EnvironmentGetString, ReturnsTheVariablesText) {
   ScopedVariable variable("some text");
   EXPECT_STREQ(Environment::getString(ScopedVariable::name, nullptr), "some text");
+  // The environment's own text, not a copy that could dangle or leak.
+  EXPECT_EQ(Environment::getString(ScopedVariable::name, nullptr), std::getenv(ScopedVariable::name));
 }

@@ -1,10 +1,13 @@
 #include <kiv/system.h>
 
+#include "support/child_process.h"
 #include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 using KIV::System;
@@ -20,6 +23,55 @@ TEST(SystemCurrentTime, FormatsLocalTime) {
   const std::string stamp = System::currentTime("%y%m%d%H%M%S");
   ASSERT_EQ(stamp.size(), 12u);
   EXPECT_EQ(stamp.substr(0, 2), year.substr(2, 2));
+}
+
+namespace {
+
+void reloadTimeZone() {
+#ifdef _WIN32
+  _tzset();
+#else
+  tzset();
+#endif
+}
+
+// A zone five and a half hours ahead of UTC without daylight saving, for one test; both runtimes
+// read this form of TZ.
+class ScopedTimeZone {
+public:
+  ScopedTimeZone() {
+    const char* old = std::getenv("TZ");
+    if (old != nullptr) m_old = old;
+    setEnvironmentVariable("TZ", "KIV-05:30");
+    reloadTimeZone();
+  }
+  ~ScopedTimeZone() {
+    if (m_old.empty()) unsetEnvironmentVariable("TZ");
+    else setEnvironmentVariable("TZ", m_old);
+    reloadTimeZone();
+  }
+
+private:
+  std::string m_old;
+};
+
+std::string utcClock(std::time_t t) {
+  char text[16];
+  std::strftime(text, sizeof text, "%H:%M", std::gmtime(&t));
+  return text;
+}
+
+}  // namespace
+
+// The stamps name the diagnostics' files, so they must follow the local clock, not UTC.
+TEST(SystemCurrentTime, IsLocalTime) {
+  ScopedTimeZone zone;
+  const std::time_t ahead = 5 * 3600 + 30 * 60;
+  const std::time_t before = std::time(nullptr);
+  const std::string clock = System::currentTime("%H:%M");
+  const std::time_t after = std::time(nullptr);
+  EXPECT_TRUE(clock == utcClock(before + ahead) || clock == utcClock(after + ahead))
+      << clock << " at UTC " << utcClock(before);
 }
 
 TEST(SystemCurrentTime, ExpansionBeyondTheBufferGivesEmptyText) {
