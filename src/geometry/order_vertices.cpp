@@ -45,9 +45,10 @@ Geometry::KeySort Geometry::orderVerticesKeyed(std::size_t n, const double* coor
                << std::endl;
   }
   order.resize(n);
-  const double* key = coords + coordinateOffset(axis);
+  // Indexed from coords itself: an empty set may come with a null pointer.
+  const std::size_t offset = coordinateOffset(axis);
   KeySort sort(
-      n, [key](std::size_t i) { return key[3 * i]; }, order.data());
+      n, [coords, offset](std::size_t i) { return coords[3 * i + offset]; }, order.data());
   if (report.on) writeOrderedPoints(report.out, coords, axis, order);
   return sort;
 }

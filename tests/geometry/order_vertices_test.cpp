@@ -89,3 +89,10 @@ TEST(OrderVertices, AllKeysEqualGiveTheIdentity) {
   std::iota(expected.begin(), expected.end(), 0);
   EXPECT_EQ(ordered(coords, 0), expected);
 }
+
+// Found by fuzzing: an empty set handed over as a null pointer was offset before any use.
+TEST(OrderVertices, EmptySetMayComeAsANullPointer) {
+  std::vector<int> order {7};
+  orderVertices(0, nullptr, 1, order);
+  EXPECT_TRUE(order.empty());
+}
