@@ -63,7 +63,8 @@ class KIV_API AffineTransform {
 
   // Composition with an elementary map. The overloads with a point perform the map about that
   // point instead of the origin. Rotations are right-handed about the axis direction; rotate and
-  // reflect return false, changing nothing, when the axis or normal is (nearly) zero.
+  // reflect return false, changing nothing, when the axis or normal is (nearly) zero (the
+  // variants about a point then leave t recomputed as (t - p) + p).
   bool translate(const double* vector);
   bool scale(const double* factors);
   bool scale(const double* factors, const double* fixedPoint);
