@@ -16,6 +16,14 @@ const CLI::App& innermostParsed(const CLI::App& app) {
   return app;
 }
 
+// Without a command, the parser's complaint would be "a subcommand is required" even when the
+// user named one that does not exist.
+std::string problem(const CLI::App& tool, const CLI::ParseError& error) {
+  const std::vector<std::string> left = tool.remaining();
+  if (&innermostParsed(tool) != &tool || left.empty()) return error.what();
+  return (left[0].rfind('-', 0) == 0 ? "unknown option '" : "unknown command '") + left[0] + "'";
+}
+
 int reportUsageError(const CLI::App& app, const std::string& message) {
   const std::string name = commandName(app);
   std::fprintf(stderr, "%s: %s\n%sRun '%s --help' for more information.\n", name.c_str(),
@@ -56,7 +64,7 @@ int runTool(CLI::App& tool, const std::vector<Command>& commands, int argc, char
   } catch (const CLI::Success& e) {
     return tool.exit(e);
   } catch (const CLI::ParseError& e) {
-    return reportUsageError(innermostParsed(tool), e.what());
+    return reportUsageError(innermostParsed(tool), problem(tool, e));
   }
   for (const Command& command : commands) {
     if (command.app->parsed()) return runCommand(command);

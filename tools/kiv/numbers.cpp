@@ -15,7 +15,8 @@ NumberStatus parseDouble(std::string_view text, double& value) {
   if (last - first > 1 && *first == '+' && first[1] != '-') ++first;
   const auto [end, error] = std::from_chars(first, last, value);
   if (error == std::errc::result_out_of_range) return NumberStatus::OutOfRange;
-  if (error != std::errc() || end != last || !std::isfinite(value)) return NumberStatus::Malformed;
+  if (error != std::errc() || end != last) return NumberStatus::Malformed;
+  if (!std::isfinite(value)) return NumberStatus::NotFinite;
   return NumberStatus::Ok;
 }
 

@@ -8,9 +8,10 @@
 
 namespace KIV::Tool {
 
-enum class NumberStatus { Ok, Malformed, OutOfRange };
+enum class NumberStatus { Ok, Malformed, OutOfRange, NotFinite };
 
-// Reads the whole text as one finite double with std::from_chars, a leading plus sign allowed.
+// Reads the whole text as one finite double with std::from_chars, a leading plus sign allowed;
+// "nan" and "inf" read, but are NotFinite.
 NumberStatus parseDouble(std::string_view text, double& value);
 
 // Reads "X,Y,Z"-style option values: exactly one of the counts given (e.g. {1, 3} for a

@@ -47,4 +47,10 @@ void writeOutput(const std::string& name, const std::string& bytes) {
   }
 }
 
+void writeText(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+    throw Failure(std::string("standard output: ") + std::strerror(errno));
+  }
+}
+
 }  // namespace KIV::Tool

@@ -10,6 +10,9 @@ namespace KIV::Tool {
 // Throws Failure naming the output.
 void writeOutput(const std::string& name, const std::string& bytes);
 
+// Writes text to standard output in its usual mode (line ends as the platform has them).
+void writeText(const std::string& text);
+
 }  // namespace KIV::Tool
 
 #endif

@@ -34,6 +34,13 @@ private:
   const char* m_end;
 };
 
+// A statement of an OBJ file begins with a keyword; a line of a plain file with a number (a
+// malformed one included).
+bool isNumber(std::string_view field) {
+  double value = 0;
+  return parseDouble(field, value) != NumberStatus::Malformed || !std::isalpha(static_cast<unsigned char>(field[0]));
+}
+
 class PointParser {
 public:
   PointParser(std::string_view text, const std::string& source) : m_text(text), m_set{source, {}} {
@@ -59,12 +66,12 @@ private:
   void parseLine(Fields fields) {
     std::string_view first;
     if (!fields.next(first)) return;
-    if (m_kind == Kind::Unknown) m_kind = std::isalpha(static_cast<unsigned char>(first[0])) ? Kind::Obj : Kind::Plain;
+    if (m_kind == Kind::Unknown) m_kind = isNumber(first) ? Kind::Plain : Kind::Obj;
     if (m_kind == Kind::Plain) {
       parsePlainLine(first, fields);
     } else if (first == "v") {
       parseObjVertex(fields);
-    } else if (!std::isalpha(static_cast<unsigned char>(first[0]))) {
+    } else if (isNumber(first)) {
       fail("expected an OBJ statement, found '" + std::string(first) + "'");
     }
   }
@@ -91,6 +98,7 @@ private:
     const NumberStatus status = parseDouble(field, value);
     if (status == NumberStatus::OutOfRange) fail("number out of range '" + std::string(field) + "'");
     if (status == NumberStatus::Malformed) fail("malformed number '" + std::string(field) + "'");
+    if (status == NumberStatus::NotFinite) fail("not a finite number '" + std::string(field) + "'");
     m_set.coords.push_back(value);
   }
 
