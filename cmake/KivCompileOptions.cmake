@@ -8,6 +8,13 @@ if(KIV_SANITIZE)
   add_link_options(-fsanitize=${KIV_SANITIZE})
 endif()
 
+# Fuzzing builds instrument every target for libFuzzer's coverage; only the fuzz programs link
+# libFuzzer's own main.
+if(KIV_BUILD_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_link_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Sources whose floating-point results must agree bit for bit on every build call this, so that
 # no compiler forms fused multiply-adds from them.
 function(kiv_strict_floating_point)

@@ -1,1 +1,4 @@
-# Sources of this subsystem: target_sources(kiv_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/...)
+target_sources(kiv_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/configuration_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tokenizer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/value_text.cpp)

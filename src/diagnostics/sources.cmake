@@ -1,1 +1,8 @@
-# Sources of this subsystem: target_sources(kiv_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/...)
+target_sources(kiv_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/breakpoint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/debug.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/debug_manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/debug_manager_impl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/prefix_buffer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/prefix_stream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/trace.cpp)

@@ -1,0 +1,60 @@
+#ifndef KIV_SRC_CONFIG_CONFIGURATION_FILE_H
+#define KIV_SRC_CONFIG_CONFIGURATION_FILE_H
+
+#include <kiv/export.h>
+
+#include <cstddef>
+#include <iosfwd>
+#include <map>
+#include <string>
+
+namespace KIV {
+
+class ConfigurationFile_impl;
+
+// The library's configuration file: value texts under keys, grouped in sections.
+//
+//   ; ";" cuts any line; lines before the first section line are in the unnamed section ""
+//   debug = 0
+//   debug_directory = 'out/logs'
+//   [Algorithms]
+//   debug = 2
+//
+// A key-value line must split into exactly a key and a value, or the whole file is rejected
+// (values read before that line stay). "dynamic_configuration = 1" in the unnamed section makes
+// every getValue read the file again first; hasKey and getValues never do. Nothing throws
+// except allocation; a failed reading is silent.
+class KIV_API ConfigurationFile {
+public:
+  // Reads the file at once; a missing or unreadable file gives an invalid, empty object.
+  explicit ConfigurationFile(const std::string& fileName);
+  // Reads configuration text from a stream once, as a file would be read; having no file name,
+  // it is never read again.
+  explicit ConfigurationFile(std::istream& text);
+  ~ConfigurationFile();
+  ConfigurationFile(const ConfigurationFile&) = delete;
+  ConfigurationFile& operator=(const ConfigurationFile&) = delete;
+
+  // Whether the reading at construction opened the file and accepted every line. Never changes.
+  bool isValid() const;
+
+  // Whether key was stored under any section.
+  bool hasKey(const std::string& key) const;
+
+  // True when the pair exists, whatever the conversion gives. value receives the value text read
+  // as an int (stream extraction: no number gives 0, beyond int the nearest limit), or its first
+  // word; a value of white space only leaves value as it was.
+  bool getValue(const std::string& section, const std::string& key, int& value) const;
+  bool getValue(const std::string& section, const std::string& key, std::string& value) const;
+
+  // Replaces values by section name to int for every section that holds key (white space only
+  // gives 0); returns their number.
+  std::size_t getValues(const std::string& key, std::map<std::string, int>& values) const;
+
+private:
+  ConfigurationFile_impl* m_impl;
+};
+
+}  // namespace KIV
+
+#endif

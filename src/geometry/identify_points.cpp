@@ -1,0 +1,192 @@
+#include <kiv/diagnostics.h>
+#include <kiv/mesh_algorithms.h>
+
+#include "geometry/ordering.h"
+#include "geometry/squared_distance.h"
+#include "geometry/sweep_window.h"
+
+#include <cfloat>
+#include <ostream>
+#include <utility>
+
+namespace KIV {
+
+namespace {
+
+// The debug level and stream this function reports with: decided once, at the first call.
+struct IdentifyReport {
+  int level;
+  std::ostream& out;
+};
+
+const IdentifyReport& identifyReport() {
+  static const IdentifyReport report {Core::Debug::debugLevel("Algorithms::KA_identifyPoints"),
+                                      Core::Debug::debugStream()};
+  return report;
+}
+
+struct BoundingBox {
+  double min[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+  double max[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+
+  // Coordinates that are not numbers fail both tests and leave the box as it is.
+  void include(int n, const double* coords) {
+    for (int i = 0; i < n; ++i) {
+      for (int k = 0; k < 3; ++k) {
+        const double x = coords[3 * static_cast<std::size_t>(i) + k];
+        if (x > max[k]) max[k] = x;
+        if (x < min[k]) min[k] = x;
+      }
+    }
+  }
+  double extent(int k) const { return max[k] - min[k]; }
+};
+
+// Axes by extent, largest first; equal extents keep the lower axis first.
+struct AxisRanking {
+  int axis[3] = {0, 1, 2};
+
+  explicit AxisRanking(const BoundingBox& box) {
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int k = 0; k < 2; ++k) {
+        if (box.extent(axis[k + 1]) > box.extent(axis[k])) std::swap(axis[k], axis[k + 1]);
+      }
+    }
+  }
+};
+
+void writeBox(std::ostream& out, const BoundingBox& box, const AxisRanking& ranking) {
+  static const char letter[3] = {'X', 'Y', 'Z'};
+  out << "Bounding box:" << std::endl;
+  for (int k = 0; k < 3; ++k) {
+    out << "  " << letter[k] << ": [" << box.min[k] << ", " << box.max[k] << "]   "
+        << box.extent(k) << std::endl;
+  }
+  out << "Sorted ranges:" << std::endl;
+  for (int axis : ranking.axis) out << "  " << axis << " " << box.extent(axis) << std::endl;
+}
+
+// The tolerance floor also holds when the extent is not a number.
+double tolerance(double extent) {
+  const double scaled = 1e-5 * extent;
+  return scaled > 1e-17 ? scaled : 1e-17;
+}
+
+// One set as the sweep sees it: positions in its sorted order, their keys and points.
+struct SweepSet {
+  const double* coords;
+  const int* order;
+  const std::uint64_t* keys;
+  std::ptrdiff_t n;
+
+  double key(std::ptrdiff_t p) const { return Geometry::keyValue(keys[p]); }
+  const double* point(std::ptrdiff_t p) const {
+    return coords + 3 * static_cast<std::size_t>(order[p]);
+  }
+};
+
+// How far ahead of the sweep the points it will reach are fetched into the cache.
+constexpr std::ptrdiff_t kLookAhead = 16;
+
+class PlaneSweep {
+public:
+  PlaneSweep(const SweepSet& set1, const SweepSet& set2, const AxisRanking& ranking, double tol)
+      : m_set1(set1), m_set2(set2), m_tol(tol),
+        m_window(set2.coords, set2.order, ranking.axis[1], ranking.axis[2], tol) {}
+
+  void run(std::vector<int>& map, int& nMatched, std::ostream* sweepLines) {
+    while (m_q < m_set2.n) {
+      const double c = m_set2.key(m_q);
+      const double lo = c - m_tol;
+      const double hi = c + m_tol;
+      while (m_q + 1 < m_set2.n && m_set2.key(m_q + 1) <= hi) advance2();
+      while (m_first2 < m_q && m_set2.key(m_first2) < lo) ++m_first2;
+      while (m_first1 < m_last1 + 1 && m_set1.key(m_first1) < lo) ++m_first1;
+      takeReached(hi, map, nMatched);
+      if (sweepLines != nullptr) writeSweepLines(*sweepLines, lo, hi);
+      advance2();
+    }
+  }
+
+private:
+  void advance2() {
+    ++m_q;
+    if (m_q + kLookAhead < m_set2.n) Geometry::prefetch(m_set2.point(m_q + kLookAhead));
+  }
+
+  // Each set-1 point is searched once, against the window current when the sweep reaches it.
+  void takeReached(double hi, std::vector<int>& map, int& nMatched) {
+    std::ptrdiff_t last = m_last1;
+    while (last < m_set1.n - 1 && m_set1.key(last + 1) <= hi) ++last;
+    m_window.reset(m_first2, m_q, last - m_last1);
+    for (std::ptrdiff_t p = m_last1 + 1; p <= last; ++p) {
+      if (p + kLookAhead < m_set1.n) Geometry::prefetch(m_set1.point(p + kLookAhead));
+      const std::ptrdiff_t r = m_window.nearest(m_set1.point(p));
+      if (r >= 0) {
+        map[m_set1.order[p]] = m_set2.order[r];
+        ++nMatched;
+      }
+    }
+    m_last1 = last;
+  }
+
+  void writeSweepLines(std::ostream& out, double lo, double hi) const {
+    out << "Sweep plane = [" << lo << ", " << hi << "]" << std::endl;
+    out << "  Set 1     = [" << static_cast<int>(m_first1) << ", " << static_cast<int>(m_last1)
+        << "] " << static_cast<int>(m_last1 - m_first1 + 1) << std::endl;
+    out << "  Set 2     = [" << static_cast<int>(m_first2) << ", " << static_cast<int>(m_q) << "] "
+        << static_cast<int>(m_q - m_first2 + 1) << std::endl;
+  }
+
+  SweepSet m_set1;
+  SweepSet m_set2;
+  double m_tol;
+  Geometry::SweepWindow m_window;
+  std::ptrdiff_t m_q = 0;
+  std::ptrdiff_t m_first2 = 0;
+  std::ptrdiff_t m_first1 = 0;
+  std::ptrdiff_t m_last1 = -1;
+};
+
+}  // namespace
+
+void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coords2,
+                                    int& nMatched, std::vector<int>& map) {
+  const IdentifyReport& report = identifyReport();
+  if (report.level >= 0) {
+    report.out << "KA_identifyPoints - Identify two sets of points by comparing their geometric "
+                  "locations."
+               << std::endl;
+  }
+  nMatched = 0;
+  map.assign(static_cast<std::size_t>(N1), -1);
+
+  BoundingBox box;
+  box.include(N1, coords1);
+  if (1e-30 > box.extent(0) + box.extent(1) + box.extent(2)) box.include(N2, coords2);
+  const AxisRanking ranking(box);
+  const int axis = ranking.axis[0];
+  if (report.level >= 0) writeBox(report.out, box, ranking);
+
+  std::vector<int> order1, order2;
+  const Geometry::KeySort keys1 =
+      Geometry::orderVerticesKeyed(static_cast<std::size_t>(N1), coords1, axis, order1);
+  const Geometry::KeySort keys2 =
+      Geometry::orderVerticesKeyed(static_cast<std::size_t>(N2), coords2, axis, order2);
+
+  const SweepSet set1 {coords1, order1.data(), keys1.sorted(), N1};
+  const SweepSet set2 {coords2, order2.data(), keys2.sorted(), N2};
+  PlaneSweep sweep(set1, set2, ranking, tolerance(box.extent(axis)));
+  sweep.run(map, nMatched, report.level == 2 ? &report.out : nullptr);
+
+  if (report.level >= 0) {
+    report.out << "Number of points (set 1) = " << N1 << std::endl;
+    report.out << "Number of points (set 2) = " << N2 << std::endl;
+    report.out << "Number of matched points = " << nMatched << std::endl;
+  }
+  if (report.level >= 1 && N1 > 0) {
+    for (int i = 0; i < N1; ++i) report.out << i << " -> " << map[i] << std::endl;
+  }
+}
+
+}  // namespace KIV

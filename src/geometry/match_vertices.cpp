@@ -1,0 +1,80 @@
+#include <kiv/mesh_algorithms.h>
+
+#include "geometry/key_sort.h"
+#include "geometry/squared_distance.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace KIV {
+
+namespace {
+
+// The records of one set: vertex indices in ascending distance from the reference point (equal
+// distances in index order, distances that are not numbers last) and those distances.
+struct DistanceRecords {
+  DistanceRecords(std::size_t n, const double* coords, const double* reference)
+      : distances(n), index(n) {
+    std::uint64_t* keys = distances.keys();
+    for (std::size_t i = 0; i < n; ++i) {
+      keys[i] = Geometry::sortKey(std::sqrt(Geometry::squaredDistance(reference, coords + 3 * i)));
+    }
+    distances.sort(index.data());
+  }
+  double distance(std::size_t k) const { return Geometry::keyValue(distances.sorted()[k]); }
+
+  Geometry::KeySort distances;
+  std::vector<int> index;
+};
+
+double searchRadius(std::size_t n, const double* tolerances) {
+  double largest = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (tolerances[i] > largest) largest = tolerances[i];
+  }
+  return 1.05 * largest;
+}
+
+}  // namespace
+
+bool MeshAlgorithms::matchVertices(int n, double* coords1, double* coords2, double* tolerances,
+                                   double* const reference, std::vector<int>& map) {
+  if (n < 1) return false;
+  const std::size_t count = static_cast<std::size_t>(n);
+  map.resize(count);
+  const DistanceRecords a(count, coords1, reference);
+  DistanceRecords b(count, coords2, reference);
+  const double radius = searchRadius(count, tolerances);
+
+  std::size_t s = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const int i = a.index[k];
+    const double* p = coords1 + 3 * static_cast<std::size_t>(i);
+    const double dA = a.distance(k);
+    const double lo = dA - radius;
+    double hi = dA + radius;
+    double best = radius;
+    std::size_t chosen = count;
+    while (s < count && b.distance(s) <= lo) ++s;
+    for (std::size_t r = s; r < count && b.distance(r) <= hi; ++r) {
+      const int j = b.index[r];
+      if (j < 0) continue;
+      const double d = std::sqrt(Geometry::squaredDistance(coords2 + 3 * static_cast<std::size_t>(j), p));
+      if (d <= best) {
+        best = d;
+        // A set-2 vertex farther out in reference distance than dA + d cannot be nearer than d.
+        hi = dA + d;
+        chosen = r;
+      }
+    }
+    if (chosen == count) {
+      map.clear();
+      return false;
+    }
+    map[i] = b.index[chosen];
+    b.index[chosen] = -1;
+  }
+  return true;
+}
+
+}  // namespace KIV

@@ -1,0 +1,61 @@
+#include <kiv/diagnostics.h>
+#include <kiv/mesh_algorithms.h>
+
+#include "geometry/ordering.h"
+
+#include <iomanip>
+#include <ostream>
+
+namespace KIV {
+
+namespace {
+
+// Whether this function reports, and where: decided once, at the first call.
+struct OrderReport {
+  bool on;
+  std::ostream& out;
+};
+
+const OrderReport& orderReport() {
+  static const OrderReport report {Core::Debug::debug("Algorithms::KA_orderVertices"),
+                                   Core::Debug::debugStream()};
+  return report;
+}
+
+void writeOrderedPoints(std::ostream& out, const double* coords, int axis,
+                        const std::vector<int>& order) {
+  out << "\nOrdered points (axis " << axis << "):\n"
+      << "------------------------" << std::endl;
+  for (int index : order) {
+    const double* point = coords + 3 * static_cast<std::size_t>(index);
+    out << std::setw(8) << index << ": " << std::setw(16) << point[0] << std::setw(16) << point[1]
+        << std::setw(16) << point[2] << std::endl;
+  }
+  out << std::endl;
+}
+
+}  // namespace
+
+Geometry::KeySort Geometry::orderVerticesKeyed(std::size_t n, const double* coords, int axis,
+                                               std::vector<int>& order) {
+  const OrderReport& report = orderReport();
+  if (report.on) {
+    report.out << "Algorithms::KA_orderVertices - Order a set of points with respect to a chosen "
+                  "coordinate direction."
+               << std::endl;
+  }
+  order.resize(n);
+  KeySort sort(n);
+  const double* key = coords + coordinateOffset(axis);
+  std::uint64_t* keys = sort.keys();
+  for (std::size_t i = 0; i < n; ++i) keys[i] = sortKey(key[3 * i]);
+  sort.sort(order.data());
+  if (report.on) writeOrderedPoints(report.out, coords, axis, order);
+  return sort;
+}
+
+void MeshAlgorithms::orderVertices(size_t n, double* coords, int axis, std::vector<int>& order) {
+  Geometry::orderVerticesKeyed(n, coords, axis, order);
+}
+
+}  // namespace KIV

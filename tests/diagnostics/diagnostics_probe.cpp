@@ -1,0 +1,134 @@
+// Child program of the diagnostics tests: answers the queries given as arguments, one line per
+// answer, in one process whose environment and configuration file the test chose. "(null)"
+// stands for a null name.
+//
+//   active N | debug S | debugLevel S | test S | testLevel S | trace S | traceLevel S | break S
+//   setDebug S L | setTest S L | setTrace S L | on | off | directory | files
+//   stream N (stdout, or stream1, stream2 ... by first appearance) | write N TEXT
+//   setenv NAME VALUE | rewrite PATH TEXT | breakpoint S (prints "break S" before and "returned" after)
+//   enter NAME LINE | line TEXT | leave | traceActive
+#include <kiv/diagnostics.h>
+
+#include "support/child_process.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
+using KIV::DebugManager;
+using KIV::Trace;
+using KIV::Core::Debug;
+
+namespace {
+
+class Arguments {
+public:
+  Arguments(int argc, char** argv) : m_argc(argc), m_argv(argv) {}
+  bool done() const { return m_next >= m_argc; }
+  const char* text() { return m_next < m_argc ? m_argv[m_next++] : ""; }
+  const char* name() {
+    const char* argument = text();
+    return std::strcmp(argument, "(null)") == 0 ? nullptr : argument;
+  }
+  int number() { return std::atoi(text()); }
+  DebugManager::Action channel() { return static_cast<DebugManager::Action>(number()); }
+
+private:
+  int m_argc;
+  char** m_argv;
+  int m_next = 1;
+};
+
+std::string streamName(const std::ostream& stream) {
+  static std::vector<const std::ostream*> seen;
+  if (&stream == &std::cout) return "stdout";
+  auto found = std::find(seen.begin(), seen.end(), &stream);
+  if (found == seen.end()) found = seen.insert(seen.end(), &stream);
+  return "stream" + std::to_string(found - seen.begin() + 1);
+}
+
+void listFiles() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename().u8string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& file : names) std::cout << file << ' ';
+  std::cout << std::endl;
+}
+
+// A break ends this process; no core file is wanted from it.
+void noCoreFile() {
+#ifndef _WIN32
+  const rlimit none {0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+#endif
+}
+
+void breakpoint(const char* argument) {
+  std::cout << "break " << (argument != nullptr ? argument : "(null)") << std::endl;
+  noCoreFile();
+  Debug::breakpoint(argument);
+  std::cout << "returned" << std::endl;
+}
+
+template <typename T>
+void answer(const T& value) {
+  std::cout << value << std::endl;
+}
+
+void answer(bool value) { answer(value ? "true" : "false"); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  DebugManager& manager = DebugManager::getInstance();
+  std::vector<std::unique_ptr<Trace>> traces;
+  Arguments a(argc, argv);
+  const std::map<std::string, std::function<void()>> commands = {
+      {"active", [&] { answer(manager.isActive(a.channel())); }},
+      {"debug", [&] { answer(Debug::debug(a.name())); }},
+      {"debugLevel", [&] { answer(Debug::debugLevel(a.name())); }},
+      {"test", [&] { answer(Debug::test(a.name())); }},
+      {"testLevel", [&] { answer(Debug::testLevel(a.name())); }},
+      {"trace", [&] { answer(Debug::trace(a.name())); }},
+      {"traceLevel", [&] { answer(Debug::traceLevel(a.name())); }},
+      {"break", [&] { answer(manager.breakLevel(a.name())); }},
+      {"setDebug", [&] { const char* s = a.name(); Debug::debugLevel(s, a.number()); }},
+      {"setTest", [&] { const char* s = a.name(); Debug::testLevel(s, a.number()); }},
+      {"setTrace", [&] { const char* s = a.name(); Debug::traceLevel(s, a.number()); }},
+      {"on", [] { Debug::on(); }},
+      {"off", [] { Debug::off(); }},
+      {"directory", [&] { answer("[" + std::string(manager.directory()) + "]"); }},
+      {"files", [] { listFiles(); }},
+      {"stream", [&] { answer(streamName(manager.out(a.channel()))); }},
+      {"write", [&] { const DebugManager::Action c = a.channel(); manager.out(c) << a.text() << std::endl; }},
+      {"setenv", [&] { const char* v = a.text(); KIV::Test::setEnvironmentVariable(v, a.text()); }},
+      {"rewrite", [&] { const char* path = a.text(); std::ofstream(path, std::ios::binary) << a.text(); }},
+      {"breakpoint", [&] { breakpoint(a.name()); }},
+      {"enter", [&] { const char* n = a.name(); traces.push_back(std::make_unique<Trace>(n, a.number())); }},
+      {"line", [&] { Trace::out() << a.text() << std::endl; }},
+      {"leave", [&] { traces.pop_back(); }},
+      {"traceActive", [] { answer(Trace::isActive()); }},
+  };
+  while (!a.done()) {
+    const std::string command = a.text();
+    const auto found = commands.find(command);
+    if (found == commands.end()) {
+      answer("unknown command " + command);
+      return 2;
+    }
+    found->second();
+  }
+  return 0;
+}

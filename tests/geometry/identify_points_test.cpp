@@ -1,0 +1,234 @@
+#include <kiv/mesh_algorithms.h>
+
+#include "geometry/mesh_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <random>
+
+using KIV::MeshAlgorithms::identifyPoints;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Identified {
+  std::vector<int> map;
+  int matched = -5;
+};
+
+Identified identify(std::vector<double> one, std::vector<double> two) {
+  Identified result;
+  result.map = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+  identifyPoints(static_cast<int>(one.size() / 3), one.data(), static_cast<int>(two.size() / 3),
+                 two.data(), result.matched, result.map);
+  return result;
+}
+
+Identified reference(const std::vector<double>& one, const std::vector<double>& two) {
+  Identified result;
+  result.map = KIV::Test::referenceIdentify(static_cast<int>(one.size() / 3), one.data(),
+                                            static_cast<int>(two.size() / 3), two.data(),
+                                            result.matched);
+  return result;
+}
+
+void expectSame(const Identified& got, const Identified& expected, const std::string& what) {
+  EXPECT_EQ(got.matched, expected.matched) << what;
+  EXPECT_EQ(got.map, expected.map) << what;
+}
+
+}  // namespace
+
+TEST(IdentifyPoints, WorkedExamples) {
+  const Identified swapped = identify({0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 0});
+  EXPECT_EQ(swapped.map, (std::vector<int> {1, 0}));
+  EXPECT_EQ(swapped.matched, 2);
+
+  // Two set-1 points at one place share the set-2 point there; the third has no partner.
+  const Identified shared = identify({0, 0, 0, 2, 0, 0, 0, 0, 0, 1, 1, 1}, {0, 0, 0, 2, 0, 0});
+  EXPECT_EQ(shared.map, (std::vector<int> {0, 1, 0, -1}));
+  EXPECT_EQ(shared.matched, 3);
+
+  const Identified empty1 = identify({}, {1, 2, 3});
+  EXPECT_TRUE(empty1.map.empty());
+  EXPECT_EQ(empty1.matched, 0);
+
+  const Identified empty2 = identify({1, 2, 3, 4, 5, 6}, {});
+  EXPECT_EQ(empty2.map, (std::vector<int> {-1, -1}));
+  EXPECT_EQ(empty2.matched, 0);
+
+  // One location for everything: the 1e-17 floor of the tolerance, and exact hits still match.
+  const Identified single = identify({3, 3, 3, 3, 3, 3}, {3, 3, 3});
+  EXPECT_EQ(single.map, (std::vector<int> {0, 0}));
+  EXPECT_EQ(single.matched, 2);
+  EXPECT_EQ(identify({3, 3, 3}, {3, 3, 3 + 1e-15}).map, (std::vector<int> {-1}));
+}
+
+// A set 1 at one location takes the size of its box from set 2: the tolerance becomes 1e-5 of
+// set 2's widest extent (5 here), not the floor.
+TEST(IdentifyPoints, DegenerateBoxIsExtendedWithSet2) {
+  const Identified result = identify({0, 0, 0, 0, 0, 0}, {0, 0, 3e-5, 0, 0, 5});
+  EXPECT_EQ(result.map, (std::vector<int> {0, 0}));
+}
+
+// The set-1 point at x = 0.5 + 0.9e-5 is taken with the cluster at 0.5, whose only point is far
+// away in y; the set-2 point within tol of it lies 1.5e-5 along x, beyond that cluster's window.
+TEST(IdentifyPoints, APartnerBeyondTheClusterWindowIsNotFound) {
+  const std::vector<double> one {0, 0, 0, 1, 0.1, 0.1, 0.5 + 0.9e-5, 0, 0};
+  const std::vector<double> two {0.5, 0.5, 0, 0.5 + 1.5e-5, 0, 0};
+  const Identified result = identify(one, two);
+  EXPECT_EQ(result.map, (std::vector<int> {-1, -1, -1}));
+  EXPECT_EQ(result.matched, 0);
+}
+
+namespace {
+
+// Two sets in a box fixed by two corners of set 1, so that tol is known while generating: set-1
+// points are copies of set-2 points, moved by just under or just over tol (in every direction
+// or along one axis), or random; set 2 holds exact duplicates and coarse-grid coordinates, so
+// that equal keys and equal distances occur.
+struct RandomSets {
+  std::vector<double> one, two;
+
+  RandomSets(std::mt19937& random, int n1, int n2) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    double extent[3] = {1.0, 0.6 + 0.4 * unit(random), 0.3};
+    if (unit(random) < 0.25) extent[1] = 1.0;  // equal extents rank the lower axis first
+    std::shuffle(extent, extent + 3, random);
+    const double tol = 1e-5;
+    one = {0, 0, 0, extent[0], extent[1], extent[2]};
+
+    const auto inside = [&](int k) {
+      const double t = unit(random) < 0.3 ? std::floor(unit(random) * 16) / 16 : unit(random);
+      return extent[k] * (0.01 + 0.98 * t);
+    };
+    for (int i = 0; i < n2; ++i) {
+      if (i > 0 && unit(random) < 0.1) {
+        const int j = static_cast<int>(unit(random) * i);
+        two.insert(two.end(), {two[3 * j], two[3 * j + 1], two[3 * j + 2]});
+      } else {
+        two.insert(two.end(), {inside(0), inside(1), inside(2)});
+      }
+    }
+    const double factors[] = {0.0, 0.5, 0.999999, 1.000001, 1.5, 3.0};
+    while (static_cast<int>(one.size()) < 3 * n1) {
+      const int j = static_cast<int>(unit(random) * n2);
+      double point[3] = {two[3 * j], two[3 * j + 1], two[3 * j + 2]};
+      const double f = factors[static_cast<int>(unit(random) * 6)] * tol;
+      const double kind = unit(random);
+      if (kind < 0.15) {
+        for (int k = 0; k < 3; ++k) point[k] = inside(k);
+      } else if (kind < 0.55) {
+        point[static_cast<int>(unit(random) * 3)] += unit(random) < 0.5 ? f : -f;
+      } else {
+        double direction[3], length = 0;
+        for (double& d : direction) {
+          d = unit(random) - 0.5;
+          length += d * d;
+        }
+        for (int k = 0; k < 3; ++k) point[k] += f * direction[k] / std::sqrt(length);
+      }
+      one.insert(one.end(), point, point + 3);
+    }
+  }
+};
+
+// A structured grid, every plane of the sweep holding many points: the windows are wide and
+// searched by many set-1 points. Some points are moved slightly, within or beyond tol.
+struct GridSets {
+  std::vector<double> one, two;
+
+  GridSets(std::mt19937& random, int side, double jitter) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double h = 1.0 / (side - 1), tol = 1e-5;
+    for (int i = 0; i < side; ++i) {
+      for (int j = 0; j < side; ++j) {
+        for (int k = 0; k < side; ++k) {
+          double point[3] = {i * h, j * h, k * h};
+          if (unit(random) < 0.2) point[static_cast<int>(unit(random) * 3)] += jitter * tol * unit(random);
+          two.insert(two.end(), point, point + 3);
+          if (unit(random) < 0.05) two.insert(two.end(), point, point + 3);
+          if (unit(random) < 0.3) point[static_cast<int>(unit(random) * 3)] += 2 * tol * (unit(random) - 0.5);
+          if (unit(random) < 0.9) one.insert(one.end(), point, point + 3);
+        }
+      }
+    }
+    one.insert(one.end(), {0, 0, 0, 1, 1, 1});
+    shuffle(one, random);
+    shuffle(two, random);
+  }
+
+  static void shuffle(std::vector<double>& coords, std::mt19937& random) {
+    for (std::size_t i = coords.size() / 3; i > 1; --i) {
+      const std::size_t j = std::uniform_int_distribution<std::size_t>(0, i - 1)(random);
+      for (int k = 0; k < 3; ++k) std::swap(coords[3 * (i - 1) + k], coords[3 * j + k]);
+    }
+  }
+};
+
+}  // namespace
+
+TEST(IdentifyPoints, MatchesThePlainSweepOnRandomSets) {
+  std::mt19937 random(2024);
+  for (int round = 0; round < 300; ++round) {
+    const int n1 = 3 + round % 97, n2 = 1 + (round * 7) % 113;
+    const RandomSets sets(random, n1, n2);
+    expectSame(identify(sets.one, sets.two), reference(sets.one, sets.two),
+               "round " + std::to_string(round));
+  }
+  const RandomSets large(random, 30000, 30000);
+  expectSame(identify(large.one, large.two), reference(large.one, large.two), "large");
+}
+
+TEST(IdentifyPoints, MatchesThePlainSweepOnStructuredGrids) {
+  std::mt19937 random(7);
+  for (double jitter : {0.0, 0.5, 3.0}) {
+    const GridSets grid(random, 14, jitter);
+    const Identified got = identify(grid.one, grid.two);
+    expectSame(got, reference(grid.one, grid.two), "jitter " + std::to_string(jitter));
+    EXPECT_GT(got.matched, static_cast<int>(grid.one.size() / 3 / 2));
+  }
+}
+
+// A point with a coordinate that is not a number matches nothing and changes nothing for the
+// others: the result is that of the sets without those points.
+TEST(IdentifyPoints, PointsWithNaNCoordinatesMatchNothing) {
+  std::mt19937 random(99);
+  for (int round = 0; round < 40; ++round) {
+    const RandomSets clean(random, 60, 50);
+    std::vector<double> one, two;
+    std::vector<int> oneIndex, twoIndex;
+    const auto withNaNs = [&](const std::vector<double>& from, std::vector<double>& to,
+                              std::vector<int>& index) {
+      for (std::size_t i = 0; i < from.size() / 3; ++i) {
+        if (i > 1 && random() % 4 == 0) {
+          double point[3] = {from[3 * i], from[3 * i + 1], from[3 * i + 2]};
+          point[random() % 3] = kNaN;
+          to.insert(to.end(), point, point + 3);
+        }
+        index.push_back(static_cast<int>(to.size() / 3));
+        to.insert(to.end(), from.begin() + 3 * i, from.begin() + 3 * i + 3);
+      }
+    };
+    withNaNs(clean.one, one, oneIndex);
+    withNaNs(clean.two, two, twoIndex);
+
+    const Identified expected = reference(clean.one, clean.two);
+    std::vector<int> map(one.size() / 3, -1);
+    for (std::size_t i = 0; i < expected.map.size(); ++i) {
+      if (expected.map[i] >= 0) map[oneIndex[i]] = twoIndex[expected.map[i]];
+    }
+    const Identified got = identify(one, two);
+    EXPECT_EQ(got.map, map) << round;
+    EXPECT_EQ(got.matched, expected.matched) << round;
+  }
+}
+
+TEST(IdentifyPoints, SetsOfNaNsOnlyMatchNothing) {
+  const Identified result = identify({kNaN, kNaN, kNaN, kNaN, 0, 0}, {kNaN, kNaN, kNaN, kNaN, 0, 0});
+  EXPECT_EQ(result.map, (std::vector<int> {-1, -1}));
+  EXPECT_EQ(result.matched, 0);
+}

@@ -1,0 +1,147 @@
+#include <kiv/mesh_algorithms.h>
+
+#include "geometry/mesh_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <random>
+
+using KIV::MeshAlgorithms::matchVertices;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Matched {
+  bool ok = false;
+  std::vector<int> map;
+};
+
+Matched match(std::vector<double> one, std::vector<double> two, std::vector<double> tolerances,
+              std::vector<double> reference = {0, 0, 0}) {
+  Matched result;
+  result.map = {8, 8, 8};
+  result.ok = matchVertices(static_cast<int>(tolerances.size()), one.data(), two.data(),
+                            tolerances.data(), reference.data(), result.map);
+  return result;
+}
+
+}  // namespace
+
+TEST(MatchVertices, WorkedExamples) {
+  const Matched same = match({1, 0, 0, 0, 2, 0}, {1, 0, 0, 0, 2, 0}, {0.1, 0.1});
+  EXPECT_TRUE(same.ok);
+  EXPECT_EQ(same.map, (std::vector<int> {0, 1}));
+
+  const Matched reversed = match({1, 0, 0, 0, 2, 0}, {0, 2, 0, 1, 0, 0}, {0.1, 0.1});
+  EXPECT_TRUE(reversed.ok);
+  EXPECT_EQ(reversed.map, (std::vector<int> {1, 0}));
+
+  // Coincident pairs in both sets: each vertex gets a partner of its own.
+  const Matched twins = match({1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}, {0.1, 0.1});
+  EXPECT_TRUE(twins.ok);
+  std::vector<int> sorted = twins.map;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<int> {0, 1}));
+}
+
+// With R = 0 the skip passes over every record at exactly the vertex's own distance.
+TEST(MatchVertices, ZeroOrNegativeTolerancesPairNothing) {
+  for (const std::vector<double>& tolerances :
+       {std::vector<double> {0, 0}, std::vector<double> {-1, -0.5}}) {
+    const Matched result = match({1, 0, 0, 0, 2, 0}, {1, 0, 0, 0, 2, 0}, tolerances);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.map.empty());
+  }
+}
+
+// R = 1.05 × 0.1: a partner at distance 0.105 - 1e-9 is taken, at 0.105 + 1e-9 the call fails.
+TEST(MatchVertices, RadiusIsInclusiveAndTheLargestToleranceScaled) {
+  const double r = 1.05 * 0.1;
+  const Matched inside = match({3, 0, 0}, {3 + r - 1e-9, 0, 0}, {0.1}, {0, 0, 0});
+  EXPECT_TRUE(inside.ok);
+  EXPECT_EQ(inside.map, (std::vector<int> {0}));
+  const Matched outside = match({3, 0, 0}, {3 + r + 1e-9, 0, 0}, {0.1}, {0, 0, 0});
+  EXPECT_FALSE(outside.ok);
+  EXPECT_TRUE(outside.map.empty());
+
+  // Only the largest tolerance counts, and one that is not a number is passed over.
+  const Matched largest = match({0, 0, 0, 5, 0, 0}, {0, 0.2, 0, 5, 0, 0.2}, {kNaN, 0.2});
+  EXPECT_TRUE(largest.ok);
+  EXPECT_EQ(largest.map, (std::vector<int> {0, 1}));
+}
+
+TEST(MatchVertices, CountsBelowOneLeaveTheMapAsItWas) {
+  for (int n : {0, -3}) {
+    std::vector<int> map {5, 6};
+    double point[3] = {0, 0, 0};
+    EXPECT_FALSE(matchVertices(n, point, point, point, point, map));
+    EXPECT_EQ(map, (std::vector<int> {5, 6}));
+  }
+}
+
+// Any coordinate that is not a number gives that vertex no reference distance to search with,
+// or no distance to be found at, so the call fails.
+TEST(MatchVertices, ACoordinateThatIsNotANumberFailsTheCall) {
+  for (int set = 0; set < 2; ++set) {
+    for (int k = 0; k < 3; ++k) {
+      std::vector<double> one {1, 0, 0, 0, 2, 0, 4, 4, 4}, two = one;
+      (set == 0 ? one : two)[3 + k] = kNaN;
+      const Matched result = match(one, two, {0.1, 0.1, 0.1});
+      EXPECT_FALSE(result.ok) << set << " " << k;
+      EXPECT_TRUE(result.map.empty());
+    }
+  }
+}
+
+namespace {
+
+// Set 2 is set 1 shuffled and moved by up to maxMove in every coordinate; random coordinates make
+// equal distances practically impossible, which the reference needs (its sort is not stable).
+struct MovedSet {
+  std::vector<double> one, two, tolerances;
+
+  MovedSet(std::mt19937& random, int n, double maxMove) {
+    std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
+    std::uniform_real_distribution<double> move(-maxMove, maxMove);
+    std::uniform_real_distribution<double> tolerance(0.0, 0.01);
+    std::vector<int> permutation(n);
+    std::iota(permutation.begin(), permutation.end(), 0);
+    std::shuffle(permutation.begin(), permutation.end(), random);
+    one.resize(3 * n);
+    two.resize(3 * n);
+    for (double& x : one) x = coordinate(random);
+    for (int i = 0; i < n; ++i) {
+      for (int k = 0; k < 3; ++k) two[3 * permutation[i] + k] = one[3 * i + k] + move(random);
+      tolerances.push_back(tolerance(random));
+    }
+  }
+};
+
+}  // namespace
+
+TEST(MatchVertices, MatchesThePlainGreedyMatchingWithoutTies) {
+  std::mt19937 random(31);
+  int succeeded = 0, failed = 0;
+  for (int round = 0; round < 200; ++round) {
+    const int n = 1 + round % 150;
+    const MovedSet sets(random, round == 199 ? 20000 : n, round % 3 == 0 ? 0.02 : 0.002);
+    std::vector<double> reference {0.1 * (round % 5), -0.3, 2.0};
+    const Matched got = match(sets.one, sets.two, sets.tolerances, reference);
+    std::vector<int> expectedMap;
+    const bool expected =
+        KIV::Test::referenceMatch(static_cast<int>(sets.tolerances.size()), sets.one.data(),
+                                  sets.two.data(), sets.tolerances.data(), reference.data(),
+                                  expectedMap);
+    EXPECT_EQ(got.ok, expected) << round;
+    EXPECT_EQ(got.map, expectedMap) << round;
+    (expected ? succeeded : failed)++;
+  }
+  // Both outcomes are exercised.
+  EXPECT_GT(succeeded, 20);
+  EXPECT_GT(failed, 20);
+}

@@ -1,0 +1,91 @@
+#include <kiv/mesh_algorithms.h>
+
+#include "geometry/mesh_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <utility>
+
+using KIV::MeshAlgorithms::orderVertices;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+std::vector<double> alongAxis(int axis, const std::vector<double>& keys) {
+  std::vector<double> coords(3 * keys.size(), 0.0);
+  for (std::size_t i = 0; i < keys.size(); ++i) coords[3 * i + axis] = keys[i];
+  return coords;
+}
+
+std::vector<int> ordered(std::vector<double> coords, int axis) {
+  std::vector<int> order {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+  orderVertices(coords.size() / 3, coords.data(), axis, order);
+  return order;
+}
+
+}  // namespace
+
+TEST(OrderVertices, WorkedExamples) {
+  const std::vector<double> z = alongAxis(2, {5, 1, 3});
+  EXPECT_EQ(ordered(z, 2), (std::vector<int> {1, 2, 0}));
+  EXPECT_EQ(ordered(z, 9), (std::vector<int> {1, 2, 0}));
+  EXPECT_EQ(ordered(z, -1), (std::vector<int> {1, 2, 0}));
+  EXPECT_EQ(ordered(alongAxis(0, {2, 1, 2}), 0), (std::vector<int> {1, 0, 2}));
+  EXPECT_EQ(ordered(alongAxis(1, {0.5, -4, 0.25}), 1), (std::vector<int> {1, 2, 0}));
+  EXPECT_TRUE(ordered({}, 0).empty());
+  EXPECT_EQ(ordered(alongAxis(0, {3}), 0), (std::vector<int> {0}));
+}
+
+// Numbers ascending, zeros of either sign as equal, infinities at their ends, then every point
+// whose key is not a number; equal keys in index order. Covers both the small and the large sort.
+TEST(OrderVertices, KeysThatAreNotNumbersComeLastInIndexOrder) {
+  for (int n : {9, 5000}) {
+    std::mt19937 random(n);
+    std::uniform_int_distribution<int> pick(0, 7);
+    const double choices[8] = {kNaN, -kInf, kInf, 0.0, -0.0, 1.5, -2.25, -kNaN};
+    std::vector<double> keys(n);
+    for (double& key : keys) key = choices[pick(random)];
+    const std::vector<int> order = ordered(alongAxis(1, keys), 1);
+
+    std::vector<int> expected(n);
+    std::iota(expected.begin(), expected.end(), 0);
+    // -0 and +0 compare equal.
+    const auto rank = [&](int i) { return std::make_pair(std::isnan(keys[i]), keys[i]); };
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+      return rank(a).first != rank(b).first ? rank(b).first : rank(a).second < rank(b).second;
+    });
+    EXPECT_EQ(order, expected) << n;
+  }
+}
+
+TEST(OrderVertices, MatchesAStableSortOnRandomKeys) {
+  std::mt19937 random(17);
+  for (int n : {0, 1, 100, 511, 512, 4096, 100000}) {
+    std::vector<double> coords(3 * n);
+    std::uniform_real_distribution<double> spread(-1e3, 1e3);
+    std::uniform_int_distribution<int> grid(-20, 20);
+    for (int i = 0; i < 3 * n; ++i) {
+      // Every third coordinate from a coarse grid, so that equal keys are common.
+      coords[i] = i % 3 == 1 ? grid(random) * 0.125 : spread(random);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+      std::vector<int> order;
+      orderVertices(n, coords.data(), axis, order);
+      EXPECT_EQ(order, KIV::Test::referenceOrder(n, coords.data(), axis)) << n << " " << axis;
+    }
+  }
+}
+
+TEST(OrderVertices, AllKeysEqualGiveTheIdentity) {
+  const std::vector<double> coords(3 * 2000, 4.0);
+  std::vector<int> expected(2000);
+  std::iota(expected.begin(), expected.end(), 0);
+  EXPECT_EQ(ordered(coords, 0), expected);
+}
