@@ -47,33 +47,31 @@ std::string bytesFromHex(const std::string& text) {
 }
 
 // The stream position of the pattern's first occurrence in the input, if there is one.
-std::optional<std::size_t> firstOccurrence(SearchAlgorithms::IncrementalScanner& scanner, InputFile& input,
-                                           std::vector<char>& buffer) {
+std::optional<std::size_t> firstOccurrence(SearchAlgorithms::IncrementalScanner& scanner, InputFile& input) {
   Progress progress("kiv find: " + input.name());
   scanner.reset();
   std::uint64_t consumed = 0;
-  std::size_t n = 0;
+  std::string_view chunk;
   // One search even of an empty input, where an empty pattern is found.
   do {
-    n = input.read(buffer.data(), buffer.size());
+    chunk = input.nextChunk();
     std::size_t position = 0;
-    if (scanner.search(buffer.data(), n, position)) return position;
-    consumed += n;
+    if (scanner.search(chunk.data(), chunk.size(), position)) return position;
+    consumed += chunk.size();
     progress.bytes(consumed, input.size());
-  } while (n == buffer.size());
+  } while (chunk.size() == chunkSize);
   return std::nullopt;
 }
 
 int find(const FindOptions& options) {
   const std::string pattern = options.hex ? bytesFromHex(options.pattern) : options.pattern;
   SearchAlgorithms::IncrementalScanner scanner(pattern.data(), pattern.size());
-  std::vector<char> buffer(chunkSize);
   bool allFound = true;
   bool trouble = false;
   for (const std::string& name : options.files.empty() ? std::vector<std::string> {"-"} : options.files) {
     try {
       InputFile input(name);
-      const std::optional<std::size_t> position = firstOccurrence(scanner, input, buffer);
+      const std::optional<std::size_t> position = firstOccurrence(scanner, input);
       if (position) {
         std::printf("%s:%llu\n", input.name().c_str(), static_cast<unsigned long long>(*position));
       } else {

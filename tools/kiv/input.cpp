@@ -2,8 +2,10 @@
 
 #include "command_line.h"
 #include "console.h"
+#include "file_mapping.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -41,7 +43,35 @@ InputFile::InputFile(const std::string& name)
 }
 
 InputFile::~InputFile() {
+  m_mapping.reset();
   if (m_owned) std::fclose(m_file);
+}
+
+namespace {
+
+// A chunk buffer on a page boundary: the kernel copies into it several times faster than into a
+// merely 16-byte-aligned one (measured on first-generation Zen).
+constexpr std::size_t pageSize = 4096;
+
+char* pageAligned(std::vector<char>& storage) {
+  const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
+  return storage.data() + (pageSize - address % pageSize) % pageSize;
+}
+
+}  // namespace
+
+std::string_view InputFile::nextChunk() {
+  if (m_owned && !m_mapping && m_buffer.empty()) m_mapping = std::make_unique<FileMapping>(m_file, static_cast<std::size_t>(m_size));
+  if (m_mapping && m_mapping->data() != nullptr) {
+    const std::uint64_t left = m_size - m_mappedOffset;
+    const std::size_t n = left < chunkSize ? static_cast<std::size_t>(left) : chunkSize;
+    const std::string_view chunk(m_mapping->data() + m_mappedOffset, n);
+    m_mappedOffset += n;
+    return chunk;
+  }
+  if (m_buffer.empty()) m_buffer.resize(chunkSize + pageSize);
+  char* buffer = pageAligned(m_buffer);
+  return std::string_view(buffer, read(buffer, chunkSize));
 }
 
 std::size_t InputFile::read(char* buffer, std::size_t size) {
