@@ -1,1 +1,3 @@
-# Sources of this subsystem: target_sources(kiv_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/...)
+target_sources(kiv_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/stopwatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/timer.cpp)

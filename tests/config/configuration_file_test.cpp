@@ -124,6 +124,8 @@ TEST(ConfigurationText, LinesStoreWhatTheFormatSays) {
       {"quoted blank gives the first word", "dir = 'my logs'\n", "", "dir", "my"},
       {"no final line feed", "debug = 5", "", "debug", "5"},
       {"a byte-order mark spoils the section line", "\xEF\xBB\xBF[A]\ndebug = 6\n", "", "debug", "6"},
+      {"a byte-order mark joins the first key", "\xEF\xBB\xBF" "debug = 7\n", "",
+       "\xEF\xBB\xBF" "debug", "7"},
       {"bytes are not trimmed as blanks", "k = \xA0v\n", "", "k", "\xA0v"},
   };
   for (const LineCase& c : cases) {

@@ -1,5 +1,5 @@
-// Breakpoints in probe processes: a break ends the probe (SIGTRAP, or the breakpoint exception
-// under Windows with its crash debugger switched off), a spin keeps it running.
+// Breakpoints in probe processes: a break ends the probe (by SIGTRAP, or on Windows with the
+// breakpoint exception's code as its status), a spin keeps it running.
 #include "diagnostics/scenario.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +12,20 @@ namespace {
 
 enum class Effect { Nothing, Break, Spin };
 
-// Long enough for the probe to reach its breakpoint, even under Wine.
+// Long enough for the probe to reach its breakpoint, even under Wine; a probe that had not yet
+// reached it when it was stopped is run once more with time to spare.
 constexpr std::chrono::milliseconds spinTimeout {4000};
+constexpr std::chrono::milliseconds slowStartTimeout {30000};
 
-const char* const breakLevels = "[Zero]\nbreak = 0\n[One]\nbreak = 1\n[Two]\nbreak = 2\n";
-
-// Break levels for Zero, One and Two; a break ends the process at once, with no debugger.
+// Break levels for Zero, One and Two.
 class BreakScenario : public Scenario {
 public:
-  BreakScenario() { config(breakLevels).env("WINEDLLOVERRIDES", "winedbg.exe=d"); }
+  BreakScenario() { config("[Zero]\nbreak = 0\n[One]\nbreak = 1\n[Two]\nbreak = 2\n"); }
 };
 
 bool endedByBreak(const ChildResult& r) {
 #ifdef _WIN32
-  // 3 under Wine, the breakpoint exception's code on Windows itself.
-  return r.exitCode == 3 || r.exitCode == static_cast<int>(0x80000003u);
+  return r.exitCode == static_cast<int>(0x80000003u);
 #else
   return r.signal == SIGTRAP;
 #endif
@@ -51,7 +50,8 @@ TEST_P(BreakpointTable, ActsAsTheLevelAndVariablesSay) {
   BreakScenario s;
   if (row.spin != nullptr) s.env("ZEP_KIV_SPIN", row.spin);
   if (row.brk != nullptr) s.env("ZEP_KIV_BREAK", row.brk);
-  const ChildResult r = s.run({"breakpoint", row.name}, spinTimeout);
+  ChildResult r = s.run({"breakpoint", row.name}, spinTimeout);
+  if (r.timedOut && r.output.empty()) r = s.run({"breakpoint", row.name}, slowStartTimeout);
   const std::string reached = lines({std::string("break ") + row.name});
   switch (row.effect) {
     case Effect::Nothing:

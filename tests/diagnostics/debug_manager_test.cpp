@@ -152,12 +152,18 @@ TEST(DebugManagerOutput, FilesGoToAnExistingDirectoryWithASlashAdded) {
     std::string expectedDirectory;
     std::string file;
   };
-  for (const Case& c : std::vector<Case> {{"logs", "[logs]", "logs/<stamp>_kiv_debug.txt"},
-                                          {"logs/", "[logs/]", "logs/<stamp>_kiv_debug.txt"},
-                                          {"missing", "[]", "<stamp>_kiv_debug.txt"},
-                                          {"'logs and more'", "[logs]", "logs/<stamp>_kiv_debug.txt"}}) {
+  std::vector<Case> cases {{"logs", "[logs]", "logs/<stamp>_kiv_debug.txt"},
+                           {"missing", "[]", "<stamp>_kiv_debug.txt"},
+                           {"'logs and more'", "[logs]", "logs/<stamp>_kiv_debug.txt"},
+                           // UTF-8, the way the directory test reads it, on Windows too.
+                           {"d\xc3\xa9j\xc3\xa0", "[d\xc3\xa9j\xc3\xa0]", "d\xc3\xa9j\xc3\xa0/<stamp>_kiv_debug.txt"}};
+#ifndef _WIN32
+  // The Windows C runtime's status query rejects a directory named with a trailing separator.
+  cases.push_back({"logs/", "[logs/]", "logs/<stamp>_kiv_debug.txt"});
+#endif
+  for (const Case& c : cases) {
     Scenario s;
-    s.folder("logs").config("debug_out = 2\ndebug_directory = " + c.directory + "\n");
+    s.folder("logs").folder("d\xc3\xa9j\xc3\xa0").config("debug_out = 2\ndebug_directory = " + c.directory + "\n");
     EXPECT_EQ(s.run({"directory", "write", "0", "x"}).output, lines({c.expectedDirectory})) << c.directory;
     EXPECT_EQ(s.text(c.file), "x\n") << c.directory;
   }

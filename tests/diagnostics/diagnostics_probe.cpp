@@ -23,7 +23,9 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #endif
 
@@ -67,17 +69,28 @@ void listFiles() {
   std::cout << std::endl;
 }
 
-// A break ends this process; no core file is wanted from it.
-void noCoreFile() {
-#ifndef _WIN32
+#ifdef _WIN32
+// Wine would start its crash debugger for the unhandled breakpoint exception (the override that
+// stops it works only from the environment Wine itself was started with); this probe ends at
+// once instead, with the exception's code as its status.
+LONG WINAPI endOnBreakpoint(EXCEPTION_POINTERS* exception) {
+  const DWORD code = exception->ExceptionRecord->ExceptionCode;
+  if (code == EXCEPTION_BREAKPOINT) TerminateProcess(GetCurrentProcess(), code);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void endAtABreak() { SetUnhandledExceptionFilter(endOnBreakpoint); }
+#else
+// A break ends this process by SIGTRAP; no core file is wanted from it.
+void endAtABreak() {
   const rlimit none {0, 0};
   setrlimit(RLIMIT_CORE, &none);
-#endif
 }
+#endif
 
 void breakpoint(const char* argument) {
   std::cout << "break " << (argument != nullptr ? argument : "(null)") << std::endl;
-  noCoreFile();
+  endAtABreak();
   Debug::breakpoint(argument);
   std::cout << "returned" << std::endl;
 }

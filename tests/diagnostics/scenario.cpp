@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 
 namespace KIV::Test {
 
@@ -45,13 +44,20 @@ ChildResult Scenario::run(const std::vector<std::string>& queries, std::chrono::
 }
 
 std::string Scenario::withoutStamps(const std::string& text) const {
-  static const std::regex stamp("([0-9]{12})_kiv_");
-  for (std::sregex_iterator i(text.begin(), text.end(), stamp), end; i != end; ++i) {
-    const std::string taken = (*i)[1].str();
+  const std::string part = "_kiv_";
+  const std::string marker = "<stamp>";
+  const std::size_t digits = 12;
+  std::string result = text;
+  for (std::size_t at = result.find(part); at != std::string::npos; at = result.find(part, at + part.size())) {
+    if (at < digits) continue;
+    const std::string taken = result.substr(at - digits, digits);
+    if (!std::all_of(taken.begin(), taken.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
     EXPECT_TRUE(m_startedAt <= taken && taken <= m_endedAt)
         << taken << " is not between " << m_startedAt << " and " << m_endedAt;
+    result.replace(at - digits, digits, marker);
+    at = at - digits + marker.size();
   }
-  return std::regex_replace(text, stamp, "<stamp>_kiv_");
+  return result;
 }
 
 std::vector<std::string> Scenario::files(const std::string& folder) const {

@@ -1,0 +1,74 @@
+// Child program of the Timer tests: runs each scenario named on its command line, in order,
+// against the one Timer of this process. Only the Timer writes to standard output.
+#include <kiv/timing.h>
+
+#include "timing/busy.h"
+
+#include <chrono>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <thread>
+
+using namespace std::chrono_literals;
+using KIV::Test::spin;
+
+namespace {
+
+const KIV::Timer& timer() { return KIV::Timer::getInstance(); }
+
+void measure(const char* name, void (*work)()) {
+  timer().start(name);
+  work();
+  timer().stop(name);
+}
+
+struct Scenario {
+  const char* name;
+  void (*run)();
+};
+
+const Scenario scenarios[] = {
+    {"unknown", [] { timer().stop("solve"); }},
+    {"busy", [] { measure("solve", [] { spin(250ms); }); }},
+    {"sleep", [] { measure("solve", [] { std::this_thread::sleep_for(200ms); }); }},
+    {"format",
+     [] {
+       std::cout << std::fixed << std::setprecision(3) << std::setfill('.');
+       measure("solve", [] {});
+       std::cout << std::defaultfloat << std::setprecision(6) << std::setfill(' ');
+     }},
+    {"restart",
+     [] {
+       timer().start("solve");
+       spin(200ms);
+       measure("solve", [] {});
+     }},
+    {"long", [] { measure("a_timer_name_of_exactly_forty_characters", [] {}); }},
+    {"overlap",
+     [] {
+       timer().start("a");
+       timer().start("b");
+       spin(100ms);
+       timer().stop("a");
+       spin(200ms);
+       timer().stop("b");
+     }},
+    {"running", [] { timer().start("left running"); }},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    bool known = false;
+    for (const Scenario& s : scenarios) {
+      if (std::strcmp(argv[i], s.name) == 0) {
+        s.run();
+        known = true;
+      }
+    }
+    if (!known) return 2;
+  }
+  return 0;
+}
