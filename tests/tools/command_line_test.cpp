@@ -12,7 +12,7 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
 
   const Run help = kiv({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* command : {"convert", "transform"}) EXPECT_TRUE(contains(help.out, command));
+  for (const char* command : {"demo", "identify", "match", "order", "find", "transform", "convert", "config"}) EXPECT_TRUE(contains(help.out, command));
 
   const Run commandHelp = kiv({"transform", "--help"});
   EXPECT_EQ(commandHelp.status, 0);

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   tool.require_subcommand(1);
   std::vector<Command> commands;
   using AddCommands = std::vector<Command> (*)(CLI::App&);
-  for (AddCommands add : std::vector<AddCommands> {addPointCommands, addFindCommand, addTransformCommand, addConvertCommand}) {
+  for (AddCommands add : std::vector<AddCommands> {addDemoCommand, addPointCommands, addFindCommand, addTransformCommand, addConvertCommand, addConfigCommands}) {
     for (Command& command : add(tool)) commands.push_back(std::move(command));
   }
   return runTool(tool, commands, argc, argv);
