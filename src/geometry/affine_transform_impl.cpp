@@ -1,7 +1,6 @@
 #include "geometry/affine_transform_impl.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace KIV {
@@ -61,6 +60,13 @@ void AffineTransform_impl::setFromHomogeneous(const double (*matrix)[4]) {
   m_identityKnown = false;
 }
 
+void AffineTransform_impl::store(const double (*matrix)[3], const double* translation) {
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) m_matrix[r][c] = matrix[r][c];
+    m_translation[r] = translation[r];
+  }
+}
+
 void AffineTransform_impl::compose(const double (*linear)[3], const double* translation) {
   double matrix[3][3];
   double shift[3];
@@ -70,8 +76,7 @@ void AffineTransform_impl::compose(const double (*linear)[3], const double* tran
     }
     shift[i] = dot(linear[i], m_translation) + translation[i];
   }
-  std::memcpy(m_matrix, matrix, sizeof matrix);
-  std::memcpy(m_translation, shift, sizeof shift);
+  store(matrix, shift);
   m_identityKnown = false;
 }
 
@@ -189,8 +194,7 @@ bool AffineTransform_impl::invert() {
                                 {r * (d * h - e * g), r * (b * g - a * h), r * (a * e - b * d)}};
   double shift[3];
   for (int k = 0; k < 3; ++k) shift[k] = -dot(inverse[k], m_translation);
-  std::memcpy(m_matrix, inverse, sizeof inverse);
-  std::memcpy(m_translation, shift, sizeof shift);
+  store(inverse, shift);
   m_determinant = r;
   return true;
 }

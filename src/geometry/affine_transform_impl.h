@@ -44,6 +44,7 @@ class AffineTransform_impl {
   // This transform becomes (linear, translation) applied after it. The caches are left to the
   // caller, apart from the identity flag, which every composition clears.
   void compose(const double (*linear)[3], const double* translation);
+  void store(const double (*matrix)[3], const double* translation);
   // Performs operation about the point p instead of the origin: t - p, the operation, t + p.
   template <class Operation>
   bool aboutPoint(const double* p, Operation operation);

@@ -1,0 +1,147 @@
+// Applying a transform to n points in place: ours, Eigen's Affine3d on the same array (bulk and
+// one column at a time), and a plain copy of the same bytes as the memory-bandwidth limit.
+#include <kiv/affine_transform.h>
+
+#include <Eigen/Geometry>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const double kAxis[3] = {0.3, -0.5, 0.8};
+const double kAngle = 0.7;
+const double kShift[3] = {1.5, -2.0, 0.25};
+
+KIV::AffineTransform* makeTransform() {
+  KIV::AffineTransform* t = KIV::AffineTransform::createRotation(kAxis, kAngle);
+  t->translate(kShift);
+  return t;
+}
+
+Eigen::Affine3d eigenTransform(KIV::AffineTransform& ours) {
+  double m[4][4];
+  ours.get(m);
+  Eigen::Affine3d e = Eigen::Affine3d::Identity();
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) e.matrix()(r, c) = m[r][c];
+  return e;
+}
+
+template <typename T>
+std::vector<T> points(std::size_t n) {
+  std::vector<T> v(3 * n);
+  for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<T>((i % 1000) * 0.01 - 5.0);
+  return v;
+}
+
+template <typename T>
+void account(benchmark::State& state, std::size_t n) {
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(3 * n * sizeof(T)));
+}
+
+template <typename T, bool Translate>
+void kiv(benchmark::State& state) {
+  const std::size_t n = state.range(0);
+  std::vector<T> data = points<T>(n);
+  KIV::AffineTransform* t = makeTransform();
+  for (auto _ : state) {
+    t->apply(static_cast<unsigned>(n), data.data(), Translate);
+    benchmark::DoNotOptimize(data.data());
+    benchmark::ClobberMemory();
+  }
+  KIV::AffineTransform::destroy(t);
+  account<T>(state, n);
+}
+
+// The whole array as a 3 x n matrix: Eigen's natural bulk form, double arithmetic as ours.
+template <typename T, bool Translate>
+void eigenBulk(benchmark::State& state) {
+  const std::size_t n = state.range(0);
+  std::vector<T> data = points<T>(n);
+  KIV::AffineTransform* ours = makeTransform();
+  const Eigen::Affine3d e = eigenTransform(*ours);
+  KIV::AffineTransform::destroy(ours);
+  Eigen::Map<Eigen::Matrix<T, 3, Eigen::Dynamic>> map(data.data(), 3, n);
+  for (auto _ : state) {
+    if (Translate) {
+      map = (e * map.template cast<double>()).template cast<T>();
+    } else {
+      map = (e.linear() * map.template cast<double>()).template cast<T>();
+    }
+    benchmark::DoNotOptimize(data.data());
+    benchmark::ClobberMemory();
+  }
+  account<T>(state, n);
+}
+
+template <typename T, bool Translate>
+void eigenColumn(benchmark::State& state) {
+  const std::size_t n = state.range(0);
+  std::vector<T> data = points<T>(n);
+  KIV::AffineTransform* ours = makeTransform();
+  const Eigen::Affine3d e = eigenTransform(*ours);
+  KIV::AffineTransform::destroy(ours);
+  Eigen::Map<Eigen::Matrix<T, 3, Eigen::Dynamic>> map(data.data(), 3, n);
+  for (auto _ : state) {
+    for (Eigen::Index i = 0; i < map.cols(); ++i) {
+      const Eigen::Vector3d p = map.col(i).template cast<double>();
+      if (Translate) {
+        map.col(i) = (e * p).template cast<T>();
+      } else {
+        map.col(i) = (e.linear() * p).template cast<T>();
+      }
+    }
+    benchmark::DoNotOptimize(data.data());
+    benchmark::ClobberMemory();
+  }
+  account<T>(state, n);
+}
+
+template <typename T, bool Translate>
+void copy(benchmark::State& state) {
+  const std::size_t n = state.range(0);
+  std::vector<T> data = points<T>(n);
+  std::vector<T> target(data.size());
+  for (auto _ : state) {
+    std::memcpy(target.data(), data.data(), data.size() * sizeof(T));
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+  account<T>(state, n);
+}
+
+template <typename T, bool Translate>
+void registerFamily(const char* family) {
+  const struct {
+    const char* name;
+    void (*run)(benchmark::State&);
+  } implementations[] = {
+      {"kiv", kiv<T, Translate>},
+      {"eigen_bulk", eigenBulk<T, Translate>},
+      {"eigen_column", eigenColumn<T, Translate>},
+      {"memcpy", copy<T, Translate>},
+  };
+  for (const auto& impl : implementations) {
+    benchmark::RegisterBenchmark((std::string(family) + "/" + impl.name).c_str(), impl.run)
+        ->Arg(1000)
+        ->Arg(100000)
+        ->Arg(10000000);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  registerFamily<double, true>("affine_apply_double_points");
+  registerFamily<double, false>("affine_apply_double_vectors");
+  registerFamily<float, true>("affine_apply_float_points");
+  registerFamily<float, false>("affine_apply_float_vectors");
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
