@@ -7,39 +7,6 @@
 
 namespace KIV::Geometry {
 
-namespace {
-
-// Eleven-bit digits: six passes over 64-bit keys, and a histogram of all six small enough to be
-// counted in one read of the keys.
-constexpr int kDigitBits = 11;
-constexpr std::size_t kBuckets = std::size_t {1} << kDigitBits;
-constexpr int kPasses = (64 + kDigitBits - 1) / kDigitBits;
-
-// Below this the histograms cost more than a comparison sort.
-constexpr std::size_t kSmallSort = 512;
-
-inline std::size_t digit(std::uint64_t key, int pass) {
-  return static_cast<std::size_t>(key >> (pass * kDigitBits)) & (kBuckets - 1);
-}
-
-}  // namespace
-
-KeySort::KeySort(std::size_t n)
-    : m_n(n), m_keys(new std::uint64_t[n]), m_scratch(new std::uint64_t[n]) {}
-
-void KeySort::sort(int* order) {
-  if (m_n < kSmallSort) {
-    sortSmall(order);
-  } else {
-    sortByDigits(order);
-  }
-  if (m_sorted == m_keys.get()) {
-    m_scratch.reset();
-  } else {
-    m_keys.reset();
-  }
-}
-
 void KeySort::sortSmall(int* order) {
   const std::uint64_t* keys = m_keys.get();
   std::iota(order, order + m_n, 0);
@@ -53,12 +20,7 @@ void KeySort::sortSmall(int* order) {
 // Least significant digit first, each pass stable, so equal keys keep their index order. Passes
 // whose digit is the same for every key move nothing and are left out; the index buffer the first
 // pass fills is chosen so that the last pass ends in order.
-void KeySort::sortByDigits(int* order) {
-  std::vector<std::uint32_t> counts(kPasses * kBuckets, 0);
-  for (std::size_t i = 0; i < m_n; ++i) {
-    const std::uint64_t key = m_keys[i];
-    for (int pass = 0; pass < kPasses; ++pass) ++counts[pass * kBuckets + digit(key, pass)];
-  }
+void KeySort::sortByDigits(std::uint32_t* counts, int* order) {
   std::vector<int> passes;
   for (int pass = 0; pass < kPasses; ++pass) {
     if (counts[pass * kBuckets + digit(m_keys[0], pass)] != m_n) passes.push_back(pass);
@@ -78,17 +40,32 @@ void KeySort::sortByDigits(int* order) {
     std::uint32_t* next = &counts[pass * kBuckets];
     std::uint32_t start = 0;
     for (std::size_t b = 0; b < kBuckets; ++b) start += std::exchange(next[b], start);
-    for (std::size_t i = 0; i < m_n; ++i) {
-      const std::uint64_t key = from[i];
-      const std::uint32_t at = next[digit(key, pass)]++;
-      to[at] = key;
-      indexTo[at] = indexFrom != nullptr ? indexFrom[i] : static_cast<int>(i);
+    if (indexFrom == nullptr) {
+      for (std::size_t i = 0; i < m_n; ++i) {
+        const std::uint32_t at = next[digit(from[i], pass)]++;
+        to[at] = from[i];
+        indexTo[at] = static_cast<int>(i);
+      }
+    } else {
+      for (std::size_t i = 0; i < m_n; ++i) {
+        const std::uint32_t at = next[digit(from[i], pass)]++;
+        to[at] = from[i];
+        indexTo[at] = indexFrom[i];
+      }
     }
     std::swap(from, to);
     indexFrom = indexTo;
     indexTo = indexTo == order ? spare.get() : order;
   }
   m_sorted = from;
+}
+
+void KeySort::keepSorted() {
+  if (m_sorted == m_keys.get()) {
+    m_scratch.reset();
+  } else {
+    m_keys.reset();
+  }
 }
 
 }  // namespace KIV::Geometry

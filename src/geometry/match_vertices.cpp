@@ -14,17 +14,13 @@ namespace {
 // distances in index order, distances that are not numbers last) and those distances.
 struct DistanceRecords {
   DistanceRecords(std::size_t n, const double* coords, const double* reference)
-      : distances(n), index(n) {
-    std::uint64_t* keys = distances.keys();
-    for (std::size_t i = 0; i < n; ++i) {
-      keys[i] = Geometry::sortKey(std::sqrt(Geometry::squaredDistance(reference, coords + 3 * i)));
-    }
-    distances.sort(index.data());
-  }
+      : index(n), distances(n, [=](std::size_t i) {
+          return std::sqrt(Geometry::squaredDistance(reference, coords + 3 * i));
+        }, index.data()) {}
   double distance(std::size_t k) const { return Geometry::keyValue(distances.sorted()[k]); }
 
-  Geometry::KeySort distances;
   std::vector<int> index;
+  Geometry::KeySort distances;
 };
 
 double searchRadius(std::size_t n, const double* tolerances) {

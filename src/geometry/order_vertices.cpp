@@ -45,11 +45,8 @@ Geometry::KeySort Geometry::orderVerticesKeyed(std::size_t n, const double* coor
                << std::endl;
   }
   order.resize(n);
-  KeySort sort(n);
   const double* key = coords + coordinateOffset(axis);
-  std::uint64_t* keys = sort.keys();
-  for (std::size_t i = 0; i < n; ++i) keys[i] = sortKey(key[3 * i]);
-  sort.sort(order.data());
+  KeySort sort(n, [key](std::size_t i) { return key[3 * i]; }, order.data());
   if (report.on) writeOrderedPoints(report.out, coords, axis, order);
   return sort;
 }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <numeric>
 
 namespace KIV::Geometry {
 
@@ -14,6 +13,19 @@ namespace {
 
 // Narrower windows are scanned: indexing them would cost more than it saves.
 constexpr std::ptrdiff_t kIndexedWidth = 32;
+
+// std::partition_point without branches on the outcome of pred, whose results the processor
+// could not predict here: the first of the n entries at first for which pred is false.
+template <class Entry, class Pred>
+const Entry* partitionPoint(const Entry* first, std::size_t n, Pred pred) {
+  if (n == 0) return first;
+  while (n > 1) {
+    const std::size_t half = n / 2;
+    first = pred(first[half]) ? first + half : first;
+    n -= half;
+  }
+  return first + (pred(*first) ? 1 : 0);
+}
 
 }  // namespace
 
@@ -51,56 +63,50 @@ std::ptrdiff_t SweepWindow::scan(const double* point) const {
 }
 
 void SweepWindow::buildIndex() {
-  const std::size_t width = static_cast<std::size_t>(m_last - m_first + 1);
-  m_index.resize(width);
-  std::iota(m_index.begin(), m_index.end(), static_cast<int>(m_first));
-  std::sort(m_index.begin(), m_index.end(), [this](int a, int b) {
-    const std::uint64_t ya = sortKey(at(a)[m_secondary]), yb = sortKey(at(b)[m_secondary]);
-    if (ya != yb) return ya < yb;
-    const std::uint64_t za = sortKey(at(a)[m_tertiary]), zb = sortKey(at(b)[m_tertiary]);
-    if (za != zb) return za < zb;
-    return a < b;
-  });
-  m_runEnd.resize(width);
-  m_runEnd[width - 1] = static_cast<int>(width);
-  for (std::size_t k = width - 1; k-- > 0;) {
-    const bool sameRun =
-        sortKey(at(m_index[k])[m_secondary]) == sortKey(at(m_index[k + 1])[m_secondary]);
-    m_runEnd[k] = sameRun ? m_runEnd[k + 1] : static_cast<int>(k + 1);
+  m_index.clear();
+  for (std::ptrdiff_t r = m_first; r <= m_last; ++r) {
+    const double* point = at(r);
+    m_index.push_back({sortKey(point[m_secondary]), sortKey(point[m_tertiary]), static_cast<int>(r)});
   }
+  std::sort(m_index.begin(), m_index.end(), [](const Entry& a, const Entry& b) {
+    if (a.secondary != b.secondary) return a.secondary < b.secondary;
+    if (a.tertiary != b.tertiary) return a.tertiary < b.tertiary;
+    return a.r < b.r;
+  });
 }
 
 // A point whose difference from the searched one is tol or more in any coordinate has a squared
 // distance of at least tol², whatever the rounding, so only points closer than tol in both
 // indexed coordinates are visited. Rounded differences grow with the coordinate, which makes the
-// visited entries one range of each sorted run.
+// visited entries one range of each run of equal secondary coordinate.
 std::ptrdiff_t SweepWindow::searchIndex(const double* point) const {
   const double y = point[m_secondary];
   const double z = point[m_tertiary];
-  const auto entries = m_index.begin();
-  const auto below = [&](double difference) { return difference <= -m_tol; };
-  const auto within = [&](double difference) { return difference < m_tol; };
-  const auto start = std::partition_point(entries, m_index.end(),
-                                          [&](int r) { return below(at(r)[m_secondary] - y); });
-  const auto stop = std::partition_point(start, m_index.end(),
-                                         [&](int r) { return within(at(r)[m_secondary] - y); });
+  const auto below = [this](std::uint64_t key, double from) { return keyValue(key) - from <= -m_tol; };
+  const auto within = [this](std::uint64_t key, double from) { return keyValue(key) - from < m_tol; };
+  const Entry* const entries = m_index.data();
+  const Entry* const end = entries + m_index.size();
+  const Entry* const start = partitionPoint(entries, m_index.size(),
+                                            [&](const Entry& e) { return below(e.secondary, y); });
+  const Entry* const stop = partitionPoint(start, static_cast<std::size_t>(end - start),
+                                           [&](const Entry& e) { return within(e.secondary, y); });
 
   std::ptrdiff_t found = -1;
   double best = DBL_MAX;
-  for (auto run = start; run < stop; run = entries + m_runEnd[run - entries]) {
-    const auto runStop = std::min(stop, entries + m_runEnd[run - entries]);
-    auto entry = std::partition_point(run, runStop,
-                                      [&](int r) { return below(at(r)[m_tertiary] - z); });
-    for (; entry < runStop; ++entry) {
-      const int r = *entry;
-      const double* candidate = at(r);
-      if (!within(candidate[m_tertiary] - z)) break;
-      const double d2 = squaredDistance(point, candidate);
-      if (d2 < m_tol2 && (d2 < best || (d2 == best && r < found))) {
+  for (const Entry* run = start; run != stop;) {
+    const Entry* runStop = run;
+    while (runStop != stop && runStop->secondary == run->secondary) ++runStop;
+    for (const Entry* entry =
+             partitionPoint(run, static_cast<std::size_t>(runStop - run),
+                            [&](const Entry& e) { return below(e.tertiary, z); });
+         entry != runStop && within(entry->tertiary, z); ++entry) {
+      const double d2 = squaredDistance(point, at(entry->r));
+      if (d2 < m_tol2 && (d2 < best || (d2 == best && entry->r < found))) {
         best = d2;
-        found = r;
+        found = entry->r;
       }
     }
+    run = runStop;
   }
   return found;
 }

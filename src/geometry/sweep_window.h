@@ -2,6 +2,7 @@
 #define KIV_GEOMETRY_SWEEP_WINDOW_H
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace KIV::Geometry {
@@ -38,10 +39,14 @@ private:
   std::ptrdiff_t m_first = 0;
   std::ptrdiff_t m_last = -1;
   bool m_indexed = false;
-  // Window positions sorted by (secondary, tertiary) coordinate, numbers before NaNs, and for
-  // each entry the end of its run of equal secondary coordinate.
-  std::vector<int> m_index;
-  std::vector<int> m_runEnd;
+  // The window's points by (secondary, tertiary) coordinate, numbers before NaNs, as their sort
+  // keys beside their positions: searches read the index, not the scattered points.
+  struct Entry {
+    std::uint64_t secondary;
+    std::uint64_t tertiary;
+    int r;
+  };
+  std::vector<Entry> m_index;
 };
 
 }  // namespace KIV::Geometry
