@@ -33,6 +33,10 @@ protected:
   BasicScanner& operator=(const BasicScanner& other);
   ~BasicScanner();
 
+  // Starts a new stream (IncrementalScanner only).
+  void reset();
+
+private:
   Scanner_impl* m_impl;
 };
 
@@ -60,7 +64,7 @@ public:
   ~IncrementalScanner() = default;
 
   // Starts a new stream; the pattern is kept.
-  void reset();
+  using BasicScanner::reset;
 };
 
 }  // namespace SearchAlgorithms

@@ -96,17 +96,14 @@ bool Scanner_impl::findInStream(const unsigned char* chunk, std::size_t length, 
 
 // An occurrence that starts in the tail ends within the chunk's first m - 1 bytes, so the tail
 // with those bytes appended holds every occurrence that the scan of the chunk alone cannot see.
+// The scan reports the first of them, as a comparison at every start in turn would.
 bool Scanner_impl::searchTail(const unsigned char* chunk, std::size_t length, std::size_t& position) {
   const std::size_t tailStart = m_consumed - m_tail.size();
   m_tail.insert(m_tail.end(), chunk, chunk + std::min(m_last, length));
-  const std::size_t m = m_pattern.size();
-  for (std::size_t s = 0; s + m <= m_tail.size(); ++s) {
-    if (std::equal(m_pattern.begin(), m_pattern.end(), m_tail.begin() + s)) {
-      position = tailStart + s;
-      return true;
-    }
-  }
-  return false;
+  std::size_t start;
+  if (!scan(m_tail.data(), m_tail.size(), start)) return false;
+  position = tailStart + start;
+  return true;
 }
 
 // Only an end of the stream that begins the pattern can begin a later occurrence, and the longest

@@ -36,6 +36,8 @@ bool BasicScanner::search(const char* text, std::size_t length, std::size_t& pos
   return m_impl->search(text, length, position);
 }
 
+void BasicScanner::reset() { m_impl->reset(); }
+
 Scanner::Scanner(const std::string& pattern) : BasicScanner(pattern.data(), pattern.size(), false) {}
 
 Scanner::Scanner(const char* pattern, std::size_t length) : BasicScanner(pattern, length, false) {}
@@ -45,8 +47,6 @@ IncrementalScanner::IncrementalScanner(const std::string& pattern)
 
 IncrementalScanner::IncrementalScanner(const char* pattern, std::size_t length)
     : BasicScanner(pattern, length, true) {}
-
-void IncrementalScanner::reset() { m_impl->reset(); }
 
 }  // namespace SearchAlgorithms
 }  // namespace KIV

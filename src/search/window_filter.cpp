@@ -10,6 +10,8 @@ namespace SearchAlgorithms {
 namespace {
 
 constexpr std::size_t kMaxTableShift = 255;
+// Below this length the shifts of the gram table are too short to pay for its lookups.
+constexpr std::size_t kShortPattern = 8;
 
 // The gram length that moves farthest per lookup, taking the pattern's own alphabet as the
 // text's: short grams leave longer shifts, but windows whose gram the pattern holds (or that
@@ -38,24 +40,35 @@ std::size_t gramLength(const unsigned char* pattern, std::size_t m, std::size_t 
 
 }  // namespace
 
-std::uint64_t WindowFilter::load(const unsigned char* bytes) {
-  std::uint64_t value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
+WindowFilter::WindowFilter(const unsigned char* pattern, std::size_t m) {
+  if (m < kShortPattern) {
+    useWords(pattern, m);
+  } else {
+    useGrams(pattern, m);
+  }
 }
 
-WindowFilter::WindowFilter(const unsigned char* pattern, std::size_t m) {
-  const std::size_t q = gramLength(pattern, m, kGramLoad, static_cast<double>(m_shift.size()));
-  unsigned char maskBytes[kGramLoad] = {};
-  std::fill(maskBytes + kGramLoad - q, maskBytes + kGramLoad, 0xFF);
+void WindowFilter::useWords(const unsigned char* pattern, std::size_t m) {
+  m_wordCount = std::min(m, kMaxWords);
+  m_last = m - 1;
+  // Spread over the pattern, first and last byte included.
+  for (std::size_t w = 0; w < m_wordCount; ++w) {
+    m_wordOffset[w] = m_wordCount == 1 ? 0 : w * m_last / (m_wordCount - 1);
+    m_wordBytes[w] = pattern[m_wordOffset[w]] * 0x0101010101010101u;
+  }
+}
+
+void WindowFilter::useGrams(const unsigned char* pattern, std::size_t m) {
+  const std::size_t q = gramLength(pattern, m, kWord, static_cast<double>(m_shift.size()));
+  unsigned char maskBytes[kWord] = {};
+  std::fill(maskBytes + kWord - q, maskBytes + kWord, 0xFF);
   m_gramMask = load(maskBytes);
-  m_fullShift = m >= q ? std::min(m - q + 1, kMaxTableShift) : 1;
+  m_fullShift = std::min(m - q + 1, kMaxTableShift);
   m_shift.fill(static_cast<unsigned char>(m_fullShift));
-  if (m < q) return;
   // Nearer grams are entered last, so that each entry keeps the smallest safe shift.
   for (std::size_t d = m_fullShift; d-- > 0;) {
-    unsigned char gram[kGramLoad] = {};
-    std::memcpy(gram + kGramLoad - q, pattern + m - d - q, q);
+    unsigned char gram[kWord] = {};
+    std::memcpy(gram + kWord - q, pattern + m - d - q, q);
     m_shift[hash(load(gram))] = static_cast<unsigned char>(d);
   }
 }
