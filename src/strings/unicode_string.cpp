@@ -52,7 +52,7 @@ Buffer<char> buildLatin1(const uint32_t* codePoints, size_t length) {
 Buffer<char> buildUTF8(const uint32_t* codePoints, size_t length) {
   const size_t size = utf8Size(codePoints, length);
   Buffer<char> text(size + 1);
-  encodeUTF8(codePoints, length, text.get());
+  encodeUTF8(codePoints, length, text.get(), size);
   text.get()[size] = '\0';
   return text;
 }
@@ -88,7 +88,7 @@ UnicodeString* UnicodeString::createFromUTF8String(const std::string& text) {
   if (text.empty()) return nullptr;
   const size_t length = countUTF8CodePoints(bytes(text), text.size());
   Buffer<uint32_t> codePoints(length);
-  if (!decodeUTF8(bytes(text), text.size(), codePoints.get())) return nullptr;
+  if (!decodeUTF8(bytes(text), text.size(), codePoints.get(), length)) return nullptr;
   return new UnicodeString(makeImpl(std::move(codePoints), length));
 }
 

@@ -2,6 +2,8 @@
 
 #include "strings/ascii_block.h"
 
+#include <cstring>
+
 namespace KIV {
 
 namespace {
@@ -12,29 +14,24 @@ bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 // length when it is valid, else 0.
 template <int Length>
 inline int decodeSequence(const unsigned char* p, size_t left, uint32_t& codePoint) {
+  // The smallest value of each length: anything less is an overlong form (the lead bytes 0xC0
+  // and 0xC1 included).
+  constexpr uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
   if (left < Length) return 0;
-  const unsigned char lead = p[0];
-  if constexpr (Length == 2) {
-    // 0xC0 and 0xC1 could only start overlong forms of ASCII.
-    if (lead < 0xC2) return 0;
-  } else {
-    // A lead byte without value bits needs the first continuation byte to carry the bits that
-    // a shorter form could not hold.
-    constexpr unsigned char leastSecond = 0x80 | (0x80 >> (Length - 1));
-    if ((lead & (0x7F >> Length)) == 0 && p[1] < leastSecond) return 0;
-  }
-  uint32_t value = lead & (0x7F >> Length);
+  uint32_t value = p[0] & (0x7F >> Length);
+  unsigned notContinuation = 0;
   for (int i = 1; i < Length; ++i) {
-    if (!isContinuation(p[i])) return 0;
+    notContinuation |= (p[i] & 0xC0) ^ 0x80;
     value = (value << 6) | (p[i] & 0x3F);
   }
   codePoint = value;
-  return Length;
+  return notContinuation == 0 && value >= least[Length] ? Length : 0;
 }
 
 // The same for a sequence of any length, told by its lead byte, which is not ASCII.
 inline int decodeMultiByte(const unsigned char* p, size_t left, uint32_t& codePoint) {
   const unsigned char lead = p[0];
+  if (lead < 0xC0) return 0;  // a continuation byte
   if (lead < 0xE0) return decodeSequence<2>(p, left, codePoint);
   if (lead < 0xF0) return decodeSequence<3>(p, left, codePoint);
   if (lead < 0xF8) return decodeSequence<4>(p, left, codePoint);
@@ -43,13 +40,18 @@ inline int decodeMultiByte(const unsigned char* p, size_t left, uint32_t& codePo
   return 0;
 }
 
+// Writes the sequence with one store: a three-byte sequence is stored as a word whose last byte
+// the next sequence, or the terminating zero, overwrites.
 template <int Length>
 inline void encodeSequence(uint32_t codePoint, char*& out) {
   constexpr unsigned mark = (0xFF << (8 - Length)) & 0xFF;
-  out[0] = static_cast<char>(mark | (codePoint >> (6 * (Length - 1))));
+  constexpr int stored = Length == 3 ? 4 : Length;
+  unsigned char bytes[stored] = {};
+  bytes[0] = static_cast<unsigned char>(mark | (codePoint >> (6 * (Length - 1))));
   for (int i = 1; i < Length; ++i) {
-    out[i] = static_cast<char>(0x80 | ((codePoint >> (6 * (Length - 1 - i))) & 0x3F));
+    bytes[i] = static_cast<unsigned char>(0x80 | ((codePoint >> (6 * (Length - 1 - i))) & 0x3F));
   }
+  std::memcpy(out, bytes, stored);
   out += Length;
 }
 
@@ -61,16 +63,19 @@ size_t countUTF8CodePoints(const unsigned char* text, size_t size) {
   return count;
 }
 
-bool decodeUTF8(const unsigned char* text, size_t size, uint32_t* codePoints) {
+bool decodeUTF8(const unsigned char* text, size_t size, uint32_t* codePoints, size_t count) {
   const unsigned char* p = text;
   const unsigned char* const end = text + size;
   uint32_t* out = codePoints;
+  const uint32_t* const outEnd = codePoints + count;
   while (p != end) {
-    if (copyAscii(p, end, out)) continue;
-    const int length = decodeMultiByte(p, static_cast<size_t>(end - p), *out);
+    if (convertAscii(p, end, out, outEnd)) continue;
+    // Written only when valid: invalid text may have no room left for it.
+    uint32_t codePoint;
+    const int length = decodeMultiByte(p, static_cast<size_t>(end - p), codePoint);
     if (length == 0) return false;
     p += length;
-    ++out;
+    *out++ = codePoint;
   }
   return true;
 }
@@ -84,12 +89,13 @@ size_t utf8Size(const uint32_t* codePoints, size_t count) {
   return size;
 }
 
-void encodeUTF8(const uint32_t* codePoints, size_t count, char* text) {
+void encodeUTF8(const uint32_t* codePoints, size_t count, char* text, size_t size) {
   const uint32_t* p = codePoints;
   const uint32_t* const end = codePoints + count;
   char* out = text;
+  const char* const outEnd = text + size;
   while (p != end) {
-    if (copyAscii(p, end, out)) continue;
+    if (convertAscii(p, end, out, outEnd)) continue;
     const uint32_t c = *p;
     if (c < 0x800) {
       encodeSequence<2>(c, out);

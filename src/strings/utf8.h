@@ -13,15 +13,16 @@ namespace KIV {
 // continuation byte. For invalid text it bounds what decodeUTF8 writes.
 size_t countUTF8CodePoints(const unsigned char* text, size_t size);
 
-// Decodes size bytes into codePoints, which has room for countUTF8CodePoints(text, size).
+// Decodes size bytes into codePoints, which has room for count = countUTF8CodePoints(text, size).
 // False for an invalid or truncated sequence; what was written is then meaningless.
-bool decodeUTF8(const unsigned char* text, size_t size, uint32_t* codePoints);
+bool decodeUTF8(const unsigned char* text, size_t size, uint32_t* codePoints, size_t count);
 
 // The number of bytes that encodeUTF8 writes for these code points.
 size_t utf8Size(const uint32_t* codePoints, size_t count);
 
-// Encodes code points below 0x80000000 into utf8Size(codePoints, count) bytes.
-void encodeUTF8(const uint32_t* codePoints, size_t count, char* text);
+// Encodes code points below 0x80000000 into size = utf8Size(codePoints, count) bytes; text has
+// room for one more, which the terminating zero is to fill.
+void encodeUTF8(const uint32_t* codePoints, size_t count, char* text, size_t size);
 
 }  // namespace KIV
 
