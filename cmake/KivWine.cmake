@@ -1,5 +1,5 @@
 # On the Windows leg the tests run under Wine. Wine finds the MinGW C++ runtime DLLs through
-# WINEPATH; a small generated launcher sets it (and keeps Wine quiet) so that ctest, test
+# WINEPATH; a small generated launcher sets it (keeps Wine quiet, and its crash debugger off) so that ctest, test
 # discovery and any script can run a .exe of this build the same way.
 if(NOT (WIN32 AND CMAKE_CROSSCOMPILING))
   return()
@@ -30,6 +30,9 @@ WINEPATH='${KIV_WINEPATH}'
 export WINEPATH
 WINEDEBUG=\${WINEDEBUG:--all}
 export WINEDEBUG
+# A test program that crashes or breaks ends with its status instead of starting Wine's debugger.
+WINEDLLOVERRIDES=\${WINEDLLOVERRIDES-winedbg.exe=d}
+export WINEDLLOVERRIDES
 exec '${KIV_WINE}' \"$@\"
 ")
 file(CHMOD ${KIV_WINE_LAUNCHER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
