@@ -20,72 +20,62 @@ KIV::AffineTransform* makeTransform() {
   return t;
 }
 
-Eigen::Affine3d eigenTransform(KIV::AffineTransform& ours) {
+// The same map as makeTransform, for Eigen.
+Eigen::Affine3d eigenTransform() {
+  KIV::AffineTransform* ours = makeTransform();
   double m[4][4];
-  ours.get(m);
+  ours->get(m);
+  KIV::AffineTransform::destroy(ours);
   Eigen::Affine3d e = Eigen::Affine3d::Identity();
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) e.matrix()(r, c) = m[r][c];
   return e;
 }
 
-template <typename T>
-std::vector<T> points(std::size_t n) {
-  std::vector<T> v(3 * n);
-  for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<T>((i % 1000) * 0.01 - 5.0);
-  return v;
-}
-
-template <typename T>
-void account(benchmark::State& state, std::size_t n) {
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(3 * n * sizeof(T)));
-}
-
-template <typename T, bool Translate>
-void kiv(benchmark::State& state) {
+// Runs step over n points of type T (the benchmark's argument) once per iteration.
+template <typename T, class Step>
+void measure(benchmark::State& state, Step step) {
   const std::size_t n = state.range(0);
-  std::vector<T> data = points<T>(n);
-  KIV::AffineTransform* t = makeTransform();
+  std::vector<T> data(3 * n);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<T>((i % 1000) * 0.01 - 5.0);
   for (auto _ : state) {
-    t->apply(static_cast<unsigned>(n), data.data(), Translate);
+    step(data);
     benchmark::DoNotOptimize(data.data());
     benchmark::ClobberMemory();
   }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data.size() * sizeof(T)));
+}
+
+template <typename T>
+using Points = Eigen::Map<Eigen::Matrix<T, 3, Eigen::Dynamic>>;
+
+template <typename T, bool Translate>
+void kiv(benchmark::State& state) {
+  KIV::AffineTransform* t = makeTransform();
+  measure<T>(state, [&](std::vector<T>& data) { t->apply(static_cast<unsigned>(data.size() / 3), data.data(), Translate); });
   KIV::AffineTransform::destroy(t);
-  account<T>(state, n);
 }
 
 // The whole array as a 3 x n matrix: Eigen's natural bulk form, double arithmetic as ours.
 template <typename T, bool Translate>
 void eigenBulk(benchmark::State& state) {
-  const std::size_t n = state.range(0);
-  std::vector<T> data = points<T>(n);
-  KIV::AffineTransform* ours = makeTransform();
-  const Eigen::Affine3d e = eigenTransform(*ours);
-  KIV::AffineTransform::destroy(ours);
-  Eigen::Map<Eigen::Matrix<T, 3, Eigen::Dynamic>> map(data.data(), 3, n);
-  for (auto _ : state) {
+  const Eigen::Affine3d e = eigenTransform();
+  measure<T>(state, [&](std::vector<T>& data) {
+    Points<T> map(data.data(), 3, data.size() / 3);
     if (Translate) {
       map = (e * map.template cast<double>()).template cast<T>();
     } else {
       map = (e.linear() * map.template cast<double>()).template cast<T>();
     }
-    benchmark::DoNotOptimize(data.data());
-    benchmark::ClobberMemory();
-  }
-  account<T>(state, n);
+  });
 }
 
 template <typename T, bool Translate>
 void eigenColumn(benchmark::State& state) {
-  const std::size_t n = state.range(0);
-  std::vector<T> data = points<T>(n);
-  KIV::AffineTransform* ours = makeTransform();
-  const Eigen::Affine3d e = eigenTransform(*ours);
-  KIV::AffineTransform::destroy(ours);
-  Eigen::Map<Eigen::Matrix<T, 3, Eigen::Dynamic>> map(data.data(), 3, n);
-  for (auto _ : state) {
+  const Eigen::Affine3d e = eigenTransform();
+  measure<T>(state, [&](std::vector<T>& data) {
+    Points<T> map(data.data(), 3, data.size() / 3);
     for (Eigen::Index i = 0; i < map.cols(); ++i) {
       const Eigen::Vector3d p = map.col(i).template cast<double>();
       if (Translate) {
@@ -94,23 +84,16 @@ void eigenColumn(benchmark::State& state) {
         map.col(i) = (e.linear() * p).template cast<T>();
       }
     }
-    benchmark::DoNotOptimize(data.data());
-    benchmark::ClobberMemory();
-  }
-  account<T>(state, n);
+  });
 }
 
 template <typename T, bool Translate>
 void copy(benchmark::State& state) {
-  const std::size_t n = state.range(0);
-  std::vector<T> data = points<T>(n);
-  std::vector<T> target(data.size());
-  for (auto _ : state) {
+  std::vector<T> target(3 * state.range(0));
+  measure<T>(state, [&](std::vector<T>& data) {
     std::memcpy(target.data(), data.data(), data.size() * sizeof(T));
     benchmark::DoNotOptimize(target.data());
-    benchmark::ClobberMemory();
-  }
-  account<T>(state, n);
+  });
 }
 
 template <typename T, bool Translate>

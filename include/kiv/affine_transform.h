@@ -18,8 +18,9 @@ class AffineTransform_impl;
 // held, so that afterwards p -> E(old(p)). Points and vectors are arrays of three coordinates,
 // one point after another; angles are in radians.
 //
-// The results are the same bit for bit on every build and platform: all arithmetic is in double,
-// in a fixed order, and never fused.
+// All arithmetic is in double, in a fixed order, never fused, so the results are the same bit for
+// bit on every build. Rotation angles go through the C library's sin, cos and atan2, whose last
+// bit may differ from one platform's library to another's.
 class KIV_API AffineTransform {
  public:
   // The identity.

@@ -1,5 +1,7 @@
 #include "geometry/affine_transform_impl.h"
 
+#include <algorithm>
+
 namespace KIV {
 namespace {
 
@@ -7,8 +9,8 @@ namespace {
 // own input, so the loop is safe in place and the compiler vectorises it across points without
 // changing the order of any sum. The elements are copied to locals first: the stores through
 // coordinates could otherwise alias the matrix and force a reload per point.
-template <typename Coordinate, bool Translate>
-void transform(const AffineTransform_impl& impl, Coordinate* coordinates, std::size_t count) {
+template <bool Translate>
+void transform(const AffineTransform_impl& impl, double* coordinates, std::size_t count) {
   const double m00 = impl.m_matrix[0][0], m01 = impl.m_matrix[0][1], m02 = impl.m_matrix[0][2];
   const double m10 = impl.m_matrix[1][0], m11 = impl.m_matrix[1][1], m12 = impl.m_matrix[1][2];
   const double m20 = impl.m_matrix[2][0], m21 = impl.m_matrix[2][1], m22 = impl.m_matrix[2][2];
@@ -25,18 +27,35 @@ void transform(const AffineTransform_impl& impl, Coordinate* coordinates, std::s
       r1 += t1;
       r2 += t2;
     }
-    coordinates[i] = static_cast<Coordinate>(r0);
-    coordinates[i + 1] = static_cast<Coordinate>(r1);
-    coordinates[i + 2] = static_cast<Coordinate>(r2);
+    coordinates[i] = r0;
+    coordinates[i + 1] = r1;
+    coordinates[i + 2] = r2;
+  }
+}
+
+// Floats are widened a block at a time into doubles, transformed by the double loop and rounded
+// back. Widening is exact, so the results are those of the double arithmetic rounded once; and
+// the two conversions over contiguous values vectorise far better than converting inside the
+// point loop, where every shuffled operand would need a conversion of its own.
+template <bool Translate>
+void transform(const AffineTransform_impl& impl, float* coordinates, std::size_t count) {
+  constexpr std::size_t kBlock = 128;  // points; the block stays in the first-level cache
+  double block[3 * kBlock];
+  for (std::size_t done = 0; done < count; done += kBlock) {
+    const std::size_t n = std::min(kBlock, count - done);
+    float* const points = coordinates + 3 * done;
+    std::copy(points, points + 3 * n, block);
+    transform<Translate>(impl, block, n);
+    for (std::size_t i = 0; i < 3 * n; ++i) points[i] = static_cast<float>(block[i]);
   }
 }
 
 template <typename Coordinate>
 void transform(const AffineTransform_impl& impl, Coordinate* coordinates, std::size_t count, bool translate) {
   if (translate) {
-    transform<Coordinate, true>(impl, coordinates, count);
+    transform<true>(impl, coordinates, count);
   } else {
-    transform<Coordinate, false>(impl, coordinates, count);
+    transform<false>(impl, coordinates, count);
   }
 }
 

@@ -49,40 +49,37 @@ TEST(AffineTransformTest, CreateFromHomogeneousReadsRowsZeroToTwoOnly) {
   EXPECT_FALSE(t->isIdentity());
 }
 
+// Runs apply on a copy of p held as Coordinate (float or double) and writes the result back.
+template <typename Coordinate, class Apply>
+bool through(Point& p, Apply apply) {
+  Coordinate c[3] = {Coordinate(p[0]), Coordinate(p[1]), Coordinate(p[2])};
+  const bool ok = apply(c);
+  p = {c[0], c[1], c[2]};
+  return ok;
+}
+
+template <typename Coordinate>
+bool throughVector(const AffineTransform& t, Point& p, bool translate) {
+  return through<Coordinate>(p, [&](Coordinate* c) {
+    std::vector<Coordinate> v(c, c + 3);
+    const bool ok = t.apply(v, translate);
+    std::copy(v.begin(), v.end(), c);
+    return ok;
+  });
+}
+
 // Each way of applying a transform to a single point, so that every overload meets every case.
 using ApplyOne = std::function<bool(const AffineTransform&, Point&, bool)>;
 const std::vector<std::pair<const char*, ApplyOne>>& applyOverloads() {
   static const std::vector<std::pair<const char*, ApplyOne>> overloads = {
       {"double point", [](const AffineTransform& t, Point& p, bool tr) { return t.apply(p.data(), tr); }},
       {"double array", [](const AffineTransform& t, Point& p, bool tr) { return t.apply(1u, p.data(), tr); }},
-      {"double vector",
-       [](const AffineTransform& t, Point& p, bool tr) {
-         std::vector<double> v(p.begin(), p.end());
-         const bool ok = t.apply(v, tr);
-         std::copy(v.begin(), v.end(), p.begin());
-         return ok;
-       }},
+      {"double vector", throughVector<double>},
       {"float point",
-       [](const AffineTransform& t, Point& p, bool tr) {
-         float f[3] = {float(p[0]), float(p[1]), float(p[2])};
-         const bool ok = t.apply(f, tr);
-         p = {f[0], f[1], f[2]};
-         return ok;
-       }},
+       [](const AffineTransform& t, Point& p, bool tr) { return through<float>(p, [&](float* c) { return t.apply(c, tr); }); }},
       {"float array",
-       [](const AffineTransform& t, Point& p, bool tr) {
-         float f[3] = {float(p[0]), float(p[1]), float(p[2])};
-         const bool ok = t.apply(1u, f, tr);
-         p = {f[0], f[1], f[2]};
-         return ok;
-       }},
-      {"float vector",
-       [](const AffineTransform& t, Point& p, bool tr) {
-         std::vector<float> v(p.begin(), p.end());
-         const bool ok = t.apply(v, tr);
-         std::copy(v.begin(), v.end(), p.begin());
-         return ok;
-       }},
+       [](const AffineTransform& t, Point& p, bool tr) { return through<float>(p, [&](float* c) { return t.apply(1u, c, tr); }); }},
+      {"float vector", throughVector<float>},
   };
   return overloads;
 }
