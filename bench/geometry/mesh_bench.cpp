@@ -30,35 +30,43 @@ void shufflePoints(std::vector<double>& coords, std::mt19937_64& random) {
   }
 }
 
-// Two sets of n points: half of each are the nodes of one axis-aligned structured grid (a plane
-// of the sweep holds thousands of them), the other half an independent random cloud in the same
-// box; both listed in random order.
+// Two sets of n points, both listed in random order. Half of each are the same points: with
+// grid, the nodes of one axis-aligned structured grid (a plane of the sweep holds thousands of
+// them); otherwise a random cloud. The other half of each is a random cloud of its own in the box.
 struct CoincidentSets {
   std::vector<double> one, two;
   double tol;
 
-  explicit CoincidentSets(std::size_t n) {
+  CoincidentSets(std::size_t n, bool grid) {
     std::mt19937_64 random(n);
     const std::size_t nx = n >= 1000000 ? 100 : 50, ny = nx * 4 / 5;
     const std::size_t nz = n / 2 / (nx * ny);
     const double h = 1.0 / static_cast<double>(nx - 1);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto randomPoint = [&](std::vector<double>& set) {
+      set.insert(set.end(), {unit(random), unit(random) * (ny - 1) * h, unit(random) * (nz - 1) * h});
+    };
+    // The corners fix the box, so that the tolerance is 1e-5 along x, the widest axis.
+    for (std::vector<double>* set : {&one, &two}) {
+      set->insert(set->end(), {0, 0, 0, 1, (ny - 1) * h, (nz - 1) * h});
+    }
     for (std::size_t i = 0; i < nx; ++i) {
       for (std::size_t j = 0; j < ny; ++j) {
         for (std::size_t k = 0; k < nz; ++k) {
-          const double node[3] = {i * h, j * h, k * h};
-          one.insert(one.end(), node, node + 3);
-          two.insert(two.end(), node, node + 3);
+          if (grid) {
+            one.insert(one.end(), {i * h, j * h, k * h});
+          } else {
+            randomPoint(one);
+          }
+          two.insert(two.end(), one.end() - 3, one.end());
         }
       }
     }
     for (std::vector<double>* set : {&one, &two}) {
-      while (set->size() < 3 * n) {
-        set->insert(set->end(), {unit(random), unit(random) * (ny - 1) * h, unit(random) * (nz - 1) * h});
-      }
+      while (set->size() < 3 * n) randomPoint(*set);
       shufflePoints(*set, random);
     }
-    tol = 1e-5;  // the grid spans [0, 1] along x, its widest axis
+    tol = 1e-5;
   }
 };
 
@@ -129,7 +137,7 @@ using KdTree =
     nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, Cloud>, Cloud, 3, int>;
 
 void identifyKiv(benchmark::State& state) {
-  CoincidentSets sets(state.range(0));
+  CoincidentSets sets(state.range(0), state.range(1) != 0);
   std::vector<int> map;
   int matched = 0;
   const int n = static_cast<int>(state.range(0));
@@ -141,7 +149,7 @@ void identifyKiv(benchmark::State& state) {
 }
 
 void identifyKdTree(benchmark::State& state) {
-  CoincidentSets sets(state.range(0));
+  CoincidentSets sets(state.range(0), state.range(1) != 0);
   std::vector<int> map;
   int matched = 0;
   const double tol2 = sets.tol * sets.tol;
@@ -165,7 +173,7 @@ void identifyKdTree(benchmark::State& state) {
 
 // The floor of the plane sweep: sorting both sets along its axis.
 void identifyTwoSorts(benchmark::State& state) {
-  CoincidentSets sets(state.range(0));
+  CoincidentSets sets(state.range(0), state.range(1) != 0);
   std::vector<int> order1, order2;
   const std::size_t n = state.range(0);
   for (auto _ : state) {
@@ -229,9 +237,14 @@ BENCHMARK(orderKiv)->Name("orderVertices/kiv/n")->Arg(10000000)->Iterations(2)->
 BENCHMARK(orderQsort)->Name("orderVertices/qsort/n")->Arg(10000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(orderStdSort)->Name("orderVertices/std_sort_indices/n")->Arg(10000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(identifyKiv)->Name("identifyPoints/kiv/n")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(identifyKdTree)->Name("identifyPoints/kdtree/n")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(identifyTwoSorts)->Name("identifyPoints/two_sorts/n")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// Cases: n and whether the coincident half is a structured grid (1) or a random cloud (0).
+void identifyCases(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"n", "grid"})->ArgsProduct({{100000, 1000000}, {1, 0}})->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(identifyKiv)->Name("identifyPoints/kiv")->Apply(identifyCases);
+BENCHMARK(identifyKdTree)->Name("identifyPoints/kdtree")->Apply(identifyCases);
+BENCHMARK(identifyTwoSorts)->Name("identifyPoints/two_sorts")->Apply(identifyCases);
 
 BENCHMARK(matchKiv)->Name("matchVertices/kiv/n")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(matchKdTree)->Name("matchVertices/kdtree/n")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

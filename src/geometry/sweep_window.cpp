@@ -64,6 +64,7 @@ std::ptrdiff_t SweepWindow::scan(const double* point) const {
 
 void SweepWindow::buildIndex() {
   m_index.clear();
+  m_index.reserve(static_cast<std::size_t>(m_last - m_first + 1));
   for (std::ptrdiff_t r = m_first; r <= m_last; ++r) {
     const double* point = at(r);
     m_index.push_back({sortKey(point[m_secondary]), sortKey(point[m_tertiary]), static_cast<int>(r)});
