@@ -40,6 +40,22 @@ inline uint32_t nonAscii16(const __m128i* v) {
   return ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high))) & 0xFFFF;
 }
 
+// Zero-extends the sixteen 16-bit lanes of a and b into out[0..15].
+inline void widen16(__m128i a, __m128i b, uint32_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  store(out, _mm_unpacklo_epi16(a, zero));
+  store(out + 4, _mm_unpackhi_epi16(a, zero));
+  store(out + 8, _mm_unpacklo_epi16(b, zero));
+  store(out + 12, _mm_unpackhi_epi16(b, zero));
+}
+
+// Loads in[0..15] and returns the mask of those that are not ASCII; the saturating packs that
+// narrow them keep ASCII values as they are, and the other lanes do not count.
+inline uint32_t load16(const uint32_t* in, __m128i (&v)[4]) {
+  for (size_t i = 0; i < 4; ++i) v[i] = load(in + 4 * i);
+  return nonAscii16(v);
+}
+
 // Each writes s_asciiBlock units to out, of which the leading ASCII ones are the conversion of
 // the same units of in, and returns the number of those leading ASCII units.
 
@@ -49,13 +65,7 @@ inline size_t convert(const unsigned char* in, uint32_t* out) {
   for (size_t part = 0; part < s_asciiBlock / 16; ++part) {
     const __m128i bytes = load(in + 16 * part);
     nonAscii |= static_cast<uint32_t>(_mm_movemask_epi8(bytes)) << (16 * part);
-    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
-    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
-    uint32_t* target = out + 16 * part;
-    store(target, _mm_unpacklo_epi16(low, zero));
-    store(target + 4, _mm_unpackhi_epi16(low, zero));
-    store(target + 8, _mm_unpacklo_epi16(high, zero));
-    store(target + 12, _mm_unpackhi_epi16(high, zero));
+    widen16(_mm_unpacklo_epi8(bytes, zero), _mm_unpackhi_epi8(bytes, zero), out + 16 * part);
   }
   return leading(nonAscii);
 }
@@ -70,22 +80,16 @@ inline size_t convert(const WideChar* in, uint32_t* out) {
     const __m128i ascii =
         _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, high), zero), _mm_cmpeq_epi16(_mm_and_si128(b, high), zero));
     nonAscii |= (~static_cast<uint32_t>(_mm_movemask_epi8(ascii)) & 0xFFFF) << (16 * part);
-    uint32_t* target = out + 16 * part;
-    store(target, _mm_unpacklo_epi16(a, zero));
-    store(target + 4, _mm_unpackhi_epi16(a, zero));
-    store(target + 8, _mm_unpacklo_epi16(b, zero));
-    store(target + 12, _mm_unpackhi_epi16(b, zero));
+    widen16(a, b, out + 16 * part);
   }
   return leading(nonAscii);
 }
 
-// Saturating packs keep ASCII values as they are; the other lanes do not count.
 inline size_t convert(const uint32_t* in, char* out) {
   uint32_t nonAscii = 0;
   for (size_t part = 0; part < s_asciiBlock / 16; ++part) {
-    const __m128i v[] = {load(in + 16 * part), load(in + 16 * part + 4), load(in + 16 * part + 8),
-                         load(in + 16 * part + 12)};
-    nonAscii |= nonAscii16(v) << (16 * part);
+    __m128i v[4];
+    nonAscii |= load16(in + 16 * part, v) << (16 * part);
     store(out + 16 * part, _mm_packus_epi16(_mm_packs_epi32(v[0], v[1]), _mm_packs_epi32(v[2], v[3])));
   }
   return leading(nonAscii);
@@ -94,9 +98,8 @@ inline size_t convert(const uint32_t* in, char* out) {
 inline size_t convert(const uint32_t* in, WideChar* out) {
   uint32_t nonAscii = 0;
   for (size_t part = 0; part < s_asciiBlock / 16; ++part) {
-    const __m128i v[] = {load(in + 16 * part), load(in + 16 * part + 4), load(in + 16 * part + 8),
-                         load(in + 16 * part + 12)};
-    nonAscii |= nonAscii16(v) << (16 * part);
+    __m128i v[4];
+    nonAscii |= load16(in + 16 * part, v) << (16 * part);
     store(out + 16 * part, _mm_packs_epi32(v[0], v[1]));
     store(out + 16 * part + 8, _mm_packs_epi32(v[2], v[3]));
   }

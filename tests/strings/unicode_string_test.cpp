@@ -68,8 +68,8 @@ TEST(UnicodeString, RejectsInvalidAndTruncatedUTF8) {
       bytes({0xC3, 0x41}),                    // lead followed by ASCII
       bytes({0xE2, 0x82, 0xC3, 0xA9}),        // lead followed by another lead
       bytes({0xC3, 0xA9, 0xA9}),              // one continuation too many
-      std::string(9, 'a') + bytes({0x80}),    // after a block of ASCII
-      std::string(16, 'a') + bytes({0xC3}),
+      std::string(40, 'a') + bytes({0x80}),   // after a block of ASCII
+      std::string(40, 'a') + bytes({0xC3}),
   };
   for (const std::string& input : rejected) {
     EXPECT_EQ(UnicodeString::createFromUTF8String(input), nullptr) << testing::PrintToString(input);
@@ -170,6 +170,27 @@ TEST(UnicodeString, EqualityComparesLengthThenCodePoints) {
   EXPECT_EQ(*fromLatin1("abc"), *fromWide(units({'a', 'b', 'c'})));
   EXPECT_NE(*fromUTF8(bytes({0xC3, 0xA9})), *fromUTF8(bytes({0xC3, 0xA8})));
   EXPECT_FALSE(*fromLatin1("abc") != *fromUTF8("abc"));
+}
+
+// ASCII is converted in blocks: a letter that is not ASCII at every place in and around one.
+TEST(UnicodeString, OtherLettersAtEveryPlaceInARunOfAscii) {
+  for (size_t before = 0; before <= 70; ++before) {
+    const std::string ascii(before, 'a'), after(70 - before, 'b');
+    OwnedUnicode latin1 = fromLatin1(ascii + bytes({0xE9}) + after);
+    OwnedUnicode utf8 = fromUTF8(ascii + bytes({0xC3, 0xA9}) + after);
+    WideString wide(ascii.begin(), ascii.end());
+    wide += units({0xD83D, 0xDE00});
+    wide.append(after.begin(), after.end());
+    OwnedUnicode fromUnits = fromWide(wide);
+    ASSERT_TRUE(latin1 && utf8 && fromUnits);
+    ASSERT_EQ(*latin1, *utf8) << before;
+    ASSERT_EQ(text(latin1->asUTF8String()), ascii + bytes({0xC3, 0xA9}) + after) << before;
+    ASSERT_EQ(text(utf8->asLatin1String()), ascii + bytes({0xE9}) + after) << before;
+    ASSERT_EQ(text(utf8->asWideString()), WideString(ascii.begin(), ascii.end()) + units({0xE9}) +
+                                              WideString(after.begin(), after.end()));
+    ASSERT_EQ(text(fromUnits->asWideString()), wide) << before;
+    ASSERT_EQ(text(fromUnits->asUTF8String()), ascii + bytes({0xF0, 0x9F, 0x98, 0x80}) + after) << before;
+  }
 }
 
 // Every two-byte input is accepted exactly when it is two ASCII bytes or a lead byte 0xC2..0xDF
