@@ -30,7 +30,9 @@ TEST_F(CommandLine, UsageErrorsNameTheProblemAndPrintTheUsageLine) {
   };
   const std::vector<Case> cases {
       {{}, "A subcommand is required", "Usage: kiv "},
-      {{"frobnicate"}, "frobnicate", "Usage: kiv "},
+      {{"frobnicate"}, "unknown command 'frobnicate'", "Usage: kiv [OPTIONS] SUBCOMMAND"},
+      {{"config", "frobnicate"}, "unknown command 'frobnicate'", "Usage: kiv config [OPTIONS] SUBCOMMAND"},
+      {{"config", "check"}, "FILE is required", "Usage: kiv config check [OPTIONS] FILE"},
       {{"convert", "--from", "utf8"}, "--to is required", "Usage: kiv convert [OPTIONS] [INPUT]"},
       {{"convert", "--from", "ebcdic", "--to", "utf8"}, "ebcdic not in {latin1,utf8,utf16le}", "Usage: kiv convert"},
       {{"transform", "--rotate", "1,2"}, "--rotate: expected 4 numbers, found 2", "Usage: kiv transform"},

@@ -16,11 +16,13 @@ const CLI::App& innermostParsed(const CLI::App& app) {
   return app;
 }
 
-// Without a command, the parser's complaint would be "a subcommand is required" even when the
-// user named one that does not exist.
+// Where a command is missing, the parser's complaint would be "a subcommand is required" even
+// when the user named one that does not exist.
 std::string problem(const CLI::App& tool, const CLI::ParseError& error) {
-  const std::vector<std::string> left = tool.remaining();
-  if (&innermostParsed(tool) != &tool || left.empty()) return error.what();
+  const CLI::App& at = innermostParsed(tool);
+  std::vector<std::string> left = at.remaining();
+  if (left.empty()) left = tool.remaining();
+  if (at.get_require_subcommand_min() == 0 || left.empty()) return error.what();
   return (left[0].rfind('-', 0) == 0 ? "unknown option '" : "unknown command '") + left[0] + "'";
 }
 

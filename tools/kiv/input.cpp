@@ -30,6 +30,15 @@ std::uint64_t regularFileSize(const std::string& name) {
   return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
+// A chunk buffer on a page boundary: the kernel copies into it several times faster than into a
+// merely 16-byte-aligned one (measured on first-generation Zen).
+constexpr std::size_t pageSize = 4096;
+
+char* pageAligned(std::vector<char>& storage) {
+  const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
+  return storage.data() + (pageSize - address % pageSize) % pageSize;
+}
+
 }  // namespace
 
 InputFile::InputFile(const std::string& name)
@@ -47,21 +56,8 @@ InputFile::~InputFile() {
   if (m_owned) std::fclose(m_file);
 }
 
-namespace {
-
-// A chunk buffer on a page boundary: the kernel copies into it several times faster than into a
-// merely 16-byte-aligned one (measured on first-generation Zen).
-constexpr std::size_t pageSize = 4096;
-
-char* pageAligned(std::vector<char>& storage) {
-  const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
-  return storage.data() + (pageSize - address % pageSize) % pageSize;
-}
-
-}  // namespace
-
 std::string_view InputFile::nextChunk() {
-  if (m_owned && !m_mapping && m_buffer.empty()) m_mapping = std::make_unique<FileMapping>(m_file, static_cast<std::size_t>(m_size));
+  if (m_owned && !m_mapping) m_mapping = std::make_unique<FileMapping>(m_file, static_cast<std::size_t>(m_size));
   if (m_mapping && m_mapping->data() != nullptr) {
     const std::uint64_t left = m_size - m_mappedOffset;
     const std::size_t n = left < chunkSize ? static_cast<std::size_t>(left) : chunkSize;
