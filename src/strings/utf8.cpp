@@ -2,6 +2,7 @@
 
 #include "strings/ascii_block.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace KIV {
@@ -58,8 +59,22 @@ inline void encodeSequence(uint32_t codePoint, char*& out) {
 }  // namespace
 
 size_t countUTF8CodePoints(const unsigned char* text, size_t size) {
+  // Sixteen byte counters count up to 255 blocks at a time before they are summed.
+  const __m128i lastContinuation = _mm_set1_epi8(static_cast<char>(0xBF));
   size_t count = 0;
-  for (size_t i = 0; i < size; ++i) count += !isContinuation(text[i]);
+  size_t i = 0;
+  while (size - i >= 16) {
+    const size_t blocks = std::min<size_t>((size - i) / 16, 255);
+    __m128i counters = _mm_setzero_si128();
+    for (size_t b = 0; b < blocks; ++b, i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+      // Signed, continuation bytes are the least values: -128 to -65.
+      counters = _mm_sub_epi8(counters, _mm_cmpgt_epi8(bytes, lastContinuation));
+    }
+    const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+    count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+  }
+  for (; i < size; ++i) count += !isContinuation(text[i]);
   return count;
 }
 
