@@ -1,0 +1,40 @@
+#ifndef KIV_TESTS_TOOLS_KIV_TOOL_H
+#define KIV_TESTS_TOOLS_KIV_TOOL_H
+
+#include "support/child_process.h"
+#include "support/temporary_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace KIV::Test {
+
+// Runs the built kiv tool as a user would, in a fresh directory of its own.
+class KivTool : public ::testing::Test {
+protected:
+  struct Run {
+    std::string out;  // standard output
+    std::string err;  // standard error
+    int status = -1;
+  };
+
+  // Runs kiv with the arguments, the text as its standard input, in the test's directory.
+  Run kiv(const std::vector<std::string>& arguments, const std::string& input = "",
+          const std::vector<std::pair<std::string, std::string>>& environment = {});
+
+  // Writes a file in the test's directory and returns its path.
+  std::string file(const std::string& name, const std::string& bytes);
+  std::string read(const std::string& name) const { return readFile(m_directory.path() / name); }
+  bool exists(const std::string& name) const;
+
+  TemporaryDirectory m_directory;
+};
+
+// EXPECT_TRUE(contains(text, part)) shows both texts when part is missing.
+::testing::AssertionResult contains(const std::string& text, const std::string& part);
+
+}  // namespace KIV::Test
+
+#endif

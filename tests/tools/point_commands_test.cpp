@@ -1,0 +1,84 @@
+#include "tools/kiv_tool.h"
+
+namespace KIV::Test {
+namespace {
+
+using PointCommands = KivTool;
+
+TEST_F(PointCommands, IdentifyPrintsTheMapOrTheCounts) {
+  file("a.xyz", "0 0 0\n1 0 0\n1 0 0\n5 5 5\n");
+  file("b.obj", "o b\nv 1 0 0\nv 0 0 0\n");
+  const Run map = kiv({"identify", "a.xyz", "b.obj"});
+  EXPECT_EQ(map.status, 0) << map.err;
+  EXPECT_EQ(map.out, "1\n0\n0\n-1\n");
+
+  const Run summary = kiv({"identify", "a.xyz", "-", "--summary"}, "1 0 0\n0 0 0\n");
+  EXPECT_EQ(summary.status, 0) << summary.err;
+  EXPECT_EQ(summary.out, "a.xyz: 4 points\n(standard input): 2 points\nidentified: 3\n");
+}
+
+TEST_F(PointCommands, IdentifyWritesTheLibrarysReportWhenTheDebugChannelAsks) {
+  file("a.xyz", "0 0 0\n1 0 0\n");
+  file("b.xyz", "1 0 0\n");
+  const Run run = kiv({"identify", "a.xyz", "b.xyz"}, "", {{"ZEP_KIV_DEBUG", "0"}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(contains(run.out, "KA_identifyPoints - Identify two sets of points"));
+  EXPECT_TRUE(contains(run.out, "Number of matched points = 1\n-1\n0\n"));
+}
+
+TEST_F(PointCommands, MatchPairsOneToOneOrSaysItCannot) {
+  file("a.xyz", "1 0 0\n0 2 0\n");
+  file("b.xyz", "0 2.01 0\n1 0 0\n");
+  const Run paired = kiv({"match", "a.xyz", "b.xyz", "--tolerance", "0.05"});
+  EXPECT_EQ(paired.status, 0) << paired.err;
+  EXPECT_EQ(paired.out, "1\n0\n");
+
+  const Run summary = kiv({"match", "a.xyz", "b.xyz", "--tolerance", "0.05", "--reference", "5,5,5", "--summary"});
+  EXPECT_EQ(summary.out, "a.xyz: 2 points\nb.xyz: 2 points\npaired: 2\n");
+
+  const Run apart = kiv({"match", "a.xyz", "b.xyz", "--tolerance", "0.001"});
+  EXPECT_EQ(apart.status, 1);
+  EXPECT_EQ(apart.out, "");
+  EXPECT_TRUE(contains(apart.err, "cannot all be paired"));
+
+  file("c.xyz", "1 0 0\n");
+  const Run unequal = kiv({"match", "a.xyz", "c.xyz", "--tolerance", "1"});
+  EXPECT_EQ(unequal.status, 2);
+  EXPECT_TRUE(contains(unequal.err, "a.xyz has 2 points, c.xyz has 1"));
+}
+
+TEST_F(PointCommands, OrderSortsAlongTheAxis) {
+  file("p.xyz", "0 3 5\n1 2 1\n2 1 3\n");
+  EXPECT_EQ(kiv({"order", "p.xyz", "--axis", "z"}).out, "1\n2\n0\n");
+  EXPECT_EQ(kiv({"order", "p.xyz", "--axis", "y"}).out, "2\n1\n0\n");
+  EXPECT_EQ(kiv({"order", "-", "--axis", "x"}, "9 0 0\n-1 0 0\n").out, "1\n0\n");
+}
+
+TEST_F(PointCommands, InputErrorsNameTheFileAndLine) {
+  file("good.xyz", "0 0 0\n");
+  file("bad.xyz", "0 0 0\n1 2 3\n1 2 three\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases {
+      {{"identify", "good.xyz", "bad.xyz"}, "kiv: bad.xyz:3: malformed number 'three'"},
+      {{"match", "bad.xyz", "good.xyz", "--tolerance", "1"}, "kiv: bad.xyz:3: malformed number 'three'"},
+      {{"order", "bad.xyz", "--axis", "x"}, "kiv: bad.xyz:3: malformed number 'three'"},
+      {{"identify", "good.xyz", "missing.xyz"}, "kiv: missing.xyz: "},
+      {{"identify", "-", "-"}, "only one of SET1 and SET2 can be standard input"},
+      {{"match", "good.xyz", "good.xyz", "--tolerance", "1", "--reference", "1,2"}, "--reference: expected 3 numbers"},
+      {{"match", "good.xyz", "good.xyz"}, "--tolerance is required"},
+      {{"order", "good.xyz", "--axis", "w"}, "--axis: w not in {x,y,z}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Run run = kiv(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(contains(run.err, c.message));
+  }
+}
+
+}  // namespace
+}  // namespace KIV::Test

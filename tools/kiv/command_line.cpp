@@ -1,0 +1,77 @@
+#include "command_line.h"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+
+namespace KIV::Tool {
+
+namespace {
+
+// The innermost subcommand that the parser had reached: a parse error is that command's.
+const CLI::App& innermostParsed(const CLI::App& app) {
+  for (const CLI::App* sub : app.get_subcommands()) {
+    if (sub->parsed()) return innermostParsed(*sub);
+  }
+  return app;
+}
+
+// Where a command is missing, the parser's complaint would be "a subcommand is required" even
+// when the user named one that does not exist.
+std::string problem(const CLI::App& tool, const CLI::ParseError& error) {
+  const CLI::App& at = innermostParsed(tool);
+  std::vector<std::string> left = at.remaining();
+  if (left.empty()) left = tool.remaining();
+  if (at.get_require_subcommand_min() == 0 || left.empty()) return error.what();
+  return (left[0].rfind('-', 0) == 0 ? "unknown option '" : "unknown command '") + left[0] + "'";
+}
+
+int reportUsageError(const CLI::App& app, const std::string& message) {
+  const std::string name = commandName(app);
+  std::fprintf(stderr, "%s: %s\n%sRun '%s --help' for more information.\n", name.c_str(),
+               message.c_str(), CLI::Formatter().make_usage(&app, name).c_str(), name.c_str());
+  return ExitTrouble;
+}
+
+int reportFailure(const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "kiv: %s\n", message.c_str());
+  return ExitTrouble;
+}
+
+int runCommand(const Command& command) {
+  try {
+    return command.run();
+  } catch (const UsageError& e) {
+    return reportUsageError(*command.app, e.what());
+  } catch (const Failure& e) {
+    return reportFailure(e.what());
+  } catch (const std::bad_alloc&) {
+    return reportFailure("out of memory");
+  } catch (const std::exception& e) {
+    return reportFailure(e.what());
+  }
+}
+
+}  // namespace
+
+std::string commandName(const CLI::App& app) {
+  const CLI::App* parent = app.get_parent();
+  return parent == nullptr ? app.get_name() : commandName(*parent) + " " + app.get_name();
+}
+
+int runTool(CLI::App& tool, const std::vector<Command>& commands, int argc, char** argv) {
+  try {
+    tool.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return tool.exit(e);
+  } catch (const CLI::ParseError& e) {
+    return reportUsageError(innermostParsed(tool), problem(tool, e));
+  }
+  for (const Command& command : commands) {
+    if (command.app->parsed()) return runCommand(command);
+  }
+  return reportUsageError(innermostParsed(tool), "a command is required");
+}
+
+}  // namespace KIV::Tool
