@@ -1,6 +1,6 @@
 // AffineTransform under random sequences of its operations on moderate, finite arguments: the
 // matrix stays finite, a point taken through the transform and then through its inverse comes
-// back within a tolerance scaled to the numbers involved, and the determinant's sign says what
+// back within the round-off that the two maps' norms allow, and the determinant's sign says what
 // isDirect says.
 #include <kiv/affine_transform.h>
 
@@ -31,7 +31,8 @@ private:
   std::size_t m_at = 0;
 };
 
-void step(AffineTransform& t, Reader& in) {
+// One power at most: powers of powers reach the limits of double from moderate arguments.
+void step(AffineTransform& t, Reader& in, bool& powered) {
   double a[3], b[3], c[3], d[3];
   switch (in.byte() % 9) {
     case 0: in.vector(a, 100); t.translate(a); break;
@@ -42,18 +43,22 @@ void step(AffineTransform& t, Reader& in) {
     case 5: in.vector(a, 1); t.reflect(a); break;
     case 6: in.vector(a, 1); in.vector(b, 100); t.reflect(a, b); break;
     case 7: in.vector(a, 10); in.vector(b, 10); in.vector(c, 10); in.vector(d, 10); t.rotateAboutAxis(a, b, c, d); break;
-    default: t.power(static_cast<int>(in.byte() % 5) - 2); break;
+    default: {
+      const int n = static_cast<int>(in.byte() % 5) - 2;
+      if (!powered) t.power(n);
+      powered = true;
+    }
   }
 }
 
-// The largest magnitude among M, t and the point, the scale of the round-off to expect.
-double magnitude(const double (*m)[4], const double* p) {
-  double largest = 1;
+// Largest row sum of |M| (the infinity norm), and the largest |t| component.
+void norms(const double (*m)[4], double& matrix, double& translation) {
+  matrix = 0;
+  translation = 0;
   for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 4; ++c) largest = std::max(largest, std::fabs(m[r][c]));
-    largest = std::max(largest, std::fabs(p[r]));
+    matrix = std::max(matrix, std::fabs(m[r][0]) + std::fabs(m[r][1]) + std::fabs(m[r][2]));
+    translation = std::max(translation, std::fabs(m[r][3]));
   }
-  return largest;
 }
 
 }  // namespace
@@ -61,7 +66,8 @@ double magnitude(const double (*m)[4], const double* p) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Reader in(data, size);
   AffineTransform* t = AffineTransform::create();
-  for (int i = 0; i < 8 && in.more(); ++i) step(*t, in);
+  bool powered = false;
+  for (int i = 0; i < 8 && in.more(); ++i) step(*t, in, powered);
 
   double m[4][4];
   t->get(m);
@@ -73,14 +79,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double det = t->determinant();
   if (!std::isfinite(det) || t->isDirect() != (det > 0) || t->isSingular() != (det == 0)) __builtin_trap();
 
+  // The round trip is only meaningful where M is well conditioned: its determinant not lost in
+  // the round-off of its own elements (relative to the cube of its norm).
+  double normM, normT;
+  norms(m, normM, normT);
   AffineTransform* inverse = AffineTransform::create(m);
-  if (std::fabs(det) > 1e-6 && inverse->invert()) {
+  if (std::fabs(det) > 1e-6 * normM * normM * normM && inverse->invert()) {
     double p[3] = {in.number(50), in.number(50), in.number(50)};
     const double original[3] = {p[0], p[1], p[2]};
     t->apply(p, true);
     inverse->apply(p, true);
-    // Round-off grows with the size of the numbers and with the condition of M.
-    const double tolerance = 1e-9 * magnitude(m, original) * magnitude(m, original) / std::min(1.0, std::fabs(det));
+    // The round trip loses what round-off in each map loses, magnified by the inverse: a bound
+    // from the norms of both maps (an ill-conditioned M makes it wide, as it must).
+    double inverseMatrix[4][4], normInverse, normInverseT;
+    inverse->get(inverseMatrix);
+    norms(inverseMatrix, normInverse, normInverseT);
+    const double size = std::max({std::fabs(original[0]), std::fabs(original[1]), std::fabs(original[2])});
+    const double tolerance = 1e-13 * (normInverse * (normM * size + normT) + normInverseT) + 1e-300;
     for (int i = 0; i < 3; ++i) {
       if (!(std::fabs(p[i] - original[i]) <= tolerance)) __builtin_trap();
     }
