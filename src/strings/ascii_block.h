@@ -14,7 +14,9 @@ namespace KIV {
 // unit at hand is ASCII, so text without ASCII pays nothing for it. The block is converted whole
 // in vector registers and then only its leading ASCII units count, so there is no branch on
 // where the run ends; a block longer than most words keeps the branch that follows it (is the
-// run still going?) predictable in text that mixes ASCII with other letters.
+// run still going?) predictable in text that mixes ASCII with other letters. The UTF-16
+// converters take blocks of the same size, and its helpers below, for every unit outside the
+// surrogates.
 constexpr size_t s_asciiBlock = 32;
 
 namespace AsciiBlock {
@@ -70,38 +72,12 @@ inline size_t convert(const unsigned char* in, uint32_t* out) {
   return leading(nonAscii);
 }
 
-inline size_t convert(const WideChar* in, uint32_t* out) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i high = _mm_set1_epi16(~0x7F);
-  uint32_t nonAscii = 0;
-  for (size_t part = 0; part < s_asciiBlock / 16; ++part) {
-    const __m128i a = load(in + 16 * part);
-    const __m128i b = load(in + 16 * part + 8);
-    const __m128i ascii =
-        _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, high), zero), _mm_cmpeq_epi16(_mm_and_si128(b, high), zero));
-    nonAscii |= (~static_cast<uint32_t>(_mm_movemask_epi8(ascii)) & 0xFFFF) << (16 * part);
-    widen16(a, b, out + 16 * part);
-  }
-  return leading(nonAscii);
-}
-
 inline size_t convert(const uint32_t* in, char* out) {
   uint32_t nonAscii = 0;
   for (size_t part = 0; part < s_asciiBlock / 16; ++part) {
     __m128i v[4];
     nonAscii |= load16(in + 16 * part, v) << (16 * part);
     store(out + 16 * part, _mm_packus_epi16(_mm_packs_epi32(v[0], v[1]), _mm_packs_epi32(v[2], v[3])));
-  }
-  return leading(nonAscii);
-}
-
-inline size_t convert(const uint32_t* in, WideChar* out) {
-  uint32_t nonAscii = 0;
-  for (size_t part = 0; part < s_asciiBlock / 16; ++part) {
-    __m128i v[4];
-    nonAscii |= load16(in + 16 * part, v) << (16 * part);
-    store(out + 16 * part, _mm_packs_epi32(v[0], v[1]));
-    store(out + 16 * part + 8, _mm_packs_epi32(v[2], v[3]));
   }
   return leading(nonAscii);
 }

@@ -58,6 +58,47 @@ inline void encodeSequence(uint32_t codePoint, char*& out) {
   out += Length;
 }
 
+// Encodes a code point below 0x200000 without branches on its length, storing four bytes of
+// which the ones past the sequence are overwritten by what follows. The bytes are laid out as
+// for a four-byte sequence and shifted so that a shorter sequence starts at the first; its lead
+// then carries only high bits of the code point that fit below its length mark.
+inline void encodeUpTo4(uint32_t c, char*& out) {
+  const unsigned length = 1u + (c >= 0x80) + (c >= 0x800) + (c >= 0x10000);
+  const uint32_t spread = (c >> 18) | ((c >> 12) & 0x3F) << 8 | ((c >> 6) & 0x3F) << 16 | (c & 0x3F) << 24;
+  const uint32_t sequence = ((spread | 0x80808080u) >> (8 * (4 - length))) | ((0xFF00u >> length) & 0xFF);
+  const uint32_t word = length == 1 ? c : sequence;
+  std::memcpy(out, &word, sizeof word);
+  out += length;
+}
+
+bool isThreeByte(uint32_t c) { return c - 0x800 < 0x10000 - 0x800; }
+
+// Lanes of all ones where the 32-bit lane, below 0x80000000, lies in [low, high].
+inline __m128i within(__m128i v, int low, int high) {
+  return _mm_andnot_si128(_mm_cmpgt_epi32(v, _mm_set1_epi32(high)), _mm_cmpgt_epi32(v, _mm_set1_epi32(low - 1)));
+}
+
+// Text in one script of three-byte characters (CJK) is long runs of them: four at a time, their
+// sequences are built in 32-bit lanes and closed up to twelve bytes with shifts, written as two
+// overlapping stores of eight that reach fourteen bytes past out.
+inline void encodeThreeByteRun(const uint32_t*& p, const uint32_t* end, char*& out, const char* outEnd) {
+  while (end - p >= 4 && outEnd - out >= 16) {
+    const __m128i v = AsciiBlock::load(p);
+    if (_mm_movemask_epi8(within(v, 0x800, 0xFFFF)) != 0xFFFF) return;
+    const __m128i six = _mm_set1_epi32(0x3F);
+    const __m128i lanes = _mm_or_si128(
+        _mm_or_si128(_mm_srli_epi32(v, 12), _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(v, 6), six), 8)),
+        _mm_or_si128(_mm_slli_epi32(_mm_and_si128(v, six), 16), _mm_set1_epi32(0x8080E0)));
+    const __m128i packed =
+        _mm_or_si128(_mm_and_si128(lanes, _mm_set1_epi64x(0xFFFFFF)),
+                     _mm_and_si128(_mm_srli_epi64(lanes, 8), _mm_set1_epi64x(0xFFFFFF000000)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 6), _mm_srli_si128(packed, 8));
+    p += 4;
+    out += 12;
+  }
+}
+
 }  // namespace
 
 size_t countUTF8CodePoints(const unsigned char* text, size_t size) {
@@ -114,7 +155,16 @@ void encodeUTF8(const uint32_t* codePoints, size_t count, char* text, size_t siz
   while (p != end) {
     if (convertAscii(p, end, out, outEnd)) continue;
     const uint32_t c = *p;
-    if (c < 0x800) {
+    // Only where the next character is of the same size too, so that in text that mixes sizes
+    // the test is predictably false.
+    if (isThreeByte(c) && end - p >= 4 && isThreeByte(p[1])) {
+      const uint32_t* const start = p;
+      encodeThreeByteRun(p, end, out, outEnd);
+      if (p != start) continue;
+    }
+    if (c < 0x200000 && outEnd - out >= 4) {
+      encodeUpTo4(c, out);
+    } else if (c < 0x800) {
       encodeSequence<2>(c, out);
     } else if (c < 0x10000) {
       encodeSequence<3>(c, out);

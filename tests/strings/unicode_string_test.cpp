@@ -193,6 +193,34 @@ TEST(UnicodeString, OtherLettersAtEveryPlaceInARunOfAscii) {
   }
 }
 
+// Runs of ideographs are converted in blocks too: a letter of every other size, and a surrogate
+// value, at every place in and around one, which also ends the text at every distance.
+TEST(UnicodeString, OtherLettersAtEveryPlaceInARunOfIdeographs) {
+  for (uint32_t other : {0x61u, 0xE9u, 0xD800u, 0x1F600u, 0x4000000u}) {
+    for (size_t before = 0; before <= 70; ++before) {
+      std::vector<uint32_t> codePoints(71, 0x4E2D);
+      codePoints[before] = other;
+      const std::string utf8 = utf8Of(codePoints);
+      OwnedUnicode decoded = fromUTF8(utf8);
+      ASSERT_TRUE(decoded);
+      ASSERT_EQ(text(decoded->asUTF8String()), utf8) << other << " " << before;
+      if (other == 0x4000000) continue;
+      WideString wide(before, 0x4E2D);
+      wide += other == 0x1F600 ? units({0xD83D, 0xDE00}) : units({other});
+      wide.append(70 - before, 0x4E2D);
+      OwnedUnicode fromUnits = fromWide(wide);
+      if (other == 0xD800) {
+        ASSERT_EQ(decoded->asWideString(), nullptr) << before;
+        ASSERT_EQ(fromUnits->asUTF8String(), nullptr) << before;
+        continue;
+      }
+      ASSERT_EQ(text(decoded->asWideString()), wide) << other << " " << before;
+      ASSERT_EQ(*fromUnits, *decoded) << other << " " << before;
+      ASSERT_EQ(text(fromUnits->asUTF8String()), utf8) << other << " " << before;
+    }
+  }
+}
+
 // Every two-byte input is accepted exactly when it is two ASCII bytes or a lead byte 0xC2..0xDF
 // followed by a continuation byte.
 TEST(UnicodeString, EveryTwoByteInput) {
