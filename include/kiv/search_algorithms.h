@@ -44,7 +44,7 @@ private:
 // never changes the scanner, so one Scanner may serve several threads at once.
 class KIV_API Scanner : public BasicScanner {
 public:
-  explicit Scanner(const std::string& pattern);
+  Scanner(const std::string& pattern);
   Scanner(const char* pattern, std::size_t length);
   Scanner(const Scanner& other) = default;
   Scanner& operator=(const Scanner& other) = default;
@@ -57,7 +57,7 @@ public:
 // Copies carry the stream state with them.
 class KIV_API IncrementalScanner : public BasicScanner {
 public:
-  explicit IncrementalScanner(const std::string& pattern);
+  IncrementalScanner(const std::string& pattern);
   IncrementalScanner(const char* pattern, std::size_t length);
   IncrementalScanner(const IncrementalScanner& other) = default;
   IncrementalScanner& operator=(const IncrementalScanner& other) = default;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using KIV::SearchAlgorithms::IncrementalScanner;
@@ -114,6 +115,10 @@ TEST(IncrementalScanner, FirstChunkAgreesWithScanner) {
   IncrementalScanner incremental("needle");
   Scanner scanner("needle");
   EXPECT_EQ(searchWith(incremental, text.data(), text.size()), searchWith(scanner, text.data(), text.size()));
+}
+
+TEST(IncrementalScanner, PatternStringConvertsToAScanner) {
+  EXPECT_TRUE((std::is_convertible<const std::string&, IncrementalScanner>::value));
 }
 
 TEST(IncrementalScanner, EmptyPatternIsFoundAtTheStreamStart) {

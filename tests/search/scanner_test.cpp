@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 using KIV::SearchAlgorithms::Scanner;
 using KIV::Test::Outcome;
@@ -27,6 +28,11 @@ TEST(Scanner, PatternKeepsEmbeddedZeroBytes) {
   EXPECT_EQ(searchWith(fromString, text), (Outcome{true, 3}));
   EXPECT_EQ(searchWith(fromBytes, text.data(), text.size()), (Outcome{true, 3}));
   EXPECT_EQ(searchWith(fromString, std::string("ab a")), (Outcome{false, 0}));
+}
+
+// Callers may hand a pattern string wherever a scanner is expected.
+TEST(Scanner, PatternStringConvertsToAScanner) {
+  EXPECT_TRUE((std::is_convertible<const std::string&, Scanner>::value));
 }
 
 TEST(Scanner, EmptyPatternIsFoundAtTheStart) {
