@@ -75,6 +75,22 @@ TEST(MatchVertices, RadiusIsInclusiveAndTheLargestToleranceScaled) {
   EXPECT_EQ(largest.map, (std::vector<int> {0, 1}));
 }
 
+// Both tests are "no farther than": a partner at exactly R is taken, and of two free partners at
+// the same distance the later in reference distance wins. Every reference distance differs, so
+// the result does not depend on how the records sort.
+TEST(MatchVertices, EqualDistancesAreAccepted) {
+  const double r = 1.05 * 0.1;
+  const Matched atRadius = match({0, 0, 0}, {r, 0, 0}, {0.1});
+  EXPECT_TRUE(atRadius.ok);
+  EXPECT_EQ(atRadius.map, (std::vector<int> {0}));
+
+  // Vertex 0 is 0.25 from both set-2 vertices and takes the farther out, 1.25; vertex 1 is then
+  // left with 0.75, which is within R of it.
+  const Matched tie = match({1, 0, 0, 1.5, 0, 0}, {0.75, 0, 0, 1.25, 0, 0}, {0.8, 0.8});
+  EXPECT_TRUE(tie.ok);
+  EXPECT_EQ(tie.map, (std::vector<int> {1, 0}));
+}
+
 TEST(MatchVertices, CountsBelowOneLeaveTheMapAsItWas) {
   for (int n : {0, -3}) {
     std::vector<int> map {5, 6};

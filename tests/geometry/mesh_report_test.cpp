@@ -131,3 +131,14 @@ TEST(MeshReports, BoxAndRankingOfOtherSets) {
   EXPECT_NE(result.output.find("Sorted ranges:\n  1 3\n  2 3\n  0 1\n"), std::string::npos);
   EXPECT_NE(result.output.find("Sorted ranges:\n  0 2\n  1 2\n  2 1\n"), std::string::npos);
 }
+
+// The sweep's set-1 range starts where it stood before the cluster took its points: the point at
+// x = -5, below every window, is taken by the first cluster and counted in it.
+TEST(MeshReports, SweepLinesCountPointsTakenBelowTheWindow) {
+  const ChildResult result = runProbe("2", {"identify-box", "-5", "0", "0"});
+  EXPECT_NE(result.output.find("Sweep plane = [-5e-05, 5e-05]\n"
+                               "  Set 1     = [0, 1] 2\n"
+                               "  Set 2     = [0, 0] 1\n"),
+            std::string::npos)
+      << result.output;
+}

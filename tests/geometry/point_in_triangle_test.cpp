@@ -40,6 +40,10 @@ TEST(IsPointInTriangle, WorkedCases) {
       {"stops after v", {-0.25, 0.5}, {0, 0}, {1, 0}, {0, 1}, 0, 1, false,
        {0.75, -0.25, kUntouched}},
       {"stops after w", {0.5, -0.25}, {0, 0}, {1, 0}, {0, 1}, 0, 1, false, {0.75, 0.5, -0.25}},
+      // On edge a-b, yet w = (1 - 0.9) - 0.1 rounds to just below 0: w comes from u and v in
+      // that order, not as 1 - (u + v) nor from c's own area, which both give 0.
+      {"on edge a-b, w rounded below 0", {0.1, 0}, {0, 0}, {1, 0}, {0, 1}, 0, 1, false,
+       {0.9, 0.1, -0x1p-55}},
       {"degenerate, p off the line", {0, 1}, {0, 0}, {1, 1}, {2, 2}, 0, 1, false, {}},
   };
   for (const Case& c : cases) {
