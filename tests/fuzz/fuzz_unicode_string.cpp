@@ -13,12 +13,6 @@ namespace {
 using KIV::UnicodeString;
 using KIV::WideString;
 
-std::size_t wideLength(const KIV::WideChar* text) {
-  std::size_t n = 0;
-  while (text[n] != 0) ++n;
-  return n;
-}
-
 bool equalAndDestroy(UnicodeString* again, const UnicodeString& original) {
   const bool equal = again != nullptr && *again == original;
   if (again != nullptr) again->destroy();
@@ -71,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       s = UnicodeString::createFromWideString(wide);
       if (s == nullptr) __builtin_trap();  // never null
       const KIV::WideChar* view = s->asWideString();
-      if (view != nullptr && !hasZero && WideString(view, wideLength(view)) != wide) {
+      if (view != nullptr && !hasZero && WideString(view) != wide) {
         __builtin_trap();
       }
     }
