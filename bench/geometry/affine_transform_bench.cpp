@@ -2,8 +2,8 @@
 // one column at a time), and a plain copy of the same bytes as the memory-bandwidth limit.
 #include <kiv/affine_transform.h>
 
-#include <Eigen/Geometry>
 #include <benchmark/benchmark.h>
+#include <Eigen/Geometry>
 
 #include <cstring>
 #include <vector>
@@ -53,7 +53,9 @@ using Points = Eigen::Map<Eigen::Matrix<T, 3, Eigen::Dynamic>>;
 template <typename T, bool Translate>
 void kiv(benchmark::State& state) {
   KIV::AffineTransform* t = makeTransform();
-  measure<T>(state, [&](std::vector<T>& data) { t->apply(static_cast<unsigned>(data.size() / 3), data.data(), Translate); });
+  measure<T>(state, [&](std::vector<T>& data) {
+    t->apply(static_cast<unsigned>(data.size() / 3), data.data(), Translate);
+  });
   KIV::AffineTransform::destroy(t);
 }
 

@@ -158,7 +158,7 @@ void identifyKdTree(benchmark::State& state) {
   int matched = 0;
   const double tol2 = sets.tol * sets.tol;
   for (auto _ : state) {
-    const Cloud cloud {sets.two};
+    const Cloud cloud{sets.two};
     KdTree tree(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
     matched = 0;
     map.assign(sets.one.size() / 3, -1);
@@ -208,7 +208,7 @@ void matchKdTree(benchmark::State& state) {
   std::vector<char> taken;
   const double radius = 1.05 * 1e-3;
   for (auto _ : state) {
-    const Cloud cloud {sets.two};
+    const Cloud cloud{sets.two};
     KdTree tree(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
     map.assign(sets.one.size() / 3, -1);
     taken.assign(map.size(), 0);

@@ -28,7 +28,8 @@ const SearchWorkload& workload(TextKind kind, std::size_t patternSize) {
   static std::size_t currentSize = 0;
   if (!current || currentKind != kind || currentSize != patternSize) {
     current.reset();
-    current = std::make_unique<SearchWorkload>(KIV::Bench::makeWorkload(kind, kTextSize, patternSize));
+    current =
+        std::make_unique<SearchWorkload>(KIV::Bench::makeWorkload(kind, kTextSize, patternSize));
     currentKind = kind;
     currentSize = patternSize;
   }
@@ -50,17 +51,21 @@ void run(benchmark::State& state, TextKind kind, std::size_t patternSize, const 
       break;
     }
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (w.position + patternSize)));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * (w.position + patternSize)));
 }
 
-std::size_t orSize(bool found, std::size_t position, const SearchWorkload& w) { return found ? position : w.text.size(); }
+std::size_t orSize(bool found, std::size_t position, const SearchWorkload& w) {
+  return found ? position : w.text.size();
+}
 
 template <class Searcher>
 MakeSearch standardSearcher() {
   return [](const SearchWorkload& w) -> Search {
     auto searcher = std::make_shared<Searcher>(w.pattern.begin(), w.pattern.end());
     return [searcher](const SearchWorkload& work) {
-      return static_cast<std::size_t>(std::search(work.text.begin(), work.text.end(), *searcher) - work.text.begin());
+      return static_cast<std::size_t>(std::search(work.text.begin(), work.text.end(), *searcher) -
+                                      work.text.begin());
     };
   };
 }
@@ -82,7 +87,8 @@ const std::pair<const char*, MakeSearch> kImplementations[] = {
          scanner->reset();
          std::size_t position;
          for (std::size_t at = 0; at < work.text.size(); at += kChunkSize)
-           if (scanner->search(work.text.data() + at, std::min(kChunkSize, work.text.size() - at), position))
+           if (scanner->search(work.text.data() + at, std::min(kChunkSize, work.text.size() - at),
+                               position))
              return position;
          return work.text.size();
        };
@@ -91,19 +97,23 @@ const std::pair<const char*, MakeSearch> kImplementations[] = {
      [](const SearchWorkload&) -> Search {
        return [](const SearchWorkload& work) {
          std::size_t position;
-         const bool found = KIV::SearchAlgorithms::boyerMoore(work.pattern.data(), work.pattern.size(),
-                                                               work.text.data(), work.text.size(), position);
+         const bool found =
+             KIV::SearchAlgorithms::boyerMoore(work.pattern.data(), work.pattern.size(),
+                                               work.text.data(), work.text.size(), position);
          return orSize(found, position, work);
        };
      }},
     {"memmem",
      [](const SearchWorkload&) -> Search {
        return [](const SearchWorkload& work) {
-         const void* at = memmem(work.text.data(), work.text.size(), work.pattern.data(), work.pattern.size());
-         return at ? static_cast<std::size_t>(static_cast<const char*>(at) - work.text.data()) : work.text.size();
+         const void* at =
+             memmem(work.text.data(), work.text.size(), work.pattern.data(), work.pattern.size());
+         return at ? static_cast<std::size_t>(static_cast<const char*>(at) - work.text.data())
+                   : work.text.size();
        };
      }},
-    {"std-boyer_moore_searcher", standardSearcher<std::boyer_moore_searcher<std::string::const_iterator>>()},
+    {"std-boyer_moore_searcher",
+     standardSearcher<std::boyer_moore_searcher<std::string::const_iterator>>()},
     {"std-boyer_moore_horspool_searcher",
      standardSearcher<std::boyer_moore_horspool_searcher<std::string::const_iterator>>()},
     {"string_view-find",
@@ -119,9 +129,10 @@ bool registerAll() {
   for (TextKind kind : {TextKind::English, TextKind::Dna}) {
     for (std::size_t patternSize : {4, 16, 64}) {
       for (const auto& [name, make] : kImplementations) {
-        const std::string label =
-            std::string("search/") + name + "/" + KIV::Bench::nameOf(kind) + "/" + std::to_string(patternSize);
-        benchmark::RegisterBenchmark(label.c_str(), [kind, patternSize, make = make](benchmark::State& state) {
+        const std::string label = std::string("search/") + name + "/" + KIV::Bench::nameOf(kind) +
+                                  "/" + std::to_string(patternSize);
+        benchmark::RegisterBenchmark(label.c_str(), [kind, patternSize,
+                                                     make = make](benchmark::State& state) {
           run(state, kind, patternSize, make);
         })->Unit(benchmark::kMillisecond);
       }

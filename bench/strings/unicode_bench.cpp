@@ -46,7 +46,9 @@ std::vector<uint32_t> words(size_t count, uint32_t (*pick)(std::mt19937&), bool 
   return text;
 }
 
-uint32_t asciiLetter(std::mt19937& engine) { return 'a' + engine() % 26; }
+uint32_t asciiLetter(std::mt19937& engine) {
+  return 'a' + engine() % 26;
+}
 
 // About one letter in ten accented, as in French or German: 82% of the UTF-8 bytes are ASCII.
 uint32_t europeanLetter(std::mt19937& engine) {
@@ -54,17 +56,23 @@ uint32_t europeanLetter(std::mt19937& engine) {
   return engine() % 9 == 0 ? accented[engine() % 10] : asciiLetter(engine);
 }
 
-uint32_t cjkLetter(std::mt19937& engine) { return 0x4E00 + engine() % 0x5200; }
+uint32_t cjkLetter(std::mt19937& engine) {
+  return 0x4E00 + engine() % 0x5200;
+}
 
 // Latin, Cyrillic, CJK and emoji in the same text, so that every length of sequence follows
 // every other.
 uint32_t mixedLetter(std::mt19937& engine) {
   switch (engine() % 10) {
-    case 0: return 0x0410 + engine() % 0x40;
-    case 1: return cjkLetter(engine);
+    case 0:
+      return 0x0410 + engine() % 0x40;
+    case 1:
+      return cjkLetter(engine);
     case 2:
-    case 3: return 0x1F600 + engine() % 0x50;
-    default: return asciiLetter(engine);
+    case 3:
+      return 0x1F600 + engine() % 0x50;
+    default:
+      return asciiLetter(engine);
   }
 }
 
@@ -78,8 +86,8 @@ std::string utf8Of(const std::vector<uint32_t>& codePoints) {
   int32_t units = 0;
   std::u16string wide(2 * codePoints.size(), u'\0');
   u_strFromUTF32(wide.data(), static_cast<int32_t>(wide.size()), &units,
-                 reinterpret_cast<const UChar32*>(codePoints.data()), static_cast<int32_t>(codePoints.size()),
-                 &status);
+                 reinterpret_cast<const UChar32*>(codePoints.data()),
+                 static_cast<int32_t>(codePoints.size()), &status);
   check(status);
   std::string utf8(3 * static_cast<size_t>(units), '\0');
   int32_t size = 0;
@@ -95,8 +103,8 @@ WideString wideOf(const std::string& utf8) {
   UErrorCode status = U_ZERO_ERROR;
   int32_t units = 0;
   WideString wide(utf8.size(), 0);
-  u_strFromUTF8(reinterpret_cast<UChar*>(wide.data()), static_cast<int32_t>(wide.size()), &units, utf8.data(),
-                static_cast<int32_t>(utf8.size()), &status);
+  u_strFromUTF8(reinterpret_cast<UChar*>(wide.data()), static_cast<int32_t>(wide.size()), &units,
+                utf8.data(), static_cast<int32_t>(utf8.size()), &status);
   check(status);
   wide.resize(units);
   return wide;
@@ -136,7 +144,8 @@ public:
     iconv(m_converter, nullptr, nullptr, nullptr, nullptr);
     char* in = static_cast<char*>(const_cast<void*>(input));
     char* out = output;
-    if (iconv(m_converter, &in, &size, &out, &room) == static_cast<size_t>(-1)) throw std::runtime_error("iconv");
+    if (iconv(m_converter, &in, &size, &out, &room) == static_cast<size_t>(-1))
+      throw std::runtime_error("iconv");
     return static_cast<size_t>(out - output);
   }
 
@@ -146,8 +155,8 @@ private:
 
 using Run = std::function<void(benchmark::State&)>;
 
-void add(const std::string& family, const std::string& implementation, const Input& input, size_t bytes,
-         Run run) {
+void add(const std::string& family, const std::string& implementation, const Input& input,
+         size_t bytes, Run run) {
   const std::string name = family + "/" + implementation + "/" + input.name;
   benchmark::RegisterBenchmark(name.c_str(), [run, bytes](benchmark::State& state) {
     run(state);
@@ -192,7 +201,8 @@ void addUTF8ToWide(const Input& input) {
     Iconv converter("UTF-16LE", "UTF-8");
     for (auto _ : state) {
       auto wide = uninitialised<char>(2 * utf8.size());
-      benchmark::DoNotOptimize(converter.convert(utf8.data(), utf8.size(), wide.get(), 2 * utf8.size()));
+      benchmark::DoNotOptimize(
+          converter.convert(utf8.data(), utf8.size(), wide.get(), 2 * utf8.size()));
     }
   });
   addMemcpy(family, input, utf8.data(), utf8.size());
@@ -215,7 +225,8 @@ void addWideToUTF8(const Input& input) {
       UErrorCode status = U_ZERO_ERROR;
       int32_t size = 0;
       u_strToUTF8(utf8.get(), static_cast<int32_t>(3 * wide.size()), &size,
-                  reinterpret_cast<const UChar*>(wide.data()), static_cast<int32_t>(wide.size()), &status);
+                  reinterpret_cast<const UChar*>(wide.data()), static_cast<int32_t>(wide.size()),
+                  &status);
       check(status);
       benchmark::DoNotOptimize(utf8.get());
     }
@@ -249,8 +260,8 @@ void addLatin1ToUTF8(const Input& input) {
       auto utf8 = uninitialised<char>(2 * latin1.size());
       char* out = utf8.get();
       const char* in = latin1.data();
-      ucnv_convertEx(to, from, &out, out + 2 * latin1.size(), &in, in + latin1.size(), nullptr, nullptr, nullptr,
-                     nullptr, true, true, &status);
+      ucnv_convertEx(to, from, &out, out + 2 * latin1.size(), &in, in + latin1.size(), nullptr,
+                     nullptr, nullptr, nullptr, true, true, &status);
       check(status);
       benchmark::DoNotOptimize(utf8.get());
     }
@@ -261,7 +272,8 @@ void addLatin1ToUTF8(const Input& input) {
     Iconv converter("UTF-8", "ISO-8859-1");
     for (auto _ : state) {
       auto utf8 = uninitialised<char>(2 * latin1.size());
-      benchmark::DoNotOptimize(converter.convert(latin1.data(), latin1.size(), utf8.get(), 2 * latin1.size()));
+      benchmark::DoNotOptimize(
+          converter.convert(latin1.data(), latin1.size(), utf8.get(), 2 * latin1.size()));
     }
   });
   addMemcpy(family, input, latin1.data(), latin1.size());

@@ -10,6 +10,7 @@ int main() {
             << "  file separator:           " << KIV::System::fileSeparator() << '\n'
             << "  shared library extension: " << KIV::System::dynamicLibraryExtension() << '\n'
             << "  Fortran symbol of dgemm:  " << KIV::System::fortranSymbol("dgemm") << '\n'
-            << "  ZEP_KIV_DEBUG:            " << KIV::Environment::getInteger("ZEP_KIV_DEBUG", -1) << '\n';
+            << "  ZEP_KIV_DEBUG:            " << KIV::Environment::getInteger("ZEP_KIV_DEBUG", -1)
+            << '\n';
   return 0;
 }

@@ -22,7 +22,7 @@ class AffineTransform_impl;
 // bit on every build. Rotation angles go through the C library's sin, cos and atan2, whose last
 // bit may differ from one platform's library to another's.
 class KIV_API AffineTransform {
- public:
+public:
   // The identity.
   static AffineTransform* create();
   // From a row-major homogeneous 4x4 matrix: columns 0 to 2 of rows 0 to 2 become M, column 3
@@ -35,7 +35,8 @@ class KIV_API AffineTransform {
   static AffineTransform* createScaling(const double* factors);
   static AffineTransform* createScaling(const double* factors, const double* fixedPoint);
   static AffineTransform* createRotation(const double* axis, double angle);
-  static AffineTransform* createRotation(const double* axis, double angle, const double* pointOnAxis);
+  static AffineTransform* createRotation(const double* axis, double angle,
+                                         const double* pointOnAxis);
   static AffineTransform* createReflection(const double* normal);
   static AffineTransform* createReflection(const double* normal, const double* pointOnPlane);
 
@@ -95,7 +96,7 @@ class KIV_API AffineTransform {
   bool isDirect() const;    // determinant() > 0
   bool isSingular() const;  // determinant() == 0, exactly
 
- private:
+private:
   explicit AffineTransform(AffineTransform_impl* impl = nullptr);
   ~AffineTransform();
 

@@ -43,7 +43,7 @@ public:
 private:
   static std::size_t index(char byte) { return static_cast<unsigned char>(byte); }
 
-  std::array<Flags, 256> m_flags {};
+  std::array<Flags, 256> m_flags{};
 };
 
 }  // namespace KIV

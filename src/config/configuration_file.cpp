@@ -118,13 +118,20 @@ ConfigurationFile::ConfigurationFile(std::istream& text)
   m_impl->m_valid = m_impl->read(text);
 }
 
-ConfigurationFile::~ConfigurationFile() { delete m_impl; }
+ConfigurationFile::~ConfigurationFile() {
+  delete m_impl;
+}
 
-bool ConfigurationFile::isValid() const { return m_impl->m_valid; }
+bool ConfigurationFile::isValid() const {
+  return m_impl->m_valid;
+}
 
-bool ConfigurationFile::hasKey(const std::string& key) const { return m_impl->m_keys.count(key) != 0; }
+bool ConfigurationFile::hasKey(const std::string& key) const {
+  return m_impl->m_keys.count(key) != 0;
+}
 
-bool ConfigurationFile::getValue(const std::string& section, const std::string& key, int& value) const {
+bool ConfigurationFile::getValue(const std::string& section, const std::string& key,
+                                 int& value) const {
   const std::string* text = m_impl->currentValue(section, key);
   if (text == nullptr) return false;
   extractInteger(*text, value);
@@ -139,7 +146,8 @@ bool ConfigurationFile::getValue(const std::string& section, const std::string& 
   return true;
 }
 
-std::size_t ConfigurationFile::getValues(const std::string& key, std::map<std::string, int>& values) const {
+std::size_t ConfigurationFile::getValues(const std::string& key,
+                                         std::map<std::string, int>& values) const {
   values.clear();
   const auto sections = m_impl->m_values.find(key);
   if (sections == m_impl->m_values.end()) return 0;

@@ -28,10 +28,10 @@ const ConfigurationFile* openConfiguration() {
 
 DebugManager_impl::DebugManager_impl(const ConfigurationFile* config)
     : m_config(config),
-      m_active {},
-      m_envLevel {-1, -1, -1, -1},
-      m_output {},
-      m_files {},
+      m_active{},
+      m_envLevel{-1, -1, -1, -1},
+      m_output{},
+      m_files{},
       m_hasBreak(false) {
   if (m_config == nullptr) m_config = openConfiguration();
   m_timeStamp = System::currentTime("%y%m%d%H%M%S");

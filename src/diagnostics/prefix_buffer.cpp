@@ -20,11 +20,14 @@ pbuf::int_type pbuf::overflow(int_type c) {
   return m_target->sputc(ch);
 }
 
-int pbuf::sync() { return m_target->pubsync(); }
+int pbuf::sync() {
+  return m_target->pubsync();
+}
 
 pbuf::int_type pbuf::next() {
   if (m_atLineStart) {
-    if (m_target->sgetn(m_readBuffer.data(), m_prefixLength) < m_prefixLength || m_readBuffer != m_prefix) {
+    if (m_target->sgetn(m_readBuffer.data(), m_prefixLength) < m_prefixLength ||
+        m_readBuffer != m_prefix) {
       return traits_type::eof();
     }
     m_atLineStart = false;

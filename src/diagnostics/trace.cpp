@@ -31,7 +31,8 @@ bool Trace::isActive() {
 
 std::ostream& Trace::out() {
   delete m_out;
-  m_out = new opstream(s_traceStream->rdbuf(), std::string(static_cast<std::size_t>(s_indent), ' '));
+  m_out =
+      new opstream(s_traceStream->rdbuf(), std::string(static_cast<std::size_t>(s_indent), ' '));
   return *m_out;
 }
 

@@ -18,7 +18,8 @@ AffineTransform* createFrom(Operation operation) {
 }
 
 template <typename Coordinate>
-bool applyToVector(const AffineTransform_impl& impl, std::vector<Coordinate>& coordinates, bool translate) {
+bool applyToVector(const AffineTransform_impl& impl, std::vector<Coordinate>& coordinates,
+                   bool translate) {
   if (coordinates.size() % 3 != 0) return false;
   impl.apply(coordinates.data(), coordinates.size() / 3, translate);
   return true;
@@ -59,7 +60,8 @@ AffineTransform* AffineTransform::createRotation(const double* axis, double angl
   return createFrom([&](AffineTransform& t) { t.rotate(axis, angle); });
 }
 
-AffineTransform* AffineTransform::createRotation(const double* axis, double angle, const double* pointOnAxis) {
+AffineTransform* AffineTransform::createRotation(const double* axis, double angle,
+                                                 const double* pointOnAxis) {
   return createFrom([&](AffineTransform& t) { t.rotate(axis, angle, pointOnAxis); });
 }
 
@@ -67,7 +69,8 @@ AffineTransform* AffineTransform::createReflection(const double* normal) {
   return createFrom([&](AffineTransform& t) { t.reflect(normal); });
 }
 
-AffineTransform* AffineTransform::createReflection(const double* normal, const double* pointOnPlane) {
+AffineTransform* AffineTransform::createReflection(const double* normal,
+                                                   const double* pointOnPlane) {
   return createFrom([&](AffineTransform& t) { t.reflect(normal, pointOnPlane); });
 }
 
@@ -145,7 +148,8 @@ bool AffineTransform::reflect(const double* normal, const double* pointOnPlane) 
   return m_impl->reflect(normal, pointOnPlane);
 }
 
-bool AffineTransform::rotateAboutAxis(double* const p1, double* const p2, double* const a, double* const b) {
+bool AffineTransform::rotateAboutAxis(double* const p1, double* const p2, double* const a,
+                                      double* const b) {
   return m_impl->rotateAboutAxis(p1, p2, a, b);
 }
 

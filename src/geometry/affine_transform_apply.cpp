@@ -51,7 +51,8 @@ void transform(const AffineTransform_impl& impl, float* coordinates, std::size_t
 }
 
 template <typename Coordinate>
-void transform(const AffineTransform_impl& impl, Coordinate* coordinates, std::size_t count, bool translate) {
+void transform(const AffineTransform_impl& impl, Coordinate* coordinates, std::size_t count,
+               bool translate) {
   if (translate) {
     transform<true>(impl, coordinates, count);
   } else {

@@ -72,7 +72,8 @@ void AffineTransform_impl::compose(const double (*linear)[3], const double* tran
   double shift[3];
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
-      matrix[i][j] = (linear[i][0] * m_matrix[0][j] + linear[i][1] * m_matrix[1][j]) + linear[i][2] * m_matrix[2][j];
+      matrix[i][j] = (linear[i][0] * m_matrix[0][j] + linear[i][1] * m_matrix[1][j]) +
+                     linear[i][2] * m_matrix[2][j];
     }
     shift[i] = dot(linear[i], m_translation) + translation[i];
   }
@@ -150,7 +151,8 @@ bool AffineTransform_impl::reflect(const double* normal, const double* pointOnPl
   return aboutPoint(pointOnPlane, [&] { return reflect(normal); });
 }
 
-bool AffineTransform_impl::rotateAboutAxis(const double* p1, const double* p2, const double* a, const double* b) {
+bool AffineTransform_impl::rotateAboutAxis(const double* p1, const double* p2, const double* a,
+                                           const double* b) {
   double d[3];
   difference(p2, p1, d);
   const double l = length(d);
@@ -216,7 +218,9 @@ bool AffineTransform_impl::power(int n) {
 
 bool AffineTransform_impl::isIdentity() const {
   if (m_identityKnown) return m_identity;
-  const auto small = [](double x) { return std::fabs(x) < kIdentityTolerance; };
+  const auto small = [](double x) {
+    return std::fabs(x) < kIdentityTolerance;
+  };
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) {
       if (!small(r == c ? m_matrix[r][c] - 1.0 : m_matrix[r][c])) return false;

@@ -9,7 +9,7 @@ namespace KIV {
 // work: the determinant is kept up to date where an operation changes it by a known factor, and
 // the identity flag remembers that the transform was made as the identity.
 class AffineTransform_impl {
- public:
+public:
   AffineTransform_impl();
 
   void setIdentity();
@@ -40,7 +40,7 @@ class AffineTransform_impl {
   bool m_identityKnown;
   bool m_identity;
 
- private:
+private:
   // This transform becomes (linear, translation) applied after it. The caches are left to the
   // caller, apart from the identity flag, which every composition clears.
   void compose(const double (*linear)[3], const double* translation);

@@ -20,8 +20,8 @@ struct IdentifyReport {
 };
 
 const IdentifyReport& identifyReport() {
-  static const IdentifyReport report {Core::Debug::debugLevel("Algorithms::KA_identifyPoints"),
-                                      Core::Debug::debugStream()};
+  static const IdentifyReport report{Core::Debug::debugLevel("Algorithms::KA_identifyPoints"),
+                                     Core::Debug::debugStream()};
   return report;
 }
 
@@ -182,8 +182,8 @@ void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coo
   const Geometry::KeySort keys2 =
       Geometry::orderVerticesKeyed(static_cast<std::size_t>(N2), coords2, axis, order2);
 
-  const SweepSet set1 {coords1, order1.data(), keys1.sorted(), N1};
-  const SweepSet set2 {coords2, order2.data(), keys2.sorted(), N2};
+  const SweepSet set1{coords1, order1.data(), keys1.sorted(), N1};
+  const SweepSet set2{coords2, order2.data(), keys2.sorted(), N2};
   PlaneSweep sweep(set1, set2, ranking, tolerance(box.extent(axis)));
   nMatched = sweep.run(map, report.level == 2 ? &report.out : nullptr);
 

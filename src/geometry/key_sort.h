@@ -11,16 +11,16 @@ namespace KIV::Geometry {
 // Unsigned integers ordered as the doubles they stand for, with -0 counted as +0 and every NaN
 // above +infinity: sorting them is a strict weak order whatever the input holds.
 inline std::uint64_t sortKey(double value) {
-  if (value != value) return ~std::uint64_t {0};
+  if (value != value) return ~std::uint64_t{0};
   if (value == 0.0) value = 0.0;
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t {1} << 63);
+  return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
 }
 
 // The double a key stands for (+0 for either zero, a NaN for every NaN).
 inline double keyValue(std::uint64_t key) {
-  const std::uint64_t bits = (key >> 63) != 0 ? key & ~(std::uint64_t {1} << 63) : ~key;
+  const std::uint64_t bits = (key >> 63) != 0 ? key & ~(std::uint64_t{1} << 63) : ~key;
   double value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
@@ -39,7 +39,7 @@ public:
 private:
   // Digits of 8 bits: eight passes, each scattering to few enough places at once to stay in cache.
   static constexpr int kDigitBits = 8;
-  static constexpr std::size_t kBuckets = std::size_t {1} << kDigitBits;
+  static constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
   static constexpr int kPasses = 64 / kDigitBits;
   // Below this the histograms cost more than a comparison sort.
   static constexpr std::size_t kSmallSort = 256;

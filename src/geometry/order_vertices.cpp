@@ -17,8 +17,8 @@ struct OrderReport {
 };
 
 const OrderReport& orderReport() {
-  static const OrderReport report {Core::Debug::debug("Algorithms::KA_orderVertices"),
-                                   Core::Debug::debugStream()};
+  static const OrderReport report{Core::Debug::debug("Algorithms::KA_orderVertices"),
+                                  Core::Debug::debugStream()};
   return report;
 }
 

@@ -6,11 +6,15 @@ namespace KIV {
 
 namespace {
 
-bool startsWithDigit(std::string_view text) { return !text.empty() && text.front() >= '0' && text.front() <= '9'; }
+bool startsWithDigit(std::string_view text) {
+  return !text.empty() && text.front() >= '0' && text.front() <= '9';
+}
 
 }  // namespace
 
-bool isClassicSpace(char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
+bool isClassicSpace(char byte) {
+  return byte == ' ' || (byte >= '\t' && byte <= '\r');
+}
 
 bool scanDecimal(std::string_view text, int& value) {
   while (!text.empty() && isClassicSpace(text.front())) text.remove_prefix(1);

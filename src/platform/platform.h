@@ -28,7 +28,8 @@ inline constexpr unsigned fileTypeMask = 0xF000;
 inline constexpr unsigned directoryType = 0x4000;
 inline constexpr unsigned regularFileType = 0x8000;
 
-// Status of a UTF-8 path (bytes up to the first NUL): 0 and mode set on success, non-zero otherwise.
+// Status of a UTF-8 path (bytes up to the first NUL): 0 and mode set on success, non-zero
+// otherwise.
 int statPath(const std::string& path, unsigned& mode);
 
 // The path that statPath resolves, as the standard file streams take it; never throws, so a file

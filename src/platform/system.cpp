@@ -14,7 +14,7 @@ bool hasFileType(const std::string& path, unsigned type) {
 }  // namespace
 
 std::string System::currentTime(const std::string& format) {
-  std::tm local {};
+  std::tm local{};
   if (!Platform::toLocalTime(Platform::calendarSeconds(), local)) return std::string();
   char buffer[1024];
   const std::size_t length = Platform::formatTime(buffer, sizeof buffer, format.c_str(), local);
@@ -26,9 +26,13 @@ bool System::doesFileExist(const std::string& path) {
   return Platform::statPath(path, mode) == 0;
 }
 
-bool System::isDirectory(const std::string& path) { return hasFileType(path, Platform::directoryType); }
+bool System::isDirectory(const std::string& path) {
+  return hasFileType(path, Platform::directoryType);
+}
 
-bool System::isRegularFile(const std::string& path) { return hasFileType(path, Platform::regularFileType); }
+bool System::isRegularFile(const std::string& path) {
+  return hasFileType(path, Platform::regularFileType);
+}
 
 bool System::deleteFile(const std::string& path) {
   return isRegularFile(path) && Platform::removeFile(path);
@@ -39,9 +43,13 @@ std::string System::getHostname() {
   return Platform::hostName(name) ? name : std::string("Not known");
 }
 
-std::string System::fileSeparator() { return Platform::fileSeparator; }
+std::string System::fileSeparator() {
+  return Platform::fileSeparator;
+}
 
-std::string System::dynamicLibraryExtension() { return Platform::dynamicLibraryExtension; }
+std::string System::dynamicLibraryExtension() {
+  return Platform::dynamicLibraryExtension;
+}
 
 std::string System::fortranSymbol(const std::string& name) {
   std::string symbol(name);

@@ -9,7 +9,9 @@ namespace SearchAlgorithms {
 
 namespace {
 
-const unsigned char* bytesOf(const char* text) { return reinterpret_cast<const unsigned char*>(text); }
+const unsigned char* bytesOf(const char* text) {
+  return reinterpret_cast<const unsigned char*>(text);
+}
 
 // Only the first occurrence counts, so an empty pattern is found where the text starts.
 bool foundAtStart(std::size_t& position) {
@@ -75,14 +77,16 @@ bool Scanner_impl::scan(const unsigned char* text, std::size_t length, std::size
   return false;
 }
 
-bool Scanner_impl::searchStream(const unsigned char* chunk, std::size_t length, std::size_t& position) {
+bool Scanner_impl::searchStream(const unsigned char* chunk, std::size_t length,
+                                std::size_t& position) {
   if (!m_found) m_found = findInStream(chunk, length, m_foundPosition);
   if (!m_found) return notFound(position);
   position = m_foundPosition;
   return true;
 }
 
-bool Scanner_impl::findInStream(const unsigned char* chunk, std::size_t length, std::size_t& position) {
+bool Scanner_impl::findInStream(const unsigned char* chunk, std::size_t length,
+                                std::size_t& position) {
   if (!m_tail.empty() && searchTail(chunk, length, position)) return true;
   std::size_t start;
   if (scan(chunk, length, start)) {
@@ -97,7 +101,8 @@ bool Scanner_impl::findInStream(const unsigned char* chunk, std::size_t length, 
 // An occurrence that starts in the tail ends within the chunk's first m - 1 bytes, so the tail
 // with those bytes appended holds every occurrence that the scan of the chunk alone cannot see.
 // The scan reports the first of them, as a comparison at every start in turn would.
-bool Scanner_impl::searchTail(const unsigned char* chunk, std::size_t length, std::size_t& position) {
+bool Scanner_impl::searchTail(const unsigned char* chunk, std::size_t length,
+                              std::size_t& position) {
   const std::size_t tailStart = m_consumed - m_tail.size();
   m_tail.insert(m_tail.end(), chunk, chunk + std::min(m_last, length));
   std::size_t start;

@@ -7,8 +7,8 @@
 namespace KIV {
 namespace SearchAlgorithms {
 
-bool boyerMoore(const char* pattern, std::size_t patternLength, const char* text, std::size_t textLength,
-                std::size_t& position) {
+bool boyerMoore(const char* pattern, std::size_t patternLength, const char* text,
+                std::size_t textLength, std::size_t& position) {
   return Scanner_impl(pattern, patternLength, false).search(text, textLength, position);
 }
 
@@ -26,7 +26,9 @@ BasicScanner& BasicScanner::operator=(const BasicScanner& other) {
   return *this;
 }
 
-BasicScanner::~BasicScanner() { delete m_impl; }
+BasicScanner::~BasicScanner() {
+  delete m_impl;
+}
 
 bool BasicScanner::search(const std::string& text, std::size_t& position) {
   return m_impl->search(text.data(), text.size(), position);
@@ -36,9 +38,12 @@ bool BasicScanner::search(const char* text, std::size_t length, std::size_t& pos
   return m_impl->search(text, length, position);
 }
 
-void BasicScanner::reset() { m_impl->reset(); }
+void BasicScanner::reset() {
+  m_impl->reset();
+}
 
-Scanner::Scanner(const std::string& pattern) : BasicScanner(pattern.data(), pattern.size(), false) {}
+Scanner::Scanner(const std::string& pattern)
+    : BasicScanner(pattern.data(), pattern.size(), false) {}
 
 Scanner::Scanner(const char* pattern, std::size_t length) : BasicScanner(pattern, length, false) {}
 

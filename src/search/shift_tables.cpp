@@ -36,7 +36,8 @@ std::vector<std::size_t> goodSuffixShift(const unsigned char* pattern, std::size
   }
   for (std::size_t p = 0; p + 1 < m; ++p) {
     const std::size_t length = commonSuffixLength(pattern, m, p);
-    if (pattern[p - length] != pattern[m - 1 - length]) shift[m - 1 - length] = (m - 1 - p) + length;
+    if (pattern[p - length] != pattern[m - 1 - length])
+      shift[m - 1 - length] = (m - 1 - p) + length;
   }
   return shift;
 }

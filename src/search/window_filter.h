@@ -26,11 +26,16 @@ public:
   // the text for the filter's loads come back as candidates.
   std::size_t next(const unsigned char* text, std::size_t length, std::size_t end) const {
     switch (m_wordCount) {
-      case 0: return nextByGram(text, length, end);
-      case 1: return nextByWords<1>(text, length, end);
-      case 2: return nextByWords<2>(text, length, end);
-      case 3: return nextByWords<3>(text, length, end);
-      default: return nextByWords<4>(text, length, end);
+      case 0:
+        return nextByGram(text, length, end);
+      case 1:
+        return nextByWords<1>(text, length, end);
+      case 2:
+        return nextByWords<2>(text, length, end);
+      case 3:
+        return nextByWords<3>(text, length, end);
+      default:
+        return nextByWords<4>(text, length, end);
     }
   }
 
@@ -65,7 +70,8 @@ private:
     return m_shift[hash(load(text + end + 1 - kWord))];
   }
   std::size_t hash(std::uint64_t bytes) const {
-    return static_cast<std::size_t>(((bytes & m_gramMask) * 0x9E3779B97F4A7C15u) >> (64 - kHashBits));
+    return static_cast<std::size_t>(((bytes & m_gramMask) * 0x9E3779B97F4A7C15u) >>
+                                    (64 - kHashBits));
   }
 
   template <std::size_t Words>
@@ -73,7 +79,8 @@ private:
     std::size_t start = end - m_last;
     for (; start + kWord + m_last <= length; start += kWord) {
       std::uint64_t differences = 0;
-      for (std::size_t w = 0; w < Words; ++w) differences |= load(text + start + m_wordOffset[w]) ^ m_wordBytes[w];
+      for (std::size_t w = 0; w < Words; ++w)
+        differences |= load(text + start + m_wordOffset[w]) ^ m_wordBytes[w];
       if (hasZeroByte(differences)) {
         for (std::size_t s = start;; ++s)
           if (matchesWords<Words>(text + s)) return s + m_last;

@@ -21,12 +21,17 @@ constexpr size_t s_asciiBlock = 32;
 
 namespace AsciiBlock {
 
-inline __m128i load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-inline void store(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+inline __m128i load(const void* p) {
+  return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+inline void store(void* p, __m128i v) {
+  _mm_storeu_si128(static_cast<__m128i*>(p), v);
+}
 
 // The number of leading ASCII units, from a mask with one bit per unit that is not ASCII.
 inline size_t leading(uint32_t nonAscii) {
-  static_assert(s_asciiBlock % 16 == 0 && s_asciiBlock <= 32, "whole vectors, one bit per unit in a mask");
+  static_assert(s_asciiBlock % 16 == 0 && s_asciiBlock <= 32,
+                "whole vectors, one bit per unit in a mask");
   return nonAscii == 0 ? s_asciiBlock : static_cast<size_t>(__builtin_ctz(nonAscii));
 }
 
@@ -77,7 +82,8 @@ inline size_t convert(const uint32_t* in, char* out) {
   for (size_t part = 0; part < s_asciiBlock / 16; ++part) {
     __m128i v[4];
     nonAscii |= load16(in + 16 * part, v) << (16 * part);
-    store(out + 16 * part, _mm_packus_epi16(_mm_packs_epi32(v[0], v[1]), _mm_packs_epi32(v[2], v[3])));
+    store(out + 16 * part,
+          _mm_packus_epi16(_mm_packs_epi32(v[0], v[1]), _mm_packs_epi32(v[2], v[3])));
   }
   return leading(nonAscii);
 }
@@ -89,7 +95,8 @@ inline size_t convert(const uint32_t* in, char* out) {
 template <class From, class To>
 inline bool convertAscii(const From*& in, const From* end, To*& out, const To* outEnd) {
   if (static_cast<uint32_t>(*in) >= 0x80) return false;
-  if (static_cast<size_t>(end - in) >= s_asciiBlock && static_cast<size_t>(outEnd - out) >= s_asciiBlock) {
+  if (static_cast<size_t>(end - in) >= s_asciiBlock &&
+      static_cast<size_t>(outEnd - out) >= s_asciiBlock) {
     const size_t count = AsciiBlock::convert(in, out);
     in += count;
     out += count;

@@ -28,7 +28,9 @@ Options::Options(const char* text) : m_impl(new Options_impl) {
 
 Options::Options(const Options& other) : m_impl(new Options_impl(*other.m_impl)) {}
 
-Options::~Options() { delete m_impl; }
+Options::~Options() {
+  delete m_impl;
+}
 
 Options& Options::operator=(const Options& other) {
   if (this != &other) *m_impl = *other.m_impl;
@@ -43,6 +45,8 @@ bool Options::getOption(const char* name, int& value) const {
   return true;
 }
 
-std::size_t Options::noOfOptions() const { return m_impl->m_options.size(); }
+std::size_t Options::noOfOptions() const {
+  return m_impl->m_options.size();
+}
 
 }  // namespace KIV

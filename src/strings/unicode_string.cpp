@@ -74,7 +74,9 @@ const unsigned char* bytes(const std::string& text) {
 
 UnicodeString::UnicodeString(UnicodeString_impl* impl) : m_impl(impl) {}
 
-UnicodeString::~UnicodeString() { delete m_impl; }
+UnicodeString::~UnicodeString() {
+  delete m_impl;
+}
 
 UnicodeString* UnicodeString::createFromLatin1String(const std::string& text) {
   if (text.empty()) return nullptr;
@@ -103,13 +105,21 @@ UnicodeString* UnicodeString::createFromWideString(const WideString& text) {
   return new UnicodeString(makeImpl(std::move(codePoints), length));
 }
 
-void UnicodeString::destroy() { delete this; }
+void UnicodeString::destroy() {
+  delete this;
+}
 
-const char* UnicodeString::asLatin1String() const { return view(*m_impl, m_impl->m_latin1, buildLatin1); }
+const char* UnicodeString::asLatin1String() const {
+  return view(*m_impl, m_impl->m_latin1, buildLatin1);
+}
 
-const char* UnicodeString::asUTF8String() const { return view(*m_impl, m_impl->m_utf8, buildUTF8); }
+const char* UnicodeString::asUTF8String() const {
+  return view(*m_impl, m_impl->m_utf8, buildUTF8);
+}
 
-const WideChar* UnicodeString::asWideString() const { return view(*m_impl, m_impl->m_wide, buildWide); }
+const WideChar* UnicodeString::asWideString() const {
+  return view(*m_impl, m_impl->m_wide, buildWide);
+}
 
 bool UnicodeString::operator==(const UnicodeString& other) const {
   const size_t length = m_impl->m_length;
@@ -119,6 +129,8 @@ bool UnicodeString::operator==(const UnicodeString& other) const {
   return std::equal(codePoints, codePoints + length, other.m_impl->m_codePoints.get());
 }
 
-bool UnicodeString::operator!=(const UnicodeString& other) const { return !(*this == other); }
+bool UnicodeString::operator!=(const UnicodeString& other) const {
+  return !(*this == other);
+}
 
 }  // namespace KIV

@@ -6,9 +6,15 @@ namespace KIV {
 
 namespace {
 
-bool isSurrogate(uint32_t value) { return (value & 0xFFFFF800) == 0xD800; }
-bool isHighSurrogate(uint32_t value) { return (value & 0xFFFFFC00) == 0xD800; }
-bool isLowSurrogate(uint32_t value) { return (value & 0xFFFFFC00) == 0xDC00; }
+bool isSurrogate(uint32_t value) {
+  return (value & 0xFFFFF800) == 0xD800;
+}
+bool isHighSurrogate(uint32_t value) {
+  return (value & 0xFFFFFC00) == 0xD800;
+}
+bool isLowSurrogate(uint32_t value) {
+  return (value & 0xFFFFFC00) == 0xDC00;
+}
 
 // The steps are written without branches on the text, which in text that mixes characters of
 // different sizes would be mispredicted all the time. Each returns false for input it cannot take.
@@ -48,8 +54,9 @@ inline bool widenNonSurrogates(const WideChar*& p, const WideChar* end, uint32_t
   for (size_t part = 0; part < s_asciiBlock / 16; ++part) {
     const __m128i a = AsciiBlock::load(p + 16 * part);
     const __m128i b = AsciiBlock::load(p + 16 * part + 8);
-    const __m128i found = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, surrogateBits), surrogate),
-                                          _mm_cmpeq_epi16(_mm_and_si128(b, surrogateBits), surrogate));
+    const __m128i found =
+        _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, surrogateBits), surrogate),
+                        _mm_cmpeq_epi16(_mm_and_si128(b, surrogateBits), surrogate));
     surrogates |= static_cast<uint32_t>(_mm_movemask_epi8(found)) << (16 * part);
     AsciiBlock::widen16(a, b, out + 16 * part);
   }
@@ -62,9 +69,11 @@ inline bool widenNonSurrogates(const WideChar*& p, const WideChar* end, uint32_t
 // The reverse: when the code point at p is a unit of its own, the block that starts there is
 // narrowed whole and its leading code points that are units of their own count. The signed
 // saturating pack keeps 16-bit values that are moved down by 0x8000 first.
-inline bool narrowNonSurrogates(const uint32_t*& p, const uint32_t* end, WideChar*& out, const WideChar* outEnd) {
+inline bool narrowNonSurrogates(const uint32_t*& p, const uint32_t* end, WideChar*& out,
+                                const WideChar* outEnd) {
   if (*p >= 0x10000 || isSurrogate(*p)) return false;
-  if (static_cast<size_t>(end - p) < s_asciiBlock || static_cast<size_t>(outEnd - out) < s_asciiBlock) {
+  if (static_cast<size_t>(end - p) < s_asciiBlock ||
+      static_cast<size_t>(outEnd - out) < s_asciiBlock) {
     *out++ = static_cast<WideChar>(*p++);
     return true;
   }
@@ -76,14 +85,16 @@ inline bool narrowNonSurrogates(const uint32_t*& p, const uint32_t* end, WideCha
   for (size_t part = 0; part < s_asciiBlock / 8; ++part) {
     const __m128i a = AsciiBlock::load(p + 8 * part);
     const __m128i b = AsciiBlock::load(p + 8 * part + 4);
-    const __m128i otherA =
-        _mm_or_si128(_mm_cmpgt_epi32(a, largest), _mm_cmpeq_epi32(_mm_and_si128(a, surrogateBits), surrogate));
-    const __m128i otherB =
-        _mm_or_si128(_mm_cmpgt_epi32(b, largest), _mm_cmpeq_epi32(_mm_and_si128(b, surrogateBits), surrogate));
+    const __m128i otherA = _mm_or_si128(
+        _mm_cmpgt_epi32(a, largest), _mm_cmpeq_epi32(_mm_and_si128(a, surrogateBits), surrogate));
+    const __m128i otherB = _mm_or_si128(
+        _mm_cmpgt_epi32(b, largest), _mm_cmpeq_epi32(_mm_and_si128(b, surrogateBits), surrogate));
     const __m128i other16 = _mm_packs_epi32(otherA, otherB);
-    others |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(other16, other16)) & 0xFF) << (8 * part);
+    others |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(other16, other16)) & 0xFF)
+              << (8 * part);
     const __m128i units = _mm_packs_epi32(_mm_sub_epi32(a, half), _mm_sub_epi32(b, half));
-    AsciiBlock::store(out + 8 * part, _mm_add_epi16(units, _mm_set1_epi16(static_cast<short>(0x8000))));
+    AsciiBlock::store(out + 8 * part,
+                      _mm_add_epi16(units, _mm_set1_epi16(static_cast<short>(0x8000))));
   }
   const size_t count = AsciiBlock::leading(others);
   p += count;

@@ -11,7 +11,9 @@ namespace KIV {
 
 namespace {
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool isContinuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
 
 // Decodes the sequence of Length bytes that starts at p, of which left are there. The sequence's
 // length when it is valid, else 0.
@@ -64,30 +66,37 @@ inline void encodeSequence(uint32_t codePoint, char*& out) {
 // then carries only high bits of the code point that fit below its length mark.
 inline void encodeUpTo4(uint32_t c, char*& out) {
   const unsigned length = 1u + (c >= 0x80) + (c >= 0x800) + (c >= 0x10000);
-  const uint32_t spread = (c >> 18) | ((c >> 12) & 0x3F) << 8 | ((c >> 6) & 0x3F) << 16 | (c & 0x3F) << 24;
-  const uint32_t sequence = ((spread | 0x80808080u) >> (8 * (4 - length))) | ((0xFF00u >> length) & 0xFF);
+  const uint32_t spread =
+      (c >> 18) | ((c >> 12) & 0x3F) << 8 | ((c >> 6) & 0x3F) << 16 | (c & 0x3F) << 24;
+  const uint32_t sequence =
+      ((spread | 0x80808080u) >> (8 * (4 - length))) | ((0xFF00u >> length) & 0xFF);
   const uint32_t word = length == 1 ? c : sequence;
   std::memcpy(out, &word, sizeof word);
   out += length;
 }
 
-bool isThreeByte(uint32_t c) { return c - 0x800 < 0x10000 - 0x800; }
+bool isThreeByte(uint32_t c) {
+  return c - 0x800 < 0x10000 - 0x800;
+}
 
 // Lanes of all ones where the 32-bit lane, below 0x80000000, lies in [low, high].
 inline __m128i within(__m128i v, int low, int high) {
-  return _mm_andnot_si128(_mm_cmpgt_epi32(v, _mm_set1_epi32(high)), _mm_cmpgt_epi32(v, _mm_set1_epi32(low - 1)));
+  return _mm_andnot_si128(_mm_cmpgt_epi32(v, _mm_set1_epi32(high)),
+                          _mm_cmpgt_epi32(v, _mm_set1_epi32(low - 1)));
 }
 
 // Text in one script of three-byte characters (CJK) is long runs of them: four at a time, their
 // sequences are built in 32-bit lanes and closed up to twelve bytes with shifts, written as two
 // overlapping stores of eight that reach fourteen bytes past out.
-inline void encodeThreeByteRun(const uint32_t*& p, const uint32_t* end, char*& out, const char* outEnd) {
+inline void encodeThreeByteRun(const uint32_t*& p, const uint32_t* end, char*& out,
+                               const char* outEnd) {
   while (end - p >= 4 && outEnd - out >= 16) {
     const __m128i v = AsciiBlock::load(p);
     if (_mm_movemask_epi8(within(v, 0x800, 0xFFFF)) != 0xFFFF) return;
     const __m128i six = _mm_set1_epi32(0x3F);
     const __m128i lanes = _mm_or_si128(
-        _mm_or_si128(_mm_srli_epi32(v, 12), _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(v, 6), six), 8)),
+        _mm_or_si128(_mm_srli_epi32(v, 12),
+                     _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(v, 6), six), 8)),
         _mm_or_si128(_mm_slli_epi32(_mm_and_si128(v, six), 16), _mm_set1_epi32(0x8080E0)));
     const __m128i packed =
         _mm_or_si128(_mm_and_si128(lanes, _mm_set1_epi64x(0xFFFFFF)),
@@ -115,7 +124,8 @@ size_t countUTF8CodePoints(const unsigned char* text, size_t size) {
       counters = _mm_sub_epi8(counters, _mm_cmpgt_epi8(bytes, lastContinuation));
     }
     const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-    count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<size_t>(_mm_extract_epi16(sums, 4));
   }
   for (; i < size; ++i) count += !isContinuation(text[i]);
   return count;

@@ -46,7 +46,9 @@ public:
 
 Stopwatch::Stopwatch() : m_impl(new Stopwatch_impl) {}
 
-Stopwatch::~Stopwatch() { delete m_impl; }
+Stopwatch::~Stopwatch() {
+  delete m_impl;
+}
 
 Stopwatch::Stopwatch(const Stopwatch& other) : m_impl(new Stopwatch_impl(*other.m_impl)) {}
 
@@ -69,7 +71,9 @@ void Stopwatch::stop() {
   m_impl->m_runState = stopped;
 }
 
-void Stopwatch::reset() { m_impl->m_resetPending = 1; }
+void Stopwatch::reset() {
+  m_impl->m_resetPending = 1;
+}
 
 bool Stopwatch::getIntervalTime(double& cpu, double& wall) {
   if (m_impl->m_runState != stopped) return false;

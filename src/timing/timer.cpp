@@ -62,10 +62,16 @@ Timer& Timer::getInstance() {
 Timer::Timer() : m_impl(new Timer_impl) {}
 
 // Timers still running are dropped with the registry, without reports.
-Timer::~Timer() { delete m_impl; }
+Timer::~Timer() {
+  delete m_impl;
+}
 
-void Timer::start(const char* name) const { m_impl->start(name); }
+void Timer::start(const char* name) const {
+  m_impl->start(name);
+}
 
-void Timer::stop(const char* name) const { m_impl->stop(name); }
+void Timer::stop(const char* name) const {
+  m_impl->stop(name);
+}
 
 }  // namespace KIV

@@ -40,7 +40,8 @@ int intValue(const ConfigurationFile& file, const std::string& section, const st
   return value;
 }
 
-std::string stringValue(const ConfigurationFile& file, const std::string& section, const std::string& key) {
+std::string stringValue(const ConfigurationFile& file, const std::string& section,
+                        const std::string& key) {
   std::string value = "unchanged";
   EXPECT_TRUE(file.getValue(section, key, value)) << section << "/" << key;
   return value;
@@ -56,11 +57,11 @@ TEST_F(ConfigurationFileTest, ReadsTheExampleFile) {
   EXPECT_EQ(stringValue(file, "", "debug_directory"), "out/logs");
   EXPECT_TRUE(file.hasKey("break"));
   EXPECT_FALSE(file.hasKey("Algorithms"));
-  Levels breaks {{"stale", 5}};
+  Levels breaks{{"stale", 5}};
   EXPECT_EQ(file.getValues("break", breaks), 1u);
-  EXPECT_EQ(breaks, (Levels {{"Algorithms", 1}}));
+  EXPECT_EQ(breaks, (Levels{{"Algorithms", 1}}));
   EXPECT_EQ(file.getValues("debug", breaks), 2u);
-  EXPECT_EQ(breaks, (Levels {{"", 0}, {"Algorithms", 2}}));
+  EXPECT_EQ(breaks, (Levels{{"", 0}, {"Algorithms", 2}}));
 }
 
 TEST_F(ConfigurationFileTest, MissingPairsLeaveTheTargetAlone) {
@@ -72,7 +73,7 @@ TEST_F(ConfigurationFileTest, MissingPairsLeaveTheTargetAlone) {
   EXPECT_FALSE(file.getValue("algorithms", "debug", number));
   EXPECT_EQ(number, 7);
   EXPECT_EQ(text, "kept");
-  Levels levels {{"stale", 5}};
+  Levels levels{{"stale", 5}};
   EXPECT_EQ(file.getValues("absent", levels), 0u);
   EXPECT_TRUE(levels.empty());
 }
@@ -123,9 +124,15 @@ TEST(ConfigurationText, LinesStoreWhatTheFormatSays) {
       {"sections merge", "[A]\na = 1\n[B]\nb = 2\n[A]\nc = 3\n", "A", "a", "1"},
       {"quoted blank gives the first word", "dir = 'my logs'\n", "", "dir", "my"},
       {"no final line feed", "debug = 5", "", "debug", "5"},
-      {"a byte-order mark spoils the section line", "\xEF\xBB\xBF[A]\ndebug = 6\n", "", "debug", "6"},
-      {"a byte-order mark joins the first key", "\xEF\xBB\xBF" "debug = 7\n", "",
-       "\xEF\xBB\xBF" "debug", "7"},
+      {"a byte-order mark spoils the section line", "\xEF\xBB\xBF[A]\ndebug = 6\n", "", "debug",
+       "6"},
+      {"a byte-order mark joins the first key",
+       "\xEF\xBB\xBF"
+       "debug = 7\n",
+       "",
+       "\xEF\xBB\xBF"
+       "debug",
+       "7"},
       {"bytes are not trimmed as blanks", "k = \xA0v\n", "", "k", "\xA0v"},
   };
   for (const LineCase& c : cases) {
@@ -141,8 +148,8 @@ TEST(ConfigurationText, LinesStoreWhatTheFormatSays) {
 
 TEST(ConfigurationText, MalformedKeyValueLinesRejectTheFile) {
   const char* const lines[] = {
-      "debug =",  "debug = 1 2", "a = b = c", "# debug = 1", "debug = \"\"", "debug = ''",
-      "= 1",      "=",           "\"\" = 1",  "debug # = 1", "debug = 1 ;\n x = y z",
+      "debug =", "debug = 1 2", "a = b = c", "# debug = 1", "debug = \"\"",          "debug = ''",
+      "= 1",     "=",           "\"\" = 1",  "debug # = 1", "debug = 1 ;\n x = y z",
   };
   for (const char* line : lines) {
     std::istringstream text(std::string("kept = 1\n") + line + "\nlater = 2\n");
@@ -159,11 +166,20 @@ TEST(ConfigurationText, IntegerConversion) {
     int expected;
   };
   const Case cases[] = {
-      {"42", 42},           {"-7", -7},          {"+8", 8},           {"abc", 0},
-      {"7abc", 7},          {"0x10", 0},         {"\"\t 12\"", 12},   {"-", 0},
-      {"2147483647", INT_MAX},                   {"2147483648", INT_MAX},
-      {"-2147483648", INT_MIN},                  {"-99999999999999999999", INT_MIN},
-      {"'\t'", -99},        {"1.5", 1},
+      {"42", 42},
+      {"-7", -7},
+      {"+8", 8},
+      {"abc", 0},
+      {"7abc", 7},
+      {"0x10", 0},
+      {"\"\t 12\"", 12},
+      {"-", 0},
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"-99999999999999999999", INT_MIN},
+      {"'\t'", -99},
+      {"1.5", 1},
   };
   for (const Case& c : cases) {
     std::istringstream text(std::string("v = ") + c.text + "\n");
@@ -178,16 +194,16 @@ TEST(ConfigurationText, WhiteSpaceOnlyValues) {
   EXPECT_EQ(stringValue(file, "S", "v"), "unchanged");
   Levels levels;
   EXPECT_EQ(file.getValues("v", levels), 1u);
-  EXPECT_EQ(levels, (Levels {{"S", 0}}));
+  EXPECT_EQ(levels, (Levels{{"S", 0}}));
 }
 
 TEST_F(ConfigurationFileTest, CarriageReturnLineFeedReadsAsLineFeed) {
-  const ConfigurationFile file(write(
-      "debug = 0\r\n[Algorithms]\r\ndebug = 2\r\nname = 'a b'\r\nlast = x\r"));
+  const ConfigurationFile file(
+      write("debug = 0\r\n[Algorithms]\r\ndebug = 2\r\nname = 'a b'\r\nlast = x\r"));
   ASSERT_TRUE(file.isValid());
   Levels levels;
   EXPECT_EQ(file.getValues("debug", levels), 2u);
-  EXPECT_EQ(levels, (Levels {{"", 0}, {"Algorithms", 2}}));
+  EXPECT_EQ(levels, (Levels{{"", 0}, {"Algorithms", 2}}));
   EXPECT_FALSE(file.hasKey("debug\r"));
   EXPECT_EQ(stringValue(file, "Algorithms", "name"), "a");
   // A carriage return with no line feed after it is part of the value; the lookup skips it.
@@ -204,7 +220,7 @@ TEST_F(ConfigurationFileTest, DynamicReadingFollowsTheFile) {
   Levels levels;
   EXPECT_FALSE(file.hasKey("new"));
   EXPECT_EQ(file.getValues("debug", levels), 1u);
-  EXPECT_EQ(levels, (Levels {{"", 1}}));
+  EXPECT_EQ(levels, (Levels{{"", 1}}));
   EXPECT_EQ(intValue(file, "", "debug"), 2);
   EXPECT_TRUE(file.hasKey("new"));
   EXPECT_EQ(intValue(file, "", "old"), 1);
@@ -236,9 +252,9 @@ TEST(ConfigurationText, DynamicFlagIsOnOnlyForTheNumberOne) {
     const char* value;
     bool dynamic;
   };
-  const Case cases[] = {{"1", true}, {"+1", true}, {"01", true}, {"1x", true}, {"0", false},
-                        {"2", false}, {"-1", false}, {"yes", false}, {"'\t'", false},
-                        {"4294967297", false}};
+  const Case cases[] = {{"1", true},     {"+1", true},         {"01", true},  {"1x", true},
+                        {"0", false},    {"2", false},         {"-1", false}, {"yes", false},
+                        {"'\t'", false}, {"4294967297", false}};
   for (const Case& c : cases) {
     TemporaryDirectory directory;
     const std::string path = directory.file("kiv.cfg");

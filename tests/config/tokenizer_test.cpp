@@ -70,23 +70,23 @@ TEST(Tokenize, AdjacentStretchesFormOneTokenOfTheirBytes) {
 }
 
 TEST(Tokenize, OptionLists) {
-  EXPECT_EQ(optionTokens("a=1,b=2", ","), (Tokens {"a=1", "b=2"}));
-  EXPECT_EQ(optionTokens("a=1", "="), (Tokens {"a", "1"}));
-  EXPECT_EQ(optionTokens("a=\"1,2\"", ","), (Tokens {"a=1,2"}));
-  EXPECT_EQ(optionTokens(",,a=1,, ,b=2,", ","), (Tokens {"a=1", "b=2"}));
-  EXPECT_EQ(optionTokens("a=1 # ; 'x'", ","), (Tokens {"a=1 # ; 'x'"}));
+  EXPECT_EQ(optionTokens("a=1,b=2", ","), (Tokens{"a=1", "b=2"}));
+  EXPECT_EQ(optionTokens("a=1", "="), (Tokens{"a", "1"}));
+  EXPECT_EQ(optionTokens("a=\"1,2\"", ","), (Tokens{"a=1,2"}));
+  EXPECT_EQ(optionTokens(",,a=1,, ,b=2,", ","), (Tokens{"a=1", "b=2"}));
+  EXPECT_EQ(optionTokens("a=1 # ; 'x'", ","), (Tokens{"a=1 # ; 'x'"}));
 }
 
 TEST(Tokenize, AppendsWithoutClearing) {
-  Tokens tokens {"kept"};
+  Tokens tokens{"kept"};
   tokenize("a b", tokens, " ", "", "");
-  EXPECT_EQ(tokens, (Tokens {"kept", "a", "b"}));
+  EXPECT_EQ(tokens, (Tokens{"kept", "a", "b"}));
 }
 
 TEST(Tokenize, EmptySetsGiveTheWholeTextTrimmedOfSpaces) {
   Tokens tokens;
   tokenize("  a,b\t ", tokens, "", "", "");
-  EXPECT_EQ(tokens, (Tokens {"a,b\t"}));
+  EXPECT_EQ(tokens, (Tokens{"a,b\t"}));
 }
 
 TEST(Tokenize, EveryByteValue) {
@@ -96,7 +96,7 @@ TEST(Tokenize, EveryByteValue) {
   tokenize(bytes + bytes, tokens, "= ", "\"'", "#;");
   // The blank 0x20 ends the first token; "!" then touches a double quote that closes only in
   // the second copy, where the "#" right after it ends the text.
-  const Tokens expected {bytes.substr(0, 0x20), "!" + bytes.substr(0x23) + bytes.substr(0, 0x22)};
+  const Tokens expected{bytes.substr(0, 0x20), "!" + bytes.substr(0x23) + bytes.substr(0, 0x22)};
   EXPECT_EQ(tokens, expected);
 }
 

@@ -14,8 +14,8 @@ enum class Effect { Nothing, Break, Spin };
 
 // Long enough for the probe to reach its breakpoint, even under Wine; a probe that had not yet
 // reached it when it was stopped is run once more with time to spare.
-constexpr std::chrono::milliseconds spinTimeout {4000};
-constexpr std::chrono::milliseconds slowStartTimeout {30000};
+constexpr std::chrono::milliseconds spinTimeout{4000};
+constexpr std::chrono::milliseconds slowStartTimeout{30000};
 
 // Break levels for Zero, One and Two.
 class BreakScenario : public Scenario {
@@ -33,13 +33,15 @@ bool endedByBreak(const ChildResult& r) {
 
 struct Row {
   const char* name;
-  const char* spin;   // ZEP_KIV_SPIN, or null for unset
-  const char* brk;    // ZEP_KIV_BREAK, or null for unset
+  const char* spin;  // ZEP_KIV_SPIN, or null for unset
+  const char* brk;   // ZEP_KIV_BREAK, or null for unset
   Effect effect;
 };
 
 void PrintTo(const Row& row, std::ostream* out) {
-  const auto text = [](const char* value) { return value != nullptr ? value : "unset"; };
+  const auto text = [](const char* value) {
+    return value != nullptr ? value : "unset";
+  };
   *out << row.name << ", spin " << text(row.spin) << ", break " << text(row.brk);
 }
 
@@ -70,32 +72,36 @@ TEST_P(BreakpointTable, ActsAsTheLevelAndVariablesSay) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BreakpointTable, testing::Values(
-    Row {"Zero", nullptr, nullptr, Effect::Spin},
-    Row {"Zero", nullptr, "Zero", Effect::Spin},
-    Row {"One", "One", nullptr, Effect::Spin},
-    Row {"One", "Other", "Other", Effect::Break},
-    Row {"Two", "Two", "Two", Effect::Spin},
-    Row {"Two", nullptr, "Two", Effect::Break},
-    Row {"None", "None", nullptr, Effect::Spin},
-    Row {"None", nullptr, "None", Effect::Break},
-    Row {"(null)", "(null)", "(null)", Effect::Break},
-    Row {"Two", nullptr, nullptr, Effect::Nothing}),
-    [](const testing::TestParamInfo<Row>& info) {
-      const auto part = [](const char* text) { return std::string(text) == "(null)" ? "Null" : text; };
-      std::string name = part(info.param.name);
-      if (info.param.spin != nullptr) name += std::string("_Spin") + part(info.param.spin);
-      if (info.param.brk != nullptr) name += std::string("_Break") + part(info.param.brk);
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Rows, BreakpointTable,
+                         testing::Values(Row{"Zero", nullptr, nullptr, Effect::Spin},
+                                         Row{"Zero", nullptr, "Zero", Effect::Spin},
+                                         Row{"One", "One", nullptr, Effect::Spin},
+                                         Row{"One", "Other", "Other", Effect::Break},
+                                         Row{"Two", "Two", "Two", Effect::Spin},
+                                         Row{"Two", nullptr, "Two", Effect::Break},
+                                         Row{"None", "None", nullptr, Effect::Spin},
+                                         Row{"None", nullptr, "None", Effect::Break},
+                                         Row{"(null)", "(null)", "(null)", Effect::Break},
+                                         Row{"Two", nullptr, nullptr, Effect::Nothing}),
+                         [](const testing::TestParamInfo<Row>& info) {
+                           const auto part = [](const char* text) {
+                             return std::string(text) == "(null)" ? "Null" : text;
+                           };
+                           std::string name = part(info.param.name);
+                           if (info.param.spin != nullptr)
+                             name += std::string("_Spin") + part(info.param.spin);
+                           if (info.param.brk != nullptr)
+                             name += std::string("_Break") + part(info.param.brk);
+                           return name;
+                         });
 
 TEST(Breakpoint, NamesMatchExactlyAndTheVariablesAreReadAtEveryCall) {
   BreakScenario s;
   s.env("ZEP_KIV_BREAK", "Name ").env("ZEP_KIV_SPIN", "name");
   const ChildResult r = s.run({"breakpoint", "Name", "breakpoint", "NAME", "breakpoint", "Unknown",
                                "setenv", "ZEP_KIV_BREAK", "Name", "breakpoint", "Name"});
-  EXPECT_EQ(r.output, lines({"break Name", "returned", "break NAME", "returned", "break Unknown", "returned",
-                             "break Name"}));
+  EXPECT_EQ(r.output, lines({"break Name", "returned", "break NAME", "returned", "break Unknown",
+                             "returned", "break Name"}));
   EXPECT_TRUE(endedByBreak(r)) << "status " << r.exitCode << ", signal " << r.signal;
 }
 

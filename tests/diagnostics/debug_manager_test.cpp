@@ -9,44 +9,59 @@ using namespace KIV::Test;
 namespace {
 
 const std::vector<std::string> everyQuery = {
-    "active", "0", "active", "1", "active", "2", "active", "3", "active", "7", "active", "-1",
-    "debug", "x", "debugLevel", "x", "test", "x", "testLevel", "x", "trace", "x", "traceLevel", "x",
-    "break", "x", "directory", "stream", "0", "stream", "1", "stream", "2", "stream", "3", "files"};
+    "active", "0",      "active",    "1",      "active", "2",      "active",     "3",
+    "active", "7",      "active",    "-1",     "debug",  "x",      "debugLevel", "x",
+    "test",   "x",      "testLevel", "x",      "trace",  "x",      "traceLevel", "x",
+    "break",  "x",      "directory", "stream", "0",      "stream", "1",          "stream",
+    "2",      "stream", "3",         "files"};
 
 TEST(DebugManagerSettings, NoSourcesLeaveEverythingOffOnStandardOutput) {
   Scenario s;
   const ChildResult r = s.run(everyQuery);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.output, lines({"false", "false", "false", "false", "false", "false",
-                             "false", "-1", "false", "-1", "false", "-1",
-                             "-1", "[]", "stdout", "stdout", "stdout", "stdout", ""}));
+  EXPECT_EQ(r.output,
+            lines({"false", "false", "false", "false", "false", "false", "false", "-1", "false",
+                   "-1", "false", "-1", "-1", "[]", "stdout", "stdout", "stdout", "stdout", ""}));
 }
 
 TEST(DebugManagerSettings, LevelVariablesOfZeroOrMoreActivateTheirChannel) {
   Scenario s;
-  s.env("ZEP_KIV_DEBUG", "-7").env("ZEP_KIV_TEST", "abc").env("ZEP_KIV_TIME", "0").env("ZEP_KIV_TRACE", " 2x");
-  const ChildResult r = s.run({"active", "0", "active", "1", "active", "2", "active", "3",
-                               "debug", "x", "debugLevel", "x", "test", "x", "testLevel", "x",
-                               "trace", "x", "traceLevel", "x",
-                               "setenv", "ZEP_KIV_DEBUG", "5", "debugLevel", "x", "active", "0"});
+  s.env("ZEP_KIV_DEBUG", "-7")
+      .env("ZEP_KIV_TEST", "abc")
+      .env("ZEP_KIV_TIME", "0")
+      .env("ZEP_KIV_TRACE", " 2x");
+  const ChildResult r = s.run({"active",     "0",
+                               "active",     "1",
+                               "active",     "2",
+                               "active",     "3",
+                               "debug",      "x",
+                               "debugLevel", "x",
+                               "test",       "x",
+                               "testLevel",  "x",
+                               "trace",      "x",
+                               "traceLevel", "x",
+                               "setenv",     "ZEP_KIV_DEBUG",
+                               "5",          "debugLevel",
+                               "x",          "active",
+                               "0"});
   // -7 is no activity but, as a level other than -1, an answer of on.
-  EXPECT_EQ(r.output, lines({"false", "false", "true", "true",
-                             "true", "-7", "false", "-1", "true", "2",
-                             "-7", "false"}));
+  EXPECT_EQ(r.output, lines({"false", "false", "true", "true", "true", "-7", "false", "-1", "true",
+                             "2", "-7", "false"}));
 }
 
 TEST(DebugManagerSettings, MinusOneAndTheEnvironmentDecidingTheBooleanQuery) {
   Scenario s;
   s.env("ZEP_KIV_DEBUG", "-1").env("ZEP_KIV_TEST", "0").config("[x]\ntest = -1\n");
-  const ChildResult r = s.run({"active", "0", "debug", "x", "active", "1", "test", "x", "testLevel", "x", "testLevel", "y"});
+  const ChildResult r = s.run({"active", "0", "debug", "x", "active", "1", "test", "x", "testLevel",
+                               "x", "testLevel", "y"});
   EXPECT_EQ(r.output, lines({"false", "false", "true", "true", "-1", "0"}));
 }
 
 TEST(DebugManagerSettings, AKeyActivatesItsChannelWhateverItsValue) {
   Scenario s;
   s.config("[only]\ntest = -1\n");
-  const ChildResult r = s.run({"active", "0", "active", "1", "active", "2", "active", "3",
-                               "test", "only", "testLevel", "only", "test", "other"});
+  const ChildResult r = s.run({"active", "0", "active", "1", "active", "2", "active", "3", "test",
+                               "only", "testLevel", "only", "test", "other"});
   EXPECT_EQ(r.output, lines({"false", "true", "false", "false", "false", "-1", "false"}));
 }
 
@@ -63,34 +78,39 @@ TEST(DebugManagerSettings, AConfigurationThatCannotBeReadOrIsRejectedIsNone) {
 
 TEST(DebugManagerLevels, RunTimeLevelsThenTheFileThenTheEnvironment) {
   Scenario s;
-  s.env("ZEP_KIV_TRACE", "-5").config(
-      "debug = 1\n"
-      "[outer]\ndebug = 3\n"
-      "[outer::inner]\ndebug = 7\ntest = 6\n"
-      "[outer::inner:]\ntest = 4\n"
-      "[Algorithms]\ndebug = 3\ntrace = 0\n"
-      "[off]\ndebug = -1\n");
-  const ChildResult r = s.run({
-      "debugLevel", "outer::other", "debugLevel", "inner", "debugLevel", "outerinner",
-      "debugLevel", "outer::inner", "debugLevel", "Algorithms::KA_orderVertices", "debugLevel", "mesh",
-      "debugLevel", "(null)", "testLevel", "outer::inner::leaf", "testLevel", "outer::inner",
-      "trace", "Algorithms::KA_identifyPoints", "traceLevel", "mesh", "debug", "off::x",
-      "off", "debug", "outer",
-      // A parent's run-time level hides the file's level of a child scope, on its own channel only.
-      "setDebug", "outer", "5", "debugLevel", "outer::inner", "testLevel", "outer::inner",
-      "debugLevel", "inner", "setDebug", "(null)", "9", "debugLevel", "mesh",
-      "setTest", "", "0", "testLevel", "outer::inner", "testLevel", "mesh", "debugLevel", "mesh",
-      "setDebug", "outer::inner", "-1", "debug", "outer::inner::leaf", "debugLevel", "outer::inner::leaf",
-      "setTrace", "mesh", "2", "traceLevel", "mesh", "traceLevel", "Algorithms", "traceLevel", "x"});
-  EXPECT_EQ(r.output, lines({"3", "1", "1", "7", "3", "1", "1", "4", "6", "true", "-5", "false", "true",
-                             "5", "6", "1", "1", "0", "0", "1", "false", "-1", "2", "0", "-5"}));
+  s.env("ZEP_KIV_TRACE", "-5")
+      .config(
+          "debug = 1\n"
+          "[outer]\ndebug = 3\n"
+          "[outer::inner]\ndebug = 7\ntest = 6\n"
+          "[outer::inner:]\ntest = 4\n"
+          "[Algorithms]\ndebug = 3\ntrace = 0\n"
+          "[off]\ndebug = -1\n");
+  const ChildResult r =
+      s.run({"debugLevel", "outer::other", "debugLevel", "inner", "debugLevel", "outerinner",
+             "debugLevel", "outer::inner", "debugLevel", "Algorithms::KA_orderVertices",
+             "debugLevel", "mesh", "debugLevel", "(null)", "testLevel", "outer::inner::leaf",
+             "testLevel", "outer::inner", "trace", "Algorithms::KA_identifyPoints", "traceLevel",
+             "mesh", "debug", "off::x", "off", "debug", "outer",
+             // A parent's run-time level hides the file's level of a child scope, on its own
+             // channel only.
+             "setDebug", "outer", "5", "debugLevel", "outer::inner", "testLevel", "outer::inner",
+             "debugLevel", "inner", "setDebug", "(null)", "9", "debugLevel", "mesh", "setTest", "",
+             "0", "testLevel", "outer::inner", "testLevel", "mesh", "debugLevel", "mesh",
+             "setDebug", "outer::inner", "-1", "debug", "outer::inner::leaf", "debugLevel",
+             "outer::inner::leaf", "setTrace", "mesh", "2", "traceLevel", "mesh", "traceLevel",
+             "Algorithms", "traceLevel", "x"});
+  EXPECT_EQ(r.output,
+            lines({"3", "1", "1", "7", "3", "1", "1", "4",     "6",  "true", "-5", "false", "true",
+                   "5", "6", "1", "1", "0", "0", "1", "false", "-1", "2",    "0",  "-5"}));
 }
 
 TEST(DebugManagerLevels, BreakLevelsMatchTheExactNameOnly) {
   Scenario s;
   s.config("[outer]\nbreak = 1\n[other]\nbreak = 0\n[]\nbreak = 3\n");
   EXPECT_EQ(s.run({"break", "outer", "break", "other", "break", "", "break", "outer::inner",
-                   "break", "Outer", "break", "(null)", "active", "0"}).output,
+                   "break", "Outer", "break", "(null)", "active", "0"})
+                .output,
             lines({"1", "0", "3", "-1", "-1", "-1", "false"}));
   Scenario none;
   none.config("debug = 1\n");
@@ -101,21 +121,22 @@ TEST(DebugManagerLevels, AFileReadAgainBeforeEachQueryChangesLevelsButNotActivit
   Scenario s;
   s.config("dynamic_configuration = 1\n[x]\ndebug = 1\n");
   const std::string changed = "dynamic_configuration = 1\n[x]\ndebug = 4\ntest = 2\n";
-  const ChildResult r = s.run({"debugLevel", "x", "rewrite", s.configPath(), changed,
-                               "debugLevel", "x", "testLevel", "x::y", "active", "1"});
+  const ChildResult r = s.run({"debugLevel", "x", "rewrite", s.configPath(), changed, "debugLevel",
+                               "x", "testLevel", "x::y", "active", "1"});
   EXPECT_EQ(r.output, lines({"1", "4", "2", "false"}));
 }
 
 TEST(DebugManagerOutput, OnlyTheDebugFileTakesAllFourChannelsIntoOneStream) {
   Scenario s;
   s.config("debug_out = 2\n");
-  const ChildResult r = s.run({"files", "stream", "0", "stream", "1", "stream", "2", "stream", "3",
-                               "stream", "7", "stream", "-1", "write", "0", "a", "write", "1", "b",
-                               "write", "2", "c", "write", "3", "d", "write", "5", "e", "put", "2", "f"});
+  const ChildResult r = s.run({"files", "stream", "0", "stream", "1",   "stream", "2",     "stream",
+                               "3",     "stream", "7", "stream", "-1",  "write",  "0",     "a",
+                               "write", "1",      "b", "write",  "2",   "c",      "write", "3",
+                               "d",     "write",  "5", "e",      "put", "2",      "f"});
   // Loading fetched the trace channel's stream, which follows the debug file.
   EXPECT_EQ(r.output, lines({"<stamp>_kiv_debug.txt ", "stream1", "stream1", "stream1", "stream1",
                              "stdout", "stdout", "e"}));
-  EXPECT_EQ(s.files(), std::vector<std::string> {"<stamp>_kiv_debug.txt"});
+  EXPECT_EQ(s.files(), std::vector<std::string>{"<stamp>_kiv_debug.txt"});
   // Text that no writer flushed reaches the file when the process ends.
   EXPECT_EQ(s.text("<stamp>_kiv_debug.txt"), lines({"a", "b", "c", "d"}) + "f");
 }
@@ -123,18 +144,21 @@ TEST(DebugManagerOutput, OnlyTheDebugFileTakesAllFourChannelsIntoOneStream) {
 TEST(DebugManagerOutput, AChannelSetToTwoGetsItsOwnFile) {
   Scenario s;
   s.config("debug_out = 1\ntest_out = 2\n");
-  const ChildResult r = s.run({"files", "stream", "0", "stream", "1", "stream", "2", "stream", "3",
-                               "stream", "1", "write", "0", "d", "write", "1", "t", "write", "3", "r"});
+  const ChildResult r =
+      s.run({"files", "stream", "0", "stream", "1",     "stream", "2", "stream", "3", "stream",
+             "1",     "write",  "0", "d",      "write", "1",      "t", "write",  "3", "r"});
   EXPECT_EQ(r.output, lines({"", "stdout", "stream1", "stdout", "stdout", "stream1", "d", "r"}));
-  EXPECT_EQ(s.files(), std::vector<std::string> {"<stamp>_kiv_test.txt"});
+  EXPECT_EQ(s.files(), std::vector<std::string>{"<stamp>_kiv_test.txt"});
   EXPECT_EQ(s.text("<stamp>_kiv_test.txt"), "t\n");
 }
 
 TEST(DebugManagerOutput, OtherSettingsOfTheDebugChannelMeanStandardOutput) {
-  for (const char* text : {"debug_out = 7\ntime_out = 0\n", "debug_out = -1\ntrace_out = 3\n", "debug_out = x\n"}) {
+  for (const char* text :
+       {"debug_out = 7\ntime_out = 0\n", "debug_out = -1\ntrace_out = 3\n", "debug_out = x\n"}) {
     Scenario s;
     s.config(text);
-    const ChildResult r = s.run({"stream", "0", "stream", "1", "stream", "2", "stream", "3", "files"});
+    const ChildResult r =
+        s.run({"stream", "0", "stream", "1", "stream", "2", "stream", "3", "files"});
     EXPECT_EQ(r.output, lines({"stdout", "stdout", "stdout", "stdout", ""})) << text;
   }
 }
@@ -142,7 +166,8 @@ TEST(DebugManagerOutput, OtherSettingsOfTheDebugChannelMeanStandardOutput) {
 TEST(DebugManagerOutput, ATraceFileIsCreatedAtLoadEvenWithNoChannelActive) {
   Scenario s;
   s.config("trace_out = 2\n");
-  const ChildResult r = s.run({"files", "active", "3", "traceActive", "stream", "3", "stream", "0"});
+  const ChildResult r =
+      s.run({"files", "active", "3", "traceActive", "stream", "3", "stream", "0"});
   EXPECT_EQ(r.output, lines({"<stamp>_kiv_trace.txt ", "false", "false", "stream1", "stdout"}));
   EXPECT_EQ(s.text("<stamp>_kiv_trace.txt"), "");
 }
@@ -153,19 +178,23 @@ TEST(DebugManagerOutput, FilesGoToAnExistingDirectoryWithASlashAdded) {
     std::string expectedDirectory;
     std::string file;
   };
-  std::vector<Case> cases {{"logs", "[logs]", "logs/<stamp>_kiv_debug.txt"},
-                           {"missing", "[]", "<stamp>_kiv_debug.txt"},
-                           {"'logs and more'", "[logs]", "logs/<stamp>_kiv_debug.txt"},
-                           // UTF-8, the way the directory test reads it, on Windows too.
-                           {"d\xc3\xa9j\xc3\xa0", "[d\xc3\xa9j\xc3\xa0]", "d\xc3\xa9j\xc3\xa0/<stamp>_kiv_debug.txt"}};
+  std::vector<Case> cases{
+      {"logs", "[logs]", "logs/<stamp>_kiv_debug.txt"},
+      {"missing", "[]", "<stamp>_kiv_debug.txt"},
+      {"'logs and more'", "[logs]", "logs/<stamp>_kiv_debug.txt"},
+      // UTF-8, the way the directory test reads it, on Windows too.
+      {"d\xc3\xa9j\xc3\xa0", "[d\xc3\xa9j\xc3\xa0]", "d\xc3\xa9j\xc3\xa0/<stamp>_kiv_debug.txt"}};
 #ifndef _WIN32
   // The Windows C runtime's status query rejects a directory named with a trailing separator.
   cases.push_back({"logs/", "[logs/]", "logs/<stamp>_kiv_debug.txt"});
 #endif
   for (const Case& c : cases) {
     Scenario s;
-    s.folder("logs").folder("d\xc3\xa9j\xc3\xa0").config("debug_out = 2\ndebug_directory = " + c.directory + "\n");
-    EXPECT_EQ(s.run({"directory", "write", "0", "x"}).output, lines({c.expectedDirectory})) << c.directory;
+    s.folder("logs")
+        .folder("d\xc3\xa9j\xc3\xa0")
+        .config("debug_out = 2\ndebug_directory = " + c.directory + "\n");
+    EXPECT_EQ(s.run({"directory", "write", "0", "x"}).output, lines({c.expectedDirectory}))
+        << c.directory;
     EXPECT_EQ(s.text(c.file), "x\n") << c.directory;
   }
 }

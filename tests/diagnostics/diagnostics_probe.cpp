@@ -6,8 +6,8 @@
 //   setDebug S L | setTest S L | setTrace S L | on | off | directory | files
 //   stream N (stdout, or stream1, stream2 ... by first appearance) | write N TEXT
 //   put N TEXT (no end of line, no flush)
-//   setenv NAME VALUE | rewrite PATH TEXT | breakpoint S (prints "break S" before and "returned" after)
-//   enter NAME LINE | line TEXT | leave | traceActive
+//   setenv NAME VALUE | rewrite PATH TEXT | breakpoint S (prints "break S" before and "returned"
+//   after) enter NAME LINE | line TEXT | leave | traceActive
 #include <kiv/diagnostics.h>
 
 #include "support/child_process.h"
@@ -64,7 +64,8 @@ std::string streamName(const std::ostream& stream) {
 
 void listFiles() {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename().u8string());
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename().u8string());
   std::sort(names.begin(), names.end());
   for (const std::string& file : names) std::cout << file << ' ';
   std::cout << std::endl;
@@ -80,11 +81,13 @@ LONG WINAPI endOnBreakpoint(EXCEPTION_POINTERS* exception) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
-void endAtABreak() { SetUnhandledExceptionFilter(endOnBreakpoint); }
+void endAtABreak() {
+  SetUnhandledExceptionFilter(endOnBreakpoint);
+}
 #else
 // A break ends this process by SIGTRAP; no core file is wanted from it.
 void endAtABreak() {
-  const rlimit none {0, 0};
+  const rlimit none{0, 0};
   setrlimit(RLIMIT_CORE, &none);
 }
 #endif
@@ -101,7 +104,9 @@ void answer(const T& value) {
   std::cout << value << std::endl;
 }
 
-void answer(bool value) { answer(value ? "true" : "false"); }
+void answer(bool value) {
+  answer(value ? "true" : "false");
+}
 
 }  // namespace
 
@@ -110,31 +115,114 @@ int main(int argc, char** argv) {
   std::vector<std::unique_ptr<Trace>> traces;
   Arguments a(argc, argv);
   const std::map<std::string, std::function<void()>> commands = {
-      {"active", [&] { answer(manager.isActive(a.channel())); }},
-      {"debug", [&] { answer(Debug::debug(a.name())); }},
-      {"debugLevel", [&] { answer(Debug::debugLevel(a.name())); }},
-      {"test", [&] { answer(Debug::test(a.name())); }},
-      {"testLevel", [&] { answer(Debug::testLevel(a.name())); }},
-      {"trace", [&] { answer(Debug::trace(a.name())); }},
-      {"traceLevel", [&] { answer(Debug::traceLevel(a.name())); }},
-      {"break", [&] { answer(manager.breakLevel(a.name())); }},
-      {"setDebug", [&] { const char* s = a.name(); Debug::debugLevel(s, a.number()); }},
-      {"setTest", [&] { const char* s = a.name(); Debug::testLevel(s, a.number()); }},
-      {"setTrace", [&] { const char* s = a.name(); Debug::traceLevel(s, a.number()); }},
-      {"on", [] { Debug::on(); }},
-      {"off", [] { Debug::off(); }},
-      {"directory", [&] { answer("[" + std::string(manager.directory()) + "]"); }},
-      {"files", [] { listFiles(); }},
-      {"stream", [&] { answer(streamName(manager.out(a.channel()))); }},
-      {"write", [&] { const DebugManager::Action c = a.channel(); manager.out(c) << a.text() << std::endl; }},
-      {"put", [&] { const DebugManager::Action c = a.channel(); manager.out(c) << a.text(); }},
-      {"setenv", [&] { const char* v = a.text(); KIV::Test::setEnvironmentVariable(v, a.text()); }},
-      {"rewrite", [&] { const char* path = a.text(); std::ofstream(path, std::ios::binary) << a.text(); }},
-      {"breakpoint", [&] { breakpoint(a.name()); }},
-      {"enter", [&] { const char* n = a.name(); traces.push_back(std::make_unique<Trace>(n, a.number())); }},
-      {"line", [&] { Trace::out() << a.text() << std::endl; }},
-      {"leave", [&] { traces.pop_back(); }},
-      {"traceActive", [] { answer(Trace::isActive()); }},
+      {"active",
+       [&] {
+         answer(manager.isActive(a.channel()));
+       }},
+      {"debug",
+       [&] {
+         answer(Debug::debug(a.name()));
+       }},
+      {"debugLevel",
+       [&] {
+         answer(Debug::debugLevel(a.name()));
+       }},
+      {"test",
+       [&] {
+         answer(Debug::test(a.name()));
+       }},
+      {"testLevel",
+       [&] {
+         answer(Debug::testLevel(a.name()));
+       }},
+      {"trace",
+       [&] {
+         answer(Debug::trace(a.name()));
+       }},
+      {"traceLevel",
+       [&] {
+         answer(Debug::traceLevel(a.name()));
+       }},
+      {"break",
+       [&] {
+         answer(manager.breakLevel(a.name()));
+       }},
+      {"setDebug",
+       [&] {
+         const char* s = a.name();
+         Debug::debugLevel(s, a.number());
+       }},
+      {"setTest",
+       [&] {
+         const char* s = a.name();
+         Debug::testLevel(s, a.number());
+       }},
+      {"setTrace",
+       [&] {
+         const char* s = a.name();
+         Debug::traceLevel(s, a.number());
+       }},
+      {"on",
+       [] {
+         Debug::on();
+       }},
+      {"off",
+       [] {
+         Debug::off();
+       }},
+      {"directory",
+       [&] {
+         answer("[" + std::string(manager.directory()) + "]");
+       }},
+      {"files",
+       [] {
+         listFiles();
+       }},
+      {"stream",
+       [&] {
+         answer(streamName(manager.out(a.channel())));
+       }},
+      {"write",
+       [&] {
+         const DebugManager::Action c = a.channel();
+         manager.out(c) << a.text() << std::endl;
+       }},
+      {"put",
+       [&] {
+         const DebugManager::Action c = a.channel();
+         manager.out(c) << a.text();
+       }},
+      {"setenv",
+       [&] {
+         const char* v = a.text();
+         KIV::Test::setEnvironmentVariable(v, a.text());
+       }},
+      {"rewrite",
+       [&] {
+         const char* path = a.text();
+         std::ofstream(path, std::ios::binary) << a.text();
+       }},
+      {"breakpoint",
+       [&] {
+         breakpoint(a.name());
+       }},
+      {"enter",
+       [&] {
+         const char* n = a.name();
+         traces.push_back(std::make_unique<Trace>(n, a.number()));
+       }},
+      {"line",
+       [&] {
+         Trace::out() << a.text() << std::endl;
+       }},
+      {"leave",
+       [&] {
+         traces.pop_back();
+       }},
+      {"traceActive",
+       [] {
+         answer(Trace::isActive());
+       }},
   };
   while (!a.done()) {
     const std::string command = a.text();

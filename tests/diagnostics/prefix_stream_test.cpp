@@ -1,6 +1,6 @@
 // The prefixing stream buffer beneath Trace, and the order of the scopes a scope inherits from.
-#include "diagnostics/candidate_scopes.h"
 #include "diagnostics/prefix_stream.h"
+#include "diagnostics/candidate_scopes.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,9 @@ TEST(PrefixStream, FormattingStartsAfreshWithEachStream) {
 // Takes at most a fixed number of characters.
 class SmallTarget : public std::streambuf {
 public:
-  explicit SmallTarget(std::size_t room) : m_text(room, '\0') { setp(m_text.data(), m_text.data() + room); }
+  explicit SmallTarget(std::size_t room) : m_text(room, '\0') {
+    setp(m_text.data(), m_text.data() + room);
+  }
   std::string text() const { return std::string(pbase(), pptr()); }
 
 private:
@@ -63,7 +65,7 @@ TEST(PrefixBuffer, ReadsBackWhatItWroteAndStopsAtALineWithoutThePrefix) {
   std::string line;
   std::vector<std::string> read;
   while (std::getline(in, line)) read.push_back(line);
-  EXPECT_EQ(read, (std::vector<std::string> {"a", "", "bc"}));
+  EXPECT_EQ(read, (std::vector<std::string>{"a", "", "bc"}));
 }
 
 TEST(PrefixBuffer, PeekingKeepsTheCharacterForTheNextRead) {
@@ -90,11 +92,13 @@ std::vector<std::string> candidates(const std::string& scope) {
 
 TEST(CandidateScopes, CutAtEachLastSingleColonThenTheEmptyName) {
   using V = std::vector<std::string>;
-  EXPECT_EQ(candidates("outer::inner::leaf"), (V {"outer::inner::leaf", "outer::inner:", "outer::inner", "outer:", "outer", ""}));
-  EXPECT_EQ(candidates("Algorithms::KA_identifyPoints"), (V {"Algorithms::KA_identifyPoints", "Algorithms:", "Algorithms", ""}));
-  EXPECT_EQ(candidates("mesh"), (V {"mesh", ""}));
-  EXPECT_EQ(candidates(""), (V {""}));
-  EXPECT_EQ(candidates("::a"), (V {"::a", ":", ""}));
+  EXPECT_EQ(candidates("outer::inner::leaf"),
+            (V{"outer::inner::leaf", "outer::inner:", "outer::inner", "outer:", "outer", ""}));
+  EXPECT_EQ(candidates("Algorithms::KA_identifyPoints"),
+            (V{"Algorithms::KA_identifyPoints", "Algorithms:", "Algorithms", ""}));
+  EXPECT_EQ(candidates("mesh"), (V{"mesh", ""}));
+  EXPECT_EQ(candidates(""), (V{""}));
+  EXPECT_EQ(candidates("::a"), (V{"::a", ":", ""}));
 }
 
 TEST(CandidateScopes, StopAtTheFirstScopeFound) {
@@ -104,7 +108,7 @@ TEST(CandidateScopes, StopAtTheFirstScopeFound) {
     return c == "a::b";
   });
   EXPECT_TRUE(found);
-  EXPECT_EQ(tried, (std::vector<std::string> {"a::b::c", "a::b:", "a::b"}));
+  EXPECT_EQ(tried, (std::vector<std::string>{"a::b::c", "a::b:", "a::b"}));
 }
 
 }  // namespace

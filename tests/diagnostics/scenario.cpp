@@ -34,7 +34,8 @@ Scenario& Scenario::folder(const std::string& name) {
   return *this;
 }
 
-ChildResult Scenario::run(const std::vector<std::string>& queries, std::chrono::milliseconds timeout) {
+ChildResult Scenario::run(const std::vector<std::string>& queries,
+                          std::chrono::milliseconds timeout) {
   m_options.timeout = timeout;
   m_startedAt = System::currentTime(stampFormat);
   ChildResult result = runChild(siblingProgram("kiv_diagnostics_probe"), queries, m_options);
@@ -48,10 +49,12 @@ std::string Scenario::withoutStamps(const std::string& text) const {
   const std::string marker = "<stamp>";
   const std::size_t digits = 12;
   std::string result = text;
-  for (std::size_t at = result.find(part); at != std::string::npos; at = result.find(part, at + part.size())) {
+  for (std::size_t at = result.find(part); at != std::string::npos;
+       at = result.find(part, at + part.size())) {
     if (at < digits) continue;
     const std::string taken = result.substr(at - digits, digits);
-    if (!std::all_of(taken.begin(), taken.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+    if (!std::all_of(taken.begin(), taken.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
     EXPECT_TRUE(m_startedAt <= taken && taken <= m_endedAt)
         << taken << " is not between " << m_startedAt << " and " << m_endedAt;
     result.replace(at - digits, digits, marker);
@@ -62,7 +65,8 @@ std::string Scenario::withoutStamps(const std::string& text) const {
 
 std::vector<std::string> Scenario::files(const std::string& folder) const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(m_work / std::filesystem::u8path(folder))) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(m_work / std::filesystem::u8path(folder))) {
     names.push_back(withoutStamps(entry.path().filename().u8string()));
   }
   std::sort(names.begin(), names.end());

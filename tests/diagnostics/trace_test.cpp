@@ -8,18 +8,20 @@ using namespace KIV::Test;
 namespace {
 
 // f at line 10 writes a line and calls g at line 20, which does the same.
-const std::vector<std::string> nestedCalls = {"enter", "f", "10", "line", "text of f", "enter", "g", "20",
-                                              "line", "text of g", "leave", "leave"};
+const std::vector<std::string> nestedCalls = {"enter",     "f",         "10",    "line",
+                                              "text of f", "enter",     "g",     "20",
+                                              "line",      "text of g", "leave", "leave"};
 
-const std::string nestedTrace = lines({"f, line: 10", "[ ", "  text of f", "  g, line: 20", "  [ ",
-                                       "    text of g", "  ]", "]"});
+const std::string nestedTrace = lines(
+    {"f, line: 10", "[ ", "  text of f", "  g, line: 20", "  [ ", "    text of g", "  ]", "]"});
 
 TEST(Trace, NestedObjectsIndentTheirLinesByTwoSpacesEach) {
   Scenario s;
   s.env("ZEP_KIV_TRACE", "0");
   std::vector<std::string> queries = nestedCalls;
   // Back at the outermost level, lines carry no indentation again.
-  for (const char* q : {"line", "after", "enter", "(null)", "5", "line", "", "leave"}) queries.push_back(q);
+  for (const char* q : {"line", "after", "enter", "(null)", "5", "line", "", "leave"})
+    queries.push_back(q);
   const ChildResult r = s.run(queries);
   EXPECT_EQ(r.output, nestedTrace + lines({"after", ", line: 5", "[ ", "  ", "]"}));
 }

@@ -35,14 +35,44 @@ private:
 void step(AffineTransform& t, Reader& in, bool& powered) {
   double a[3], b[3], c[3], d[3];
   switch (in.byte() % 9) {
-    case 0: in.vector(a, 100); t.translate(a); break;
-    case 1: in.vector(a, 3); t.scale(a); break;
-    case 2: in.vector(a, 3); in.vector(b, 100); t.scale(a, b); break;
-    case 3: in.vector(a, 1); t.rotate(a, in.number(7)); break;
-    case 4: in.vector(a, 1); in.vector(b, 100); t.rotate(a, in.number(7), b); break;
-    case 5: in.vector(a, 1); t.reflect(a); break;
-    case 6: in.vector(a, 1); in.vector(b, 100); t.reflect(a, b); break;
-    case 7: in.vector(a, 10); in.vector(b, 10); in.vector(c, 10); in.vector(d, 10); t.rotateAboutAxis(a, b, c, d); break;
+    case 0:
+      in.vector(a, 100);
+      t.translate(a);
+      break;
+    case 1:
+      in.vector(a, 3);
+      t.scale(a);
+      break;
+    case 2:
+      in.vector(a, 3);
+      in.vector(b, 100);
+      t.scale(a, b);
+      break;
+    case 3:
+      in.vector(a, 1);
+      t.rotate(a, in.number(7));
+      break;
+    case 4:
+      in.vector(a, 1);
+      in.vector(b, 100);
+      t.rotate(a, in.number(7), b);
+      break;
+    case 5:
+      in.vector(a, 1);
+      t.reflect(a);
+      break;
+    case 6:
+      in.vector(a, 1);
+      in.vector(b, 100);
+      t.reflect(a, b);
+      break;
+    case 7:
+      in.vector(a, 10);
+      in.vector(b, 10);
+      in.vector(c, 10);
+      in.vector(d, 10);
+      t.rotateAboutAxis(a, b, c, d);
+      break;
     default: {
       const int n = static_cast<int>(in.byte() % 5) - 2;
       if (!powered) t.power(n);
@@ -77,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   const double det = t->determinant();
-  if (!std::isfinite(det) || t->isDirect() != (det > 0) || t->isSingular() != (det == 0)) __builtin_trap();
+  if (!std::isfinite(det) || t->isDirect() != (det > 0) || t->isSingular() != (det == 0))
+    __builtin_trap();
 
   // The round trip is only meaningful where M is well conditioned: its determinant not lost in
   // the round-off of its own elements (relative to the cube of its norm).
@@ -94,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double inverseMatrix[4][4], normInverse, normInverseT;
     inverse->get(inverseMatrix);
     norms(inverseMatrix, normInverse, normInverseT);
-    const double size = std::max({std::fabs(original[0]), std::fabs(original[1]), std::fabs(original[2])});
+    const double size =
+        std::max({std::fabs(original[0]), std::fabs(original[1]), std::fabs(original[2])});
     const double tolerance = 1e-13 * (normInverse * (normM * size + normT) + normInverseT) + 1e-300;
     for (int i = 0; i < 3; ++i) {
       if (!(std::fabs(p[i] - original[i]) <= tolerance)) __builtin_trap();

@@ -3,13 +3,13 @@
 #include "config/configuration_file.h"
 #include "config/tokenizer.h"
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -33,7 +33,9 @@ void lookUp(const KIV::ConfigurationFile& file, const std::string& text, std::si
   }
 }
 
-std::string scratchFile() { return "/tmp/kiv-fuzz-config-" + std::to_string(::getpid()) + ".txt"; }
+std::string scratchFile() {
+  return "/tmp/kiv-fuzz-config-" + std::to_string(::getpid()) + ".txt";
+}
 
 }  // namespace
 

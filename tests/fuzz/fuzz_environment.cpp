@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   text = text.substr(0, text.find('\0'));
   if (text.find('=') != std::string::npos) return 0;
   ::setenv("KIV_FUZZ_VARIABLE", text.c_str(), 1);
-  if (KIV::Environment::getInteger("KIV_FUZZ_VARIABLE", -12345) != reference(text, -12345)) __builtin_trap();
+  if (KIV::Environment::getInteger("KIV_FUZZ_VARIABLE", -12345) != reference(text, -12345))
+    __builtin_trap();
   return 0;
 }

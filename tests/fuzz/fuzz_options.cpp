@@ -22,9 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& name : names) {
     int a = 7, b = 7, c = 7;
     const bool found = options.getOption(name.c_str(), a);
-    if (copy.getOption(name.c_str(), b) != found || assigned.getOption(name.c_str(), c) != found) __builtin_trap();
+    if (copy.getOption(name.c_str(), b) != found || assigned.getOption(name.c_str(), c) != found)
+      __builtin_trap();
     if (a != b || a != c) __builtin_trap();
   }
-  if (copy.noOfOptions() != options.noOfOptions() || assigned.noOfOptions() != options.noOfOptions()) __builtin_trap();
+  if (copy.noOfOptions() != options.noOfOptions() ||
+      assigned.noOfOptions() != options.noOfOptions())
+    __builtin_trap();
   return 0;
 }

@@ -55,7 +55,9 @@ void checkIdentify(std::vector<double>& set1, std::vector<double>& set2) {
   std::vector<int> map;
   identifyPoints(n1, set1.data(), n2, set2.data(), matched, map);
   if (map.size() != static_cast<std::size_t>(n1)) __builtin_trap();
-  if (matched != static_cast<int>(std::count_if(map.begin(), map.end(), [](int j) { return j != -1; }))) __builtin_trap();
+  if (matched !=
+      static_cast<int>(std::count_if(map.begin(), map.end(), [](int j) { return j != -1; })))
+    __builtin_trap();
   for (int j : map) {
     if (j < -1 || j >= n2) __builtin_trap();
   }
@@ -71,10 +73,10 @@ void checkMatch(std::vector<double>& set1, std::vector<double>& set2, double tol
   const int n = static_cast<int>(std::min(set1.size(), set2.size()) / 3);
   std::vector<double> tolerances(n, tolerance);
   double reference[3] = {-1, -1, -1};
-  std::vector<int> map {42};
+  std::vector<int> map{42};
   const bool paired = matchVertices(n, set1.data(), set2.data(), tolerances.data(), reference, map);
   if (n < 1) {
-    if (paired || map != std::vector<int> {42}) __builtin_trap();
+    if (paired || map != std::vector<int>{42}) __builtin_trap();
     return;
   }
   if (!paired) {
@@ -87,7 +89,8 @@ void checkMatch(std::vector<double>& set1, std::vector<double>& set2, double tol
     const int j = map[i];
     if (j < 0 || j >= n || taken[j]) __builtin_trap();
     taken[j] = true;
-    const double dx = set1[3 * i] - set2[3 * j], dy = set1[3 * i + 1] - set2[3 * j + 1], dz = set1[3 * i + 2] - set2[3 * j + 2];
+    const double dx = set1[3 * i] - set2[3 * j], dy = set1[3 * i + 1] - set2[3 * j + 1],
+                 dz = set1[3 * i + 2] - set2[3 * j + 2];
     if (!(std::sqrt(dx * dx + dy * dy + dz * dz) <= r * (1 + 1e-12))) __builtin_trap();
   }
 }

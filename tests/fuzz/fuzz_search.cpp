@@ -17,7 +17,7 @@ struct Input {
 };
 
 Input split(const std::uint8_t* data, std::size_t size) {
-  Input in {};
+  Input in{};
   if (size < 2) return in;
   in.seed = data[0];
   const std::size_t m = std::min<std::size_t>(data[1] % 32, size - 2);
@@ -29,10 +29,14 @@ Input split(const std::uint8_t* data, std::size_t size) {
 std::size_t nextChunk(std::uint32_t& state, std::size_t m) {
   state = state * 1103515245u + 12345u;
   switch ((state >> 16) % 4) {
-    case 0: return 0;
-    case 1: return m > 1 ? (state >> 8) % (m - 1) : 1;
-    case 2: return (state >> 8) % 8 + 1;
-    default: return (state >> 8) % 4096;
+    case 0:
+      return 0;
+    case 1:
+      return m > 1 ? (state >> 8) % (m - 1) : 1;
+    case 2:
+      return (state >> 8) % 8 + 1;
+    default:
+      return (state >> 8) % 4096;
   }
 }
 
@@ -47,7 +51,8 @@ void checkIncremental(const Input& in, std::size_t expected) {
     offset += n;
     if (offset == in.text.size() && !found) break;
   }
-  if (found != (expected != std::string_view::npos) || (found && position != expected)) __builtin_trap();
+  if (found != (expected != std::string_view::npos) || (found && position != expected))
+    __builtin_trap();
   if (found) {
     IncrementalScanner copy(stream);
     std::size_t again = 0;
@@ -65,12 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool exists = expected != std::string_view::npos;
 
   std::size_t position = 1;
-  const bool oneShot = boyerMoore(in.pattern.data(), in.pattern.size(), in.text.data(), in.text.size(), position);
+  const bool oneShot =
+      boyerMoore(in.pattern.data(), in.pattern.size(), in.text.data(), in.text.size(), position);
   if (oneShot != exists || position != (exists ? expected : 0)) __builtin_trap();
 
   Scanner scanner(in.pattern);
   position = 1;
-  if (scanner.search(in.text, position) != exists || position != (exists ? expected : 0)) __builtin_trap();
+  if (scanner.search(in.text, position) != exists || position != (exists ? expected : 0))
+    __builtin_trap();
 
   checkIncremental(in, expected);
   return 0;

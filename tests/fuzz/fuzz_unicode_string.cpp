@@ -29,7 +29,8 @@ void checkViews(const UnicodeString& s) {
     if (!equalAndDestroy(UnicodeString::createFromUTF8String(utf8), s)) __builtin_trap();
   }
   if (const KIV::WideChar* wide = s.asWideString(); wide != nullptr) {
-    if (!equalAndDestroy(UnicodeString::createFromWideString(WideString(wide)), s)) __builtin_trap();
+    if (!equalAndDestroy(UnicodeString::createFromWideString(WideString(wide)), s))
+      __builtin_trap();
   }
   if (s.asUTF8String() != s.asUTF8String()) __builtin_trap();  // a built view stays where it is
 }
@@ -53,11 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (data[0] % 3) {
     case 0:
       s = UnicodeString::createFromUTF8String(bytes);
-      if (s != nullptr && !hasZero && std::strcmp(s->asUTF8String(), bytes.c_str()) != 0) __builtin_trap();
+      if (s != nullptr && !hasZero && std::strcmp(s->asUTF8String(), bytes.c_str()) != 0)
+        __builtin_trap();
       break;
     case 1:
       s = UnicodeString::createFromLatin1String(bytes);
-      if (s != nullptr && !hasZero && std::strcmp(s->asLatin1String(), bytes.c_str()) != 0) __builtin_trap();
+      if (s != nullptr && !hasZero && std::strcmp(s->asLatin1String(), bytes.c_str()) != 0)
+        __builtin_trap();
       break;
     default: {
       const WideString wide = units(bytes);

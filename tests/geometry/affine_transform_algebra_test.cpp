@@ -35,7 +35,8 @@ TEST(AffineTransformAlgebraTest, RotationsKeepTheDeterminantExactlyOne) {
   ASSERT_TRUE(t->rotateAboutAxis(q1, q2, qa, qb));
   EXPECT_EQ(t->determinant(), 1.0);
   // The arrays are only read.
-  for (int k = 0; k < 3; ++k) EXPECT_TRUE(q1[k] == p1[k] && q2[k] == p2[k] && qa[k] == a[k] && qb[k] == b[k]);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_TRUE(q1[k] == p1[k] && q2[k] == p2[k] && qa[k] == a[k] && qb[k] == b[k]);
   // Recomputed from the elements it is 1 only up to rounding.
   EXPECT_NEAR(fromHomogeneous(homogeneous(*t))->determinant(), 1.0, 1e-14);
 }
@@ -224,8 +225,8 @@ TEST(AffineTransformAlgebraTest, IsIdentityComparesWithinAHundredSmallestNormals
     double value;
     bool identity;
   } cases[] = {
-      {0, 3, 1e-300, false}, {0, 3, 2e-306, true}, {1, 2, -2e-306, true}, {2, 0, 3e-306, false},
-      {1, 1, 1 + 1e-15, false}, {2, 3, nan, false}, {0, 0, nan, false},
+      {0, 3, 1e-300, false},    {0, 3, 2e-306, true}, {1, 2, -2e-306, true}, {2, 0, 3e-306, false},
+      {1, 1, 1 + 1e-15, false}, {2, 3, nan, false},   {0, 0, nan, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.row << "," << c.column << " = " << c.value);

@@ -2,8 +2,8 @@
 // implementation of the same maps.
 #include "geometry/affine_transform_test_util.h"
 
-#include <Eigen/Geometry>
 #include <gtest/gtest.h>
+#include <Eigen/Geometry>
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@ using Eigen::Vector3d;
 
 // The same random maps, built into our transform and into Eigen's, the new map on the left.
 class Composer {
- public:
+public:
   explicit Composer(std::mt19937_64& random) : m_random(random) {}
 
   void step(AffineTransform& ours, Affine3d& eigen) {
@@ -62,7 +62,9 @@ class Composer {
       case 7: {
         Vector3d p1 = p, p2 = p + axis, a = vector(-5, 5), b = vector(-5, 5);
         ASSERT_TRUE(ours.rotateAboutAxis(p1.data(), p2.data(), a.data(), b.data()));
-        eigen = aboutPoint(p1, Affine3d(Eigen::AngleAxisd(turn(axis.normalized(), a - p1, b - p1), axis.normalized()))) * eigen;
+        eigen = aboutPoint(p1, Affine3d(Eigen::AngleAxisd(turn(axis.normalized(), a - p1, b - p1),
+                                                          axis.normalized()))) *
+                eigen;
         break;
       }
       case 8:
@@ -81,10 +83,14 @@ class Composer {
     }
   }
 
-  Vector3d vector(double low, double high) { return {uniform(low, high), uniform(low, high), uniform(low, high)}; }
+  Vector3d vector(double low, double high) {
+    return {uniform(low, high), uniform(low, high), uniform(low, high)};
+  }
 
- private:
-  double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(m_random); }
+private:
+  double uniform(double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(m_random);
+  }
 
   // Factors of either sign, away from zero so the compositions stay well conditioned.
   Vector3d factors() {
@@ -127,7 +133,9 @@ Affine3d asEigen(AffineTransform& transform) {
 void expectClose(const Affine3d& ours, const Affine3d& eigen, double tolerance) {
   const double scale = std::max(1.0, eigen.matrix().cwiseAbs().maxCoeff());
   EXPECT_LE((ours.matrix() - eigen.matrix()).cwiseAbs().maxCoeff(), tolerance * scale)
-      << "ours\n" << ours.matrix() << "\nEigen\n" << eigen.matrix();
+      << "ours\n"
+      << ours.matrix() << "\nEigen\n"
+      << eigen.matrix();
 }
 
 TEST(AffineTransformEigenTest, RandomCompositionsAgreeWithEigen) {
@@ -160,7 +168,8 @@ TEST(AffineTransformEigenTest, RandomCompositionsAgreeWithEigen) {
       Point vector = point;
       ours->apply(point.data(), true);
       ours->apply(vector.data(), false);
-      const double scale = std::max(1.0, p.norm() * std::max(1.0, eigen.matrix().cwiseAbs().maxCoeff()));
+      const double scale =
+          std::max(1.0, p.norm() * std::max(1.0, eigen.matrix().cwiseAbs().maxCoeff()));
       for (int c = 0; c < 3; ++c) {
         EXPECT_NEAR(point[c], expectedPoint[c], kTolerance * scale);
         EXPECT_NEAR(vector[c], expectedVector[c], kTolerance * scale);

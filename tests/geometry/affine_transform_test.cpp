@@ -45,7 +45,8 @@ TEST(AffineTransformTest, CreateFromHomogeneousReadsRowsZeroToTwoOnly) {
     EXPECT_EQ(v[r], given[r][3]);
   }
   // The caches of the identity it started from are gone.
-  EXPECT_EQ(t->determinant(), 1 * 5 * 9 + 2 * 6 * 8 + 3 * 0 * 0 - 3 * 5 * 8 - 0 * 2 * 9 - 1 * 6 * 0);
+  EXPECT_EQ(t->determinant(),
+            1 * 5 * 9 + 2 * 6 * 8 + 3 * 0 * 0 - 3 * 5 * 8 - 0 * 2 * 9 - 1 * 6 * 0);
   EXPECT_FALSE(t->isIdentity());
 }
 
@@ -72,13 +73,23 @@ bool throughVector(const AffineTransform& t, Point& p, bool translate) {
 using ApplyOne = std::function<bool(const AffineTransform&, Point&, bool)>;
 const std::vector<std::pair<const char*, ApplyOne>>& applyOverloads() {
   static const std::vector<std::pair<const char*, ApplyOne>> overloads = {
-      {"double point", [](const AffineTransform& t, Point& p, bool tr) { return t.apply(p.data(), tr); }},
-      {"double array", [](const AffineTransform& t, Point& p, bool tr) { return t.apply(1u, p.data(), tr); }},
+      {"double point",
+       [](const AffineTransform& t, Point& p, bool tr) {
+         return t.apply(p.data(), tr);
+       }},
+      {"double array",
+       [](const AffineTransform& t, Point& p, bool tr) {
+         return t.apply(1u, p.data(), tr);
+       }},
       {"double vector", throughVector<double>},
       {"float point",
-       [](const AffineTransform& t, Point& p, bool tr) { return through<float>(p, [&](float* c) { return t.apply(c, tr); }); }},
+       [](const AffineTransform& t, Point& p, bool tr) {
+         return through<float>(p, [&](float* c) { return t.apply(c, tr); });
+       }},
       {"float array",
-       [](const AffineTransform& t, Point& p, bool tr) { return through<float>(p, [&](float* c) { return t.apply(1u, c, tr); }); }},
+       [](const AffineTransform& t, Point& p, bool tr) {
+         return through<float>(p, [&](float* c) { return t.apply(1u, c, tr); });
+       }},
       {"float vector", throughVector<float>},
   };
   return overloads;
@@ -170,7 +181,8 @@ TEST(AffineTransformTest, ManyPointsInPlaceAgreeBitForBitWithTheReference) {
     for (unsigned i = 0; i < count; ++i) {
       const Point p = {points[3 * i], points[3 * i + 1], points[3 * i + 2]};
       const Point expected = reference(m, p, translate);
-      const Point fromFloat = reference(m, {floats[3 * i], floats[3 * i + 1], floats[3 * i + 2]}, translate);
+      const Point fromFloat =
+          reference(m, {floats[3 * i], floats[3 * i + 1], floats[3 * i + 2]}, translate);
       Point single = p;
       t->apply(single.data(), translate);
       for (int k = 0; k < 3; ++k) {
@@ -191,19 +203,23 @@ TEST(AffineTransformTest, PrintsTheIdentityInFieldsOfEighteen) {
   const std::string blanks(17, ' ');
   const std::string one = blanks + "1";
   const std::string zero = blanks + "0";
-  EXPECT_EQ(out.str(), one + zero + zero + "\n" + zero + one + zero + "\n" + zero + zero + one + "\n");
+  EXPECT_EQ(out.str(),
+            one + zero + zero + "\n" + zero + one + zero + "\n" + zero + zero + one + "\n");
 }
 
 TEST(AffineTransformTest, PrintingUsesTheStreamSettingsAndLeavesOutTheTranslation) {
-  Transform a = fromHomogeneous({{{1.0 / 3, -2.5, 1e20, 1}, {0, 1, 0, 2}, {0, 0, 1, 3}, {0, 0, 0, 1}}});
-  Transform b = fromHomogeneous({{{1.0 / 3, -2.5, 1e20, 9}, {0, 1, 0, 8}, {0, 0, 1, 7}, {0, 0, 0, 1}}});
+  Transform a =
+      fromHomogeneous({{{1.0 / 3, -2.5, 1e20, 1}, {0, 1, 0, 2}, {0, 0, 1, 3}, {0, 0, 0, 1}}});
+  Transform b =
+      fromHomogeneous({{{1.0 / 3, -2.5, 1e20, 9}, {0, 1, 0, 8}, {0, 0, 1, 7}, {0, 0, 0, 1}}});
   std::ostringstream first;
   std::ostringstream second;
   first << std::setfill('.') << std::setprecision(3) << *a;
   second << std::setfill('.') << std::setprecision(3) << *b;
   EXPECT_EQ(first.str(), second.str());
   const std::string firstLine = first.str().substr(0, first.str().find('\n'));
-  EXPECT_EQ(firstLine, std::string(13, '.') + "0.333" + std::string(14, '.') + "-2.5" + std::string(13, '.') + "1e+20");
+  EXPECT_EQ(firstLine, std::string(13, '.') + "0.333" + std::string(14, '.') + "-2.5" +
+                           std::string(13, '.') + "1e+20");
 }
 
 }  // namespace

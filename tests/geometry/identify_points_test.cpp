@@ -44,12 +44,12 @@ void expectSame(const Identified& got, const Identified& expected, const std::st
 
 TEST(IdentifyPoints, WorkedExamples) {
   const Identified swapped = identify({0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 0});
-  EXPECT_EQ(swapped.map, (std::vector<int> {1, 0}));
+  EXPECT_EQ(swapped.map, (std::vector<int>{1, 0}));
   EXPECT_EQ(swapped.matched, 2);
 
   // Two set-1 points at one place share the set-2 point there; the third has no partner.
   const Identified shared = identify({0, 0, 0, 2, 0, 0, 0, 0, 0, 1, 1, 1}, {0, 0, 0, 2, 0, 0});
-  EXPECT_EQ(shared.map, (std::vector<int> {0, 1, 0, -1}));
+  EXPECT_EQ(shared.map, (std::vector<int>{0, 1, 0, -1}));
   EXPECT_EQ(shared.matched, 3);
 
   const Identified empty1 = identify({}, {1, 2, 3});
@@ -57,30 +57,30 @@ TEST(IdentifyPoints, WorkedExamples) {
   EXPECT_EQ(empty1.matched, 0);
 
   const Identified empty2 = identify({1, 2, 3, 4, 5, 6}, {});
-  EXPECT_EQ(empty2.map, (std::vector<int> {-1, -1}));
+  EXPECT_EQ(empty2.map, (std::vector<int>{-1, -1}));
   EXPECT_EQ(empty2.matched, 0);
 
   // One location for everything: the 1e-17 floor of the tolerance, and exact hits still match.
   const Identified single = identify({3, 3, 3, 3, 3, 3}, {3, 3, 3});
-  EXPECT_EQ(single.map, (std::vector<int> {0, 0}));
+  EXPECT_EQ(single.map, (std::vector<int>{0, 0}));
   EXPECT_EQ(single.matched, 2);
-  EXPECT_EQ(identify({3, 3, 3}, {3, 3, 3 + 1e-15}).map, (std::vector<int> {-1}));
+  EXPECT_EQ(identify({3, 3, 3}, {3, 3, 3 + 1e-15}).map, (std::vector<int>{-1}));
 }
 
 // A set 1 at one location takes the size of its box from set 2: the tolerance becomes 1e-5 of
 // set 2's widest extent (5 here), not the floor.
 TEST(IdentifyPoints, DegenerateBoxIsExtendedWithSet2) {
   const Identified result = identify({0, 0, 0, 0, 0, 0}, {0, 0, 3e-5, 0, 0, 5});
-  EXPECT_EQ(result.map, (std::vector<int> {0, 0}));
+  EXPECT_EQ(result.map, (std::vector<int>{0, 0}));
 }
 
 // The set-1 point at x = 0.5 + 0.9e-5 is taken with the cluster at 0.5, whose only point is far
 // away in y; the set-2 point within tol of it lies 1.5e-5 along x, beyond that cluster's window.
 TEST(IdentifyPoints, APartnerBeyondTheClusterWindowIsNotFound) {
-  const std::vector<double> one {0, 0, 0, 1, 0.1, 0.1, 0.5 + 0.9e-5, 0, 0};
-  const std::vector<double> two {0.5, 0.5, 0, 0.5 + 1.5e-5, 0, 0};
+  const std::vector<double> one{0, 0, 0, 1, 0.1, 0.1, 0.5 + 0.9e-5, 0, 0};
+  const std::vector<double> two{0.5, 0.5, 0, 0.5 + 1.5e-5, 0, 0};
   const Identified result = identify(one, two);
-  EXPECT_EQ(result.map, (std::vector<int> {-1, -1, -1}));
+  EXPECT_EQ(result.map, (std::vector<int>{-1, -1, -1}));
   EXPECT_EQ(result.matched, 0);
 }
 
@@ -232,6 +232,6 @@ TEST(IdentifyPoints, PointsWithNaNCoordinatesMatchNothing) {
 TEST(IdentifyPoints, SetsOfNaNsOnlyMatchNothing) {
   const Identified result =
       identify({kNaN, kNaN, kNaN, kNaN, 0, 0}, {kNaN, kNaN, kNaN, kNaN, 0, 0});
-  EXPECT_EQ(result.map, (std::vector<int> {-1, -1}));
+  EXPECT_EQ(result.map, (std::vector<int>{-1, -1}));
   EXPECT_EQ(result.matched, 0);
 }

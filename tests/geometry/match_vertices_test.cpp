@@ -35,24 +35,24 @@ Matched match(std::vector<double> one, std::vector<double> two, std::vector<doub
 TEST(MatchVertices, WorkedExamples) {
   const Matched same = match({1, 0, 0, 0, 2, 0}, {1, 0, 0, 0, 2, 0}, {0.1, 0.1});
   EXPECT_TRUE(same.ok);
-  EXPECT_EQ(same.map, (std::vector<int> {0, 1}));
+  EXPECT_EQ(same.map, (std::vector<int>{0, 1}));
 
   const Matched reversed = match({1, 0, 0, 0, 2, 0}, {0, 2, 0, 1, 0, 0}, {0.1, 0.1});
   EXPECT_TRUE(reversed.ok);
-  EXPECT_EQ(reversed.map, (std::vector<int> {1, 0}));
+  EXPECT_EQ(reversed.map, (std::vector<int>{1, 0}));
 
   // Coincident pairs in both sets: each vertex gets a partner of its own.
   const Matched twins = match({1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}, {0.1, 0.1});
   EXPECT_TRUE(twins.ok);
   std::vector<int> sorted = twins.map;
   std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(sorted, (std::vector<int> {0, 1}));
+  EXPECT_EQ(sorted, (std::vector<int>{0, 1}));
 }
 
 // With R = 0 the skip passes over every record at exactly the vertex's own distance.
 TEST(MatchVertices, ZeroOrNegativeTolerancesPairNothing) {
   for (const std::vector<double>& tolerances :
-       {std::vector<double> {0, 0}, std::vector<double> {-1, -0.5}}) {
+       {std::vector<double>{0, 0}, std::vector<double>{-1, -0.5}}) {
     const Matched result = match({1, 0, 0, 0, 2, 0}, {1, 0, 0, 0, 2, 0}, tolerances);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.map.empty());
@@ -64,7 +64,7 @@ TEST(MatchVertices, RadiusIsInclusiveAndTheLargestToleranceScaled) {
   const double r = 1.05 * 0.1;
   const Matched inside = match({3, 0, 0}, {3 + r - 1e-9, 0, 0}, {0.1}, {0, 0, 0});
   EXPECT_TRUE(inside.ok);
-  EXPECT_EQ(inside.map, (std::vector<int> {0}));
+  EXPECT_EQ(inside.map, (std::vector<int>{0}));
   const Matched outside = match({3, 0, 0}, {3 + r + 1e-9, 0, 0}, {0.1}, {0, 0, 0});
   EXPECT_FALSE(outside.ok);
   EXPECT_TRUE(outside.map.empty());
@@ -72,7 +72,7 @@ TEST(MatchVertices, RadiusIsInclusiveAndTheLargestToleranceScaled) {
   // Only the largest tolerance counts, and one that is not a number is passed over.
   const Matched largest = match({0, 0, 0, 5, 0, 0}, {0, 0.2, 0, 5, 0, 0.2}, {kNaN, 0.2});
   EXPECT_TRUE(largest.ok);
-  EXPECT_EQ(largest.map, (std::vector<int> {0, 1}));
+  EXPECT_EQ(largest.map, (std::vector<int>{0, 1}));
 }
 
 // Both tests are "no farther than": a partner at exactly R is taken, and of two free partners at
@@ -82,21 +82,21 @@ TEST(MatchVertices, EqualDistancesAreAccepted) {
   const double r = 1.05 * 0.1;
   const Matched atRadius = match({0, 0, 0}, {r, 0, 0}, {0.1});
   EXPECT_TRUE(atRadius.ok);
-  EXPECT_EQ(atRadius.map, (std::vector<int> {0}));
+  EXPECT_EQ(atRadius.map, (std::vector<int>{0}));
 
   // Vertex 0 is 0.25 from both set-2 vertices and takes the farther out, 1.25; vertex 1 is then
   // left with 0.75, which is within R of it.
   const Matched tie = match({1, 0, 0, 1.5, 0, 0}, {0.75, 0, 0, 1.25, 0, 0}, {0.8, 0.8});
   EXPECT_TRUE(tie.ok);
-  EXPECT_EQ(tie.map, (std::vector<int> {1, 0}));
+  EXPECT_EQ(tie.map, (std::vector<int>{1, 0}));
 }
 
 TEST(MatchVertices, CountsBelowOneLeaveTheMapAsItWas) {
   for (int n : {0, -3}) {
-    std::vector<int> map {5, 6};
+    std::vector<int> map{5, 6};
     double point[3] = {0, 0, 0};
     EXPECT_FALSE(matchVertices(n, point, point, point, point, map));
-    EXPECT_EQ(map, (std::vector<int> {5, 6}));
+    EXPECT_EQ(map, (std::vector<int>{5, 6}));
   }
 }
 
@@ -105,7 +105,7 @@ TEST(MatchVertices, CountsBelowOneLeaveTheMapAsItWas) {
 TEST(MatchVertices, ACoordinateThatIsNotANumberFailsTheCall) {
   for (int set = 0; set < 2; ++set) {
     for (int k = 0; k < 3; ++k) {
-      std::vector<double> one {1, 0, 0, 0, 2, 0, 4, 4, 4}, two = one;
+      std::vector<double> one{1, 0, 0, 0, 2, 0, 4, 4, 4}, two = one;
       (set == 0 ? one : two)[3 + k] = kNaN;
       const Matched result = match(one, two, {0.1, 0.1, 0.1});
       EXPECT_FALSE(result.ok) << set << " " << k;
@@ -146,7 +146,7 @@ TEST(MatchVertices, MatchesThePlainGreedyMatchingWithoutTies) {
   for (int round = 0; round < 200; ++round) {
     const int n = 1 + round % 150;
     const MovedSet sets(random, round == 199 ? 20000 : n, round % 3 == 0 ? 0.02 : 0.002);
-    std::vector<double> reference {0.1 * (round % 5), -0.3, 2.0};
+    std::vector<double> reference{0.1 * (round % 5), -0.3, 2.0};
     const Matched got = match(sets.one, sets.two, sets.tolerances, reference);
     std::vector<int> expectedMap;
     const bool expected = KIV::Test::referenceMatch(

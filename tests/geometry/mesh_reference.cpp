@@ -52,8 +52,12 @@ std::vector<int> referenceIdentify(int n1, const double* coords1, int n2, const 
   const std::vector<int> order2 = referenceOrder(n2, coords2, a);
   const double tol = std::max(1e-5 * extent[a], 1e-17);
   const double tol2 = tol * tol;
-  const auto key1 = [&](int p) { return coords1[3 * order1[p] + a]; };
-  const auto key2 = [&](int p) { return coords2[3 * order2[p] + a]; };
+  const auto key1 = [&](int p) {
+    return coords1[3 * order1[p] + a];
+  };
+  const auto key2 = [&](int p) {
+    return coords2[3 * order2[p] + a];
+  };
 
   int q = 0, first2 = 0, last1 = -1;
   while (q < n2) {

@@ -40,12 +40,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* command = argv[i];
     if (std::strcmp(command, "order") == 0 && i + 1 < argc) {
-      std::vector<double> coords {0, 0, 5, 0, 0, 1, 0, 0, 3};
+      std::vector<double> coords{0, 0, 5, 0, 0, 1, 0, 0, 3};
       std::vector<int> order;
       orderVertices(3, coords.data(), std::atoi(argv[++i]), order);
       print("order", order);
     } else if (std::strcmp(command, "order-empty") == 0) {
-      std::vector<int> order {1, 2};
+      std::vector<int> order{1, 2};
       orderVertices(0, nullptr, 0, order);
       print("order", order);
     } else if (std::strcmp(command, "identify-pair") == 0) {

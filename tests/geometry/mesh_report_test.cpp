@@ -80,8 +80,8 @@ std::string pairReport(int level) {
 // Each run changes the run-time level of every scope after the first calls: the reports stay
 // as the first call found them.
 TEST(MeshReports, TextAtEachDebugLevel) {
-  const std::vector<std::string> commands {"order",    "9", "order-empty", "identify-pair",
-                                           "setDebug", "",  "-1",          "identify-pair"};
+  const std::vector<std::string> commands{"order",    "9", "order-empty", "identify-pair",
+                                          "setDebug", "",  "-1",          "identify-pair"};
   for (int level : {-1, 0, 1, 2, 3}) {
     const ChildResult result = runProbe(std::to_string(level).c_str(), commands);
     const bool ordersReport = level >= 0;

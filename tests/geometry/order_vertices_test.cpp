@@ -25,7 +25,7 @@ std::vector<double> alongAxis(int axis, const std::vector<double>& keys) {
 }
 
 std::vector<int> ordered(std::vector<double> coords, int axis) {
-  std::vector<int> order {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+  std::vector<int> order{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
   orderVertices(coords.size() / 3, coords.data(), axis, order);
   return order;
 }
@@ -34,13 +34,13 @@ std::vector<int> ordered(std::vector<double> coords, int axis) {
 
 TEST(OrderVertices, WorkedExamples) {
   const std::vector<double> z = alongAxis(2, {5, 1, 3});
-  EXPECT_EQ(ordered(z, 2), (std::vector<int> {1, 2, 0}));
-  EXPECT_EQ(ordered(z, 9), (std::vector<int> {1, 2, 0}));
-  EXPECT_EQ(ordered(z, -1), (std::vector<int> {1, 2, 0}));
-  EXPECT_EQ(ordered(alongAxis(0, {2, 1, 2}), 0), (std::vector<int> {1, 0, 2}));
-  EXPECT_EQ(ordered(alongAxis(1, {0.5, -4, 0.25}), 1), (std::vector<int> {1, 2, 0}));
+  EXPECT_EQ(ordered(z, 2), (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(ordered(z, 9), (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(ordered(z, -1), (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(ordered(alongAxis(0, {2, 1, 2}), 0), (std::vector<int>{1, 0, 2}));
+  EXPECT_EQ(ordered(alongAxis(1, {0.5, -4, 0.25}), 1), (std::vector<int>{1, 2, 0}));
   EXPECT_TRUE(ordered({}, 0).empty());
-  EXPECT_EQ(ordered(alongAxis(0, {3}), 0), (std::vector<int> {0}));
+  EXPECT_EQ(ordered(alongAxis(0, {3}), 0), (std::vector<int>{0}));
 }
 
 // Numbers ascending, zeros of either sign as equal, infinities at their ends, then every point
@@ -57,7 +57,9 @@ TEST(OrderVertices, KeysThatAreNotNumbersComeLastInIndexOrder) {
     std::vector<int> expected(n);
     std::iota(expected.begin(), expected.end(), 0);
     // -0 and +0 compare equal.
-    const auto rank = [&](int i) { return std::make_pair(std::isnan(keys[i]), keys[i]); };
+    const auto rank = [&](int i) {
+      return std::make_pair(std::isnan(keys[i]), keys[i]);
+    };
     std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
       return rank(a).first != rank(b).first ? rank(b).first : rank(a).second < rank(b).second;
     });
@@ -92,7 +94,7 @@ TEST(OrderVertices, AllKeysEqualGiveTheIdentity) {
 
 // Found by fuzzing: an empty set handed over as a null pointer was offset before any use.
 TEST(OrderVertices, EmptySetMayComeAsANullPointer) {
-  std::vector<int> order {7};
+  std::vector<int> order{7};
   orderVertices(0, nullptr, 1, order);
   EXPECT_TRUE(order.empty());
 }

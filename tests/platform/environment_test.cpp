@@ -29,14 +29,23 @@ struct IntegerCase {
 
 TEST(EnvironmentGetInteger, ReadsTheTextAsPercentD) {
   const IntegerCase cases[] = {
-      {"42", 42},           {"  -7", -7},        {"12abc", 12},        {"abc", 99},
-      {"   ", 99},          {"+5", 5},           {"-", 99},            {"\t\n 8", 8},
-      {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
-      {"99999999999999999999", INT_MAX}, {"-99999999999999999999", INT_MIN},
+      {"42", 42},
+      {"  -7", -7},
+      {"12abc", 12},
+      {"abc", 99},
+      {"   ", 99},
+      {"+5", 5},
+      {"-", 99},
+      {"\t\n 8", 8},
+      {"2147483647", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"99999999999999999999", INT_MAX},
+      {"-99999999999999999999", INT_MIN},
   };
   for (const IntegerCase& c : cases) {
     ScopedVariable variable(c.text);
-    EXPECT_EQ(Environment::getInteger(ScopedVariable::name, 99), c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(Environment::getInteger(ScopedVariable::name, 99), c.expected)
+        << '"' << c.text << '"';
   }
 }
 
@@ -69,5 +78,6 @@ TEST(EnvironmentGetString, ReturnsTheVariablesText) {
   ScopedVariable variable("some text");
   EXPECT_STREQ(Environment::getString(ScopedVariable::name, nullptr), "some text");
   // The environment's own text, not a copy that could dangle or leak.
-  EXPECT_EQ(Environment::getString(ScopedVariable::name, nullptr), std::getenv(ScopedVariable::name));
+  EXPECT_EQ(Environment::getString(ScopedVariable::name, nullptr),
+            std::getenv(ScopedVariable::name));
 }

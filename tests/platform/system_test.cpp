@@ -13,7 +13,9 @@
 using KIV::System;
 using namespace KIV::Test;
 
-TEST(SystemCurrentTime, EmptyFormatGivesEmptyText) { EXPECT_EQ(System::currentTime(""), ""); }
+TEST(SystemCurrentTime, EmptyFormatGivesEmptyText) {
+  EXPECT_EQ(System::currentTime(""), "");
+}
 
 TEST(SystemCurrentTime, FormatsLocalTime) {
   const std::string year = System::currentTime("%Y");
@@ -46,8 +48,10 @@ public:
     reloadTimeZone();
   }
   ~ScopedTimeZone() {
-    if (m_old.empty()) unsetEnvironmentVariable("TZ");
-    else setEnvironmentVariable("TZ", m_old);
+    if (m_old.empty())
+      unsetEnvironmentVariable("TZ");
+    else
+      setEnvironmentVariable("TZ", m_old);
     reloadTimeZone();
   }
 
@@ -121,7 +125,9 @@ TEST_F(SystemFiles, DeleteRemovesRegularFilesOnly) {
 
 // "Grüße-ж-中.txt" in UTF-8: found, and removed, through the same UTF-16 name on Windows.
 TEST_F(SystemFiles, NonAsciiUtf8NamesAreFoundAndDeleted) {
-  const std::string name = dir.file("Gr\xC3\xBC\xC3\x9F" "e-\xD0\xB6-\xE4\xB8\xAD.txt");
+  const std::string name = dir.file(
+      "Gr\xC3\xBC\xC3\x9F"
+      "e-\xD0\xB6-\xE4\xB8\xAD.txt");
   writeFile(std::filesystem::u8path(name), "x");
   ASSERT_TRUE(std::filesystem::exists(std::filesystem::u8path(name)));
   EXPECT_TRUE(System::doesFileExist(name));

@@ -37,7 +37,8 @@ TEST(BoyerMoore, FindsTheFirstOccurrence) {
       {"\xE9t\xE9", "caf\xE9 \xE9t\xE9", {true, 5}},
       {"\xFF", "\x7F\x80\xFF", {true, 2}},
   };
-  for (const Case& c : cases) EXPECT_EQ(find(c.pattern, c.text), c.expected) << c.pattern << " in " << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(find(c.pattern, c.text), c.expected) << c.pattern << " in " << c.text;
 }
 
 TEST(BoyerMoore, PatternComesFirstAndTextSecond) {

@@ -24,7 +24,9 @@ class RandomBytes {
 public:
   explicit RandomBytes(unsigned seed) : m_random(seed) {}
 
-  std::size_t below(std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound - 1)(m_random); }
+  std::size_t below(std::size_t bound) {
+    return std::uniform_int_distribution<std::size_t>(0, bound - 1)(m_random);
+  }
 
   // Alphabets of 1 to 4 letters, or every byte value, zero and those above 127 included.
   std::string alphabet() {
@@ -34,7 +36,11 @@ public:
       for (int b = 0; b < 256; ++b) all[b] = static_cast<char>(b);
       return all;
     }
-    return std::string("\xE9" "a\0b", 4).substr(0, size);
+    return std::string(
+               "\xE9"
+               "a\0b",
+               4)
+        .substr(0, size);
   }
 
   std::string text(const std::string& alphabet, std::size_t length) {
@@ -45,7 +51,8 @@ public:
 
   // Half the patterns are taken from the text, so that most of them occur in it.
   std::string pattern(const std::string& alphabet, const std::string& text, std::size_t length) {
-    if (length <= text.size() && below(2) == 0) return text.substr(below(text.size() - length + 1), length);
+    if (length <= text.size() && below(2) == 0)
+      return text.substr(below(text.size() - length + 1), length);
     return this->text(alphabet, length);
   }
 
@@ -59,7 +66,9 @@ Outcome expected(const std::string& pattern, const std::string& text) {
 }
 
 // The text in a buffer of exactly its size, so that a read past its end shows under a sanitizer.
-std::vector<char> exactCopy(const std::string& text) { return std::vector<char>(text.begin(), text.end()); }
+std::vector<char> exactCopy(const std::string& text) {
+  return std::vector<char>(text.begin(), text.end());
+}
 
 std::size_t patternLength(RandomBytes& random) {
   const std::size_t kind = random.below(8);
@@ -71,9 +80,12 @@ std::size_t patternLength(RandomBytes& random) {
 // Chunk lengths: zero, below m - 1, and large.
 std::size_t chunkLength(RandomBytes& random, std::size_t m) {
   switch (random.below(3)) {
-    case 0: return 0;
-    case 1: return m > 1 ? random.below(m - 1) : 0;
-    default: return random.below(4 * m + 200);
+    case 0:
+      return 0;
+    case 1:
+      return m > 1 ? random.below(m - 1) : 0;
+    default:
+      return random.below(4 * m + 200);
   }
 }
 
@@ -89,7 +101,8 @@ TEST(Differential, BoyerMooreAndScannerAgreeWithFind) {
     const Outcome want = expected(pattern, text);
 
     std::size_t position = KIV::Test::kUnsetPosition;
-    const bool found = boyerMoore(pattern.data(), pattern.size(), bytes.data(), bytes.size(), position);
+    const bool found =
+        boyerMoore(pattern.data(), pattern.size(), bytes.data(), bytes.size(), position);
     ASSERT_EQ((Outcome{found, position}), want) << "round " << round;
     Scanner scanner(pattern);
     ASSERT_EQ(searchWith(scanner, bytes.data(), bytes.size()), want) << "round " << round;
@@ -109,7 +122,8 @@ TEST(Differential, IncrementalScannerAgreesWithTheWholeStream) {
       std::size_t offset = 0;
       // Chunks keep coming after a find, which must not change the answer.
       while (offset < text.size() || random.below(4) != 0) {
-        const std::size_t length = std::min(chunkLength(random, pattern.size()), text.size() - offset);
+        const std::size_t length =
+            std::min(chunkLength(random, pattern.size()), text.size() - offset);
         const std::vector<char> chunk = exactCopy(text.substr(offset, length));
         got = searchWith(scanner, chunk.data(), chunk.size());
         offset += length;

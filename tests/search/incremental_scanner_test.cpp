@@ -24,7 +24,9 @@ std::vector<Outcome> feed(IncrementalScanner& scanner, const std::vector<std::st
   return outcomes;
 }
 
-std::string tailOf(const Scanner_impl& state) { return std::string(state.tail().begin(), state.tail().end()); }
+std::string tailOf(const Scanner_impl& state) {
+  return std::string(state.tail().begin(), state.tail().end());
+}
 
 }  // namespace
 
@@ -71,7 +73,8 @@ TEST(IncrementalScanner, TailAndConsumedCountFollowTheStream) {
   for (const Case& c : cases) {
     Scanner_impl state(c.pattern.data(), c.pattern.size(), true);
     std::size_t position;
-    for (const std::string& chunk : c.chunks) ASSERT_FALSE(state.search(chunk.data(), chunk.size(), position));
+    for (const std::string& chunk : c.chunks)
+      ASSERT_FALSE(state.search(chunk.data(), chunk.size(), position));
     EXPECT_EQ(tailOf(state), c.tail) << c.pattern;
     EXPECT_EQ(state.consumed(), c.consumed) << c.pattern;
   }
@@ -114,7 +117,8 @@ TEST(IncrementalScanner, FirstChunkAgreesWithScanner) {
   const std::string text = "haystack with a needle and another needle";
   IncrementalScanner incremental("needle");
   Scanner scanner("needle");
-  EXPECT_EQ(searchWith(incremental, text.data(), text.size()), searchWith(scanner, text.data(), text.size()));
+  EXPECT_EQ(searchWith(incremental, text.data(), text.size()),
+            searchWith(scanner, text.data(), text.size()));
 }
 
 TEST(IncrementalScanner, PatternStringConvertsToAScanner) {
@@ -123,7 +127,8 @@ TEST(IncrementalScanner, PatternStringConvertsToAScanner) {
 
 TEST(IncrementalScanner, EmptyPatternIsFoundAtTheStreamStart) {
   IncrementalScanner scanner("");
-  EXPECT_EQ(feed(scanner, {"", "abc", "def"}), (std::vector<Outcome>{{true, 0}, {true, 0}, {true, 0}}));
+  EXPECT_EQ(feed(scanner, {"", "abc", "def"}),
+            (std::vector<Outcome>{{true, 0}, {true, 0}, {true, 0}}));
 }
 
 TEST(IncrementalScanner, CopiesCarryTheirOwnStreamState) {

@@ -11,7 +11,9 @@ namespace Test {
 struct Outcome {
   bool found;
   std::size_t position;
-  bool operator==(const Outcome& other) const { return found == other.found && position == other.position; }
+  bool operator==(const Outcome& other) const {
+    return found == other.found && position == other.position;
+  }
   bool operator!=(const Outcome& other) const { return !(*this == other); }
 };
 

@@ -11,7 +11,9 @@ using KIV::SearchAlgorithms::Scanner_impl;
 
 namespace {
 
-Scanner_impl stateFor(const std::string& pattern) { return Scanner_impl(pattern.data(), pattern.size(), false); }
+Scanner_impl stateFor(const std::string& pattern) {
+  return Scanner_impl(pattern.data(), pattern.size(), false);
+}
 
 }  // namespace
 
@@ -30,7 +32,8 @@ TEST(ShiftTables, WorkedPatterns) {
     ASSERT_EQ(state.badCharacterShift().size(), 256u) << c.pattern;
     for (unsigned byte = 0; byte < 256; ++byte) {
       const auto listed = c.badCharacter.find(static_cast<unsigned char>(byte));
-      const std::size_t expected = listed == c.badCharacter.end() ? c.pattern.size() : listed->second;
+      const std::size_t expected =
+          listed == c.badCharacter.end() ? c.pattern.size() : listed->second;
       EXPECT_EQ(state.badCharacterShift()[byte], expected) << c.pattern << " byte " << byte;
     }
     EXPECT_EQ(state.goodSuffixShift(), c.goodSuffix) << c.pattern;
@@ -53,6 +56,7 @@ TEST(ShiftTables, InvariantsHoldForRandomPatterns) {
     const Scanner_impl state = stateFor(pattern);
     ASSERT_EQ(state.goodSuffixShift().size(), m);
     for (std::size_t shift : state.badCharacterShift()) EXPECT_GE(shift, 1u) << pattern;
-    for (std::size_t j = 0; j < m; ++j) EXPECT_GE(state.goodSuffixShift()[j], m - j) << pattern << " at " << j;
+    for (std::size_t j = 0; j < m; ++j)
+      EXPECT_GE(state.goodSuffixShift()[j], m - j) << pattern << " at " << j;
   }
 }

@@ -90,9 +90,9 @@ TEST(Options, CopiesAreDeepAndIndependent) {
     EXPECT_EQ(copy.noOfOptions(), 2u);
   }
   EXPECT_EQ(target.noOfOptions(), 2u);
-  EXPECT_EQ(lookUp(target, {"a", "b", "x"}), (Values {{"a", 1}, {"b", 2}}));
+  EXPECT_EQ(lookUp(target, {"a", "b", "x"}), (Values{{"a", 1}, {"b", 2}}));
 
   Options& self = target;
   target = self;
-  EXPECT_EQ(lookUp(target, {"a", "b"}), (Values {{"a", 1}, {"b", 2}}));
+  EXPECT_EQ(lookUp(target, {"a", "b"}), (Values{{"a", 1}, {"b", 2}}));
 }

@@ -13,7 +13,9 @@ namespace KIV::Test {
 
 struct Destroy {
   template <class T>
-  void operator()(T* object) const { object->destroy(); }
+  void operator()(T* object) const {
+    object->destroy();
+  }
 };
 using OwnedString = std::unique_ptr<String, Destroy>;
 using OwnedUnicode = std::unique_ptr<UnicodeString, Destroy>;
@@ -41,8 +43,12 @@ inline WideString units(std::initializer_list<unsigned> values) {
 }
 
 // A zero-terminated view read up to its terminator.
-inline std::string text(const char* view) { return view != nullptr ? std::string(view) : std::string(); }
-inline WideString text(const WideChar* view) { return view != nullptr ? WideString(view) : WideString(); }
+inline std::string text(const char* view) {
+  return view != nullptr ? std::string(view) : std::string();
+}
+inline WideString text(const WideChar* view) {
+  return view != nullptr ? WideString(view) : WideString();
+}
 
 // UTF-8 in the six-byte form, written independently of the library: the length from the value's
 // bit count, then six bits per byte.

@@ -12,7 +12,9 @@ using namespace KIV::Test;
 
 namespace {
 
-OwnedString make(const std::string& text) { return OwnedString(String::create(text)); }
+OwnedString make(const std::string& text) {
+  return OwnedString(String::create(text));
+}
 
 std::string printed(const String* text, std::ios_base& (*adjust)(std::ios_base&) = nullptr) {
   std::ostringstream out;

@@ -67,28 +67,32 @@ std::string icuToUTF8(const WideString& units) {
   int32_t length = 0;
   std::string utf8(3 * units.size() + 1, '\0');
   u_strToUTF8(utf8.data(), static_cast<int32_t>(utf8.size()), &length,
-              reinterpret_cast<const UChar*>(units.data()), static_cast<int32_t>(units.size()), &status);
+              reinterpret_cast<const UChar*>(units.data()), static_cast<int32_t>(units.size()),
+              &status);
   EXPECT_TRUE(U_SUCCESS(status));
   utf8.resize(length);
   return utf8;
 }
 
-uint32_t below(std::mt19937& engine, uint32_t bound) { return static_cast<uint32_t>(engine() % bound); }
+uint32_t below(std::mt19937& engine, uint32_t bound) {
+  return static_cast<uint32_t>(engine() % bound);
+}
 
 // Scalar values drawn from ASCII, two-byte, BMP and supplementary ranges in proportions that
 // vary from text to text.
 std::string randomStrictUTF8(std::mt19937& engine) {
-  static const uint32_t ranges[][2] = {{1, 0x7F}, {0x80, 0x7FF}, {0x800, 0xD7FF}, {0xE000, 0xFFFF},
-                                       {0x10000, 0x10FFFF}};
-  const uint32_t weights[] = {below(engine, 8), below(engine, 4), below(engine, 4), below(engine, 2),
-                             below(engine, 3)};
+  static const uint32_t ranges[][2] = {
+      {1, 0x7F}, {0x80, 0x7FF}, {0x800, 0xD7FF}, {0xE000, 0xFFFF}, {0x10000, 0x10FFFF}};
+  const uint32_t weights[] = {below(engine, 8), below(engine, 4), below(engine, 4),
+                              below(engine, 2), below(engine, 3)};
   uint32_t total = 0;
   for (uint32_t w : weights) total += w;
   std::vector<uint32_t> codePoints(1 + below(engine, 300));
   for (uint32_t& c : codePoints) {
     size_t range = 0;
     if (total > 0) {
-      for (uint32_t pick = below(engine, total); pick >= weights[range]; ++range) pick -= weights[range];
+      for (uint32_t pick = below(engine, total); pick >= weights[range]; ++range)
+        pick -= weights[range];
     }
     c = ranges[range][0] + engine() % (ranges[range][1] - ranges[range][0] + 1);
   }
@@ -116,7 +120,8 @@ TEST(UnicodeOracle, UTF8AndUTF16AgreeWithIconvAndICU) {
     OwnedUnicode fromUnits = fromWide(expected);
     ASSERT_EQ(*fromUnits, *decoded);
     ASSERT_EQ(text(fromUnits->asUTF8String()), icuToUTF8(expected));
-    ASSERT_EQ(text(fromUnits->asUTF8String()), iconvConvert("UTF-8", "UTF-16LE", utf16LEOf(expected)));
+    ASSERT_EQ(text(fromUnits->asUTF8String()),
+              iconvConvert("UTF-8", "UTF-16LE", utf16LEOf(expected)));
   }
 }
 
@@ -127,7 +132,8 @@ TEST(UnicodeOracle, Latin1AgreesWithIconv) {
     for (char& b : latin1) b = static_cast<char>(1 + below(engine, 255));
     OwnedUnicode decoded = fromLatin1(latin1);
     ASSERT_EQ(text(decoded->asUTF8String()), iconvConvert("UTF-8", "ISO-8859-1", latin1));
-    ASSERT_EQ(text(decoded->asWideString()), unitsOfUTF16LE(iconvConvert("UTF-16LE", "ISO-8859-1", latin1)));
+    ASSERT_EQ(text(decoded->asWideString()),
+              unitsOfUTF16LE(iconvConvert("UTF-16LE", "ISO-8859-1", latin1)));
     ASSERT_EQ(text(decoded->asLatin1String()), latin1);
   }
 }
@@ -141,7 +147,8 @@ TEST(UnicodeOracle, DamagedUTF8AgreesWithICUWhereTheRulesMeet) {
   for (int i = 0; i < 3000; ++i) {
     std::string utf8 = randomStrictUTF8(engine).substr(0, 1 + below(engine, 24));
     for (uint32_t damage = below(engine, 3); damage > 0; --damage) {
-      utf8[below(engine, static_cast<uint32_t>(utf8.size()))] = static_cast<char>(0x80 + below(engine, 0x80));
+      utf8[below(engine, static_cast<uint32_t>(utf8.size()))] =
+          static_cast<char>(0x80 + below(engine, 0x80));
     }
     WideString icu;
     const bool icuAccepts = icuFromUTF8(utf8, icu);

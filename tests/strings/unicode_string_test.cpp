@@ -56,19 +56,19 @@ TEST(UnicodeString, RejectsInvalidAndTruncatedUTF8) {
       bytes({0xF0, 0x8F, 0xBF, 0xBF}),        // overlong 0xFFFF
       bytes({0xF8, 0x87, 0xBF, 0xBF, 0xBF}),  // overlong 0x1FFFFF
       bytes({0xFC, 0x83, 0xBF, 0xBF, 0xBF, 0xBF}),
-      bytes({0x80}),                          // continuation without lead
+      bytes({0x80}),  // continuation without lead
       bytes({0xBF}),
       bytes({0xFE}),
       bytes({0xFF}),
       bytes({0x61, 0x80}),
-      bytes({0x61, 0xC3}),                    // truncated at the end
+      bytes({0x61, 0xC3}),  // truncated at the end
       bytes({0xE2, 0x82}),
       bytes({0xF0, 0x9F, 0x98}),
       bytes({0xFC, 0x84, 0x80, 0x80, 0x80}),
-      bytes({0xC3, 0x41}),                    // lead followed by ASCII
-      bytes({0xE2, 0x82, 0xC3, 0xA9}),        // lead followed by another lead
-      bytes({0xC3, 0xA9, 0xA9}),              // one continuation too many
-      std::string(40, 'a') + bytes({0x80}),   // after a block of ASCII
+      bytes({0xC3, 0x41}),                   // lead followed by ASCII
+      bytes({0xE2, 0x82, 0xC3, 0xA9}),       // lead followed by another lead
+      bytes({0xC3, 0xA9, 0xA9}),             // one continuation too many
+      std::string(40, 'a') + bytes({0x80}),  // after a block of ASCII
       std::string(40, 'a') + bytes({0xC3}),
   };
   for (const std::string& input : rejected) {
@@ -105,7 +105,8 @@ TEST(UnicodeString, FiveAndSixByteFormsComeBackUnchanged) {
   }
   EXPECT_EQ(*fromUTF8(bytes({0xF8, 0x88, 0x80, 0x80, 0x80})), *fromUTF8(utf8Of({0x200000})));
   EXPECT_EQ(*fromUTF8(bytes({0xFC, 0x84, 0x80, 0x80, 0x80, 0x80})), *fromUTF8(utf8Of({0x4000000})));
-  EXPECT_EQ(text(fromWide(units({0xDBFF, 0xDFFF}))->asUTF8String()), bytes({0xF4, 0x8F, 0xBF, 0xBF}));
+  EXPECT_EQ(text(fromWide(units({0xDBFF, 0xDFFF}))->asUTF8String()),
+            bytes({0xF4, 0x8F, 0xBF, 0xBF}));
 }
 
 TEST(UnicodeString, UnpairedSurrogatesGiveTheInvalidState) {
@@ -189,7 +190,8 @@ TEST(UnicodeString, OtherLettersAtEveryPlaceInARunOfAscii) {
     ASSERT_EQ(text(utf8->asWideString()), WideString(ascii.begin(), ascii.end()) + units({0xE9}) +
                                               WideString(after.begin(), after.end()));
     ASSERT_EQ(text(fromUnits->asWideString()), wide) << before;
-    ASSERT_EQ(text(fromUnits->asUTF8String()), ascii + bytes({0xF0, 0x9F, 0x98, 0x80}) + after) << before;
+    ASSERT_EQ(text(fromUnits->asUTF8String()), ascii + bytes({0xF0, 0x9F, 0x98, 0x80}) + after)
+        << before;
   }
 }
 
@@ -226,7 +228,8 @@ TEST(UnicodeString, OtherLettersAtEveryPlaceInARunOfIdeographs) {
 TEST(UnicodeString, EveryTwoByteInput) {
   for (unsigned b0 = 0; b0 < 256; ++b0) {
     for (unsigned b1 = 0; b1 < 256; ++b1) {
-      const bool valid = (b0 < 0x80 && b1 < 0x80) || (b0 >= 0xC2 && b0 <= 0xDF && b1 >= 0x80 && b1 <= 0xBF);
+      const bool valid =
+          (b0 < 0x80 && b1 < 0x80) || (b0 >= 0xC2 && b0 <= 0xDF && b1 >= 0x80 && b1 <= 0xBF);
       OwnedUnicode decoded = fromUTF8(bytes({b0, b1}));
       ASSERT_EQ(decoded != nullptr, valid) << b0 << " " << b1;
       if (valid) {
@@ -252,11 +255,13 @@ private:
 // Random code points of every UTF-8 length, surrogate values included, with runs of ASCII
 // between them so that the block copies run too.
 std::vector<uint32_t> randomCodePoints(Values& values, size_t count) {
-  static const uint32_t ranges[][2] = {{1, 0x7F},          {0x80, 0x7FF},         {0x800, 0xFFFF},
-                                       {0x10000, 0x1FFFFF}, {0x200000, 0x3FFFFFF}, {0x4000000, 0x7FFFFFFF}};
+  static const uint32_t ranges[][2] = {
+      {1, 0x7F},           {0x80, 0x7FF},         {0x800, 0xFFFF},
+      {0x10000, 0x1FFFFF}, {0x200000, 0x3FFFFFF}, {0x4000000, 0x7FFFFFFF}};
   std::vector<uint32_t> codePoints;
   while (codePoints.size() < count) {
-    for (uint32_t run = values.below(12); run > 0; --run) codePoints.push_back(values.in(0x20, 0x7E));
+    for (uint32_t run = values.below(12); run > 0; --run)
+      codePoints.push_back(values.in(0x20, 0x7E));
     const auto& range = ranges[values.below(6)];
     codePoints.push_back(values.in(range[0], range[1]));
   }

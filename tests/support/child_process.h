@@ -17,13 +17,13 @@ struct ChildOptions {
   // Empty: the child starts in this process's working directory.
   std::string workingDirectory;
   // After this the child is killed and the result says timedOut.
-  std::chrono::milliseconds timeout {60000};
+  std::chrono::milliseconds timeout{60000};
 };
 
 struct ChildResult {
-  std::string output;    // the child's standard output, line ends as a text-mode reader sees them
-  int exitCode = -1;     // its exit status; -1 when it ended by a signal or was killed
-  int signal = 0;        // the terminating signal where the platform has signals, else 0
+  std::string output;  // the child's standard output, line ends as a text-mode reader sees them
+  int exitCode = -1;   // its exit status; -1 when it ended by a signal or was killed
+  int signal = 0;      // the terminating signal where the platform has signals, else 0
   bool timedOut = false;
 };
 

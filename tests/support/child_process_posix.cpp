@@ -1,13 +1,13 @@
 #include "support/child_process.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 extern char** environ;
 
@@ -15,7 +15,9 @@ namespace KIV::Test {
 
 namespace {
 
-bool isLibraryVariable(const char* entry) { return std::strncmp(entry, "ZEP_KIV_", 8) == 0; }
+bool isLibraryVariable(const char* entry) {
+  return std::strncmp(entry, "ZEP_KIV_", 8) == 0;
+}
 
 std::vector<std::string> childEnvironment(const ChildOptions& options) {
   std::vector<std::string> entries;
@@ -43,7 +45,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 }
 
 int remainingMilliseconds(std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -51,7 +54,7 @@ int remainingMilliseconds(std::chrono::steady_clock::time_point deadline) {
 bool drain(int fd, std::string& output, std::chrono::steady_clock::time_point deadline) {
   char buffer[65536];
   for (;;) {
-    pollfd p {fd, POLLIN, 0};
+    pollfd p{fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, remainingMilliseconds(deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return false;
@@ -66,7 +69,7 @@ bool drain(int fd, std::string& output, std::chrono::steady_clock::time_point de
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments,
                      const ChildOptions& options) {
-  std::vector<std::string> argvStrings {program};
+  std::vector<std::string> argvStrings{program};
   argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
   std::vector<std::string> envStrings = childEnvironment(options);
   std::vector<char*> argv = pointers(argvStrings);
@@ -107,6 +110,8 @@ void setEnvironmentVariable(const std::string& name, const std::string& value) {
   ::setenv(name.c_str(), value.c_str(), 1);
 }
 
-void unsetEnvironmentVariable(const std::string& name) { ::unsetenv(name.c_str()); }
+void unsetEnvironmentVariable(const std::string& name) {
+  ::unsetenv(name.c_str());
+}
 
 }  // namespace KIV::Test

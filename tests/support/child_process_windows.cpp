@@ -10,16 +10,19 @@ namespace KIV::Test {
 namespace {
 
 std::wstring wide(const std::string& text) {
-  const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  const int units =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring result(static_cast<std::size_t>(units), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), units);
   return result;
 }
 
 std::string narrow(const std::wstring& text) {
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                        nullptr, 0, nullptr, nullptr);
   std::string result(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), bytes, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), bytes,
+                      nullptr, nullptr);
   return result;
 }
 
@@ -40,7 +43,9 @@ void appendQuoted(std::wstring& line, const std::wstring& argument) {
   line += L'"';
 }
 
-bool isLibraryVariable(const wchar_t* entry) { return _wcsnicmp(entry, L"ZEP_KIV_", 8) == 0; }
+bool isLibraryVariable(const wchar_t* entry) {
+  return _wcsnicmp(entry, L"ZEP_KIV_", 8) == 0;
+}
 
 std::wstring environmentBlock(const ChildOptions& options) {
   std::wstring block;
@@ -49,7 +54,8 @@ std::wstring environmentBlock(const ChildOptions& options) {
     if (!isLibraryVariable(entry)) block.append(entry).push_back(L'\0');
   }
   FreeEnvironmentStringsW(strings);
-  for (const auto& [name, value] : options.environment) block.append(wide(name + "=" + value)).push_back(L'\0');
+  for (const auto& [name, value] : options.environment)
+    block.append(wide(name + "=" + value)).push_back(L'\0');
   block.push_back(L'\0');
   return block;
 }
@@ -62,7 +68,10 @@ long readAvailable(HANDLE pipe, std::string& output) {
   while (available > 0) {
     char buffer[65536];
     DWORD n = 0;
-    if (!ReadFile(pipe, buffer, available < sizeof buffer ? available : sizeof buffer, &n, nullptr) || n == 0) return -1;
+    if (!ReadFile(pipe, buffer, available < sizeof buffer ? available : sizeof buffer, &n,
+                  nullptr) ||
+        n == 0)
+      return -1;
     output.append(buffer, n);
     available -= n;
     total += static_cast<long>(n);
@@ -86,7 +95,7 @@ std::string fromTextMode(const std::string& bytes) {
 ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments,
                      const ChildOptions& options) {
   ChildResult result;
-  SECURITY_ATTRIBUTES inherit {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return result;
@@ -101,16 +110,16 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
   std::wstring environment = environmentBlock(options);
   const std::wstring directory = wide(options.workingDirectory);
 
-  STARTUPINFOW startup {};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = writeEnd;
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION process {};
-  const BOOL started = CreateProcessW(wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                      CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                                      directory.empty() ? nullptr : directory.c_str(), &startup, &process);
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(
+      wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+      environment.data(), directory.empty() ? nullptr : directory.c_str(), &startup, &process);
   CloseHandle(writeEnd);
   if (!started) {
     CloseHandle(readEnd);
@@ -133,7 +142,8 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     }
   }
   DWORD code = 0;
-  if (!result.timedOut && GetExitCodeProcess(process.hProcess, &code)) result.exitCode = static_cast<int>(code);
+  if (!result.timedOut && GetExitCodeProcess(process.hProcess, &code))
+    result.exitCode = static_cast<int>(code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   CloseHandle(readEnd);
@@ -154,6 +164,8 @@ void setEnvironmentVariable(const std::string& name, const std::string& value) {
 }
 
 // An empty value removes the variable from the C runtime's environment.
-void unsetEnvironmentVariable(const std::string& name) { _putenv_s(name.c_str(), ""); }
+void unsetEnvironmentVariable(const std::string& name) {
+  _putenv_s(name.c_str(), "");
+}
 
 }  // namespace KIV::Test

@@ -11,7 +11,7 @@ namespace KIV::Test {
 
 namespace {
 std::string uniqueName() {
-  static std::atomic<unsigned> counter {0};
+  static std::atomic<unsigned> counter{0};
   std::random_device device;
   std::ostringstream name;
   name << "kiv-test-" << std::hex << device() << '-'
@@ -34,7 +34,9 @@ std::string TemporaryDirectory::file(const std::string& name) const {
   return utf8Path(m_path / std::filesystem::u8path(name));
 }
 
-std::string utf8Path(const std::filesystem::path& path) { return path.u8string(); }
+std::string utf8Path(const std::filesystem::path& path) {
+  return path.u8string();
+}
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -21,7 +21,8 @@ TEST(ChildProcess, RemovesLibraryVariablesThenSetsTheScenario) {
   setEnvironmentVariable("KIV_TEST_KEPT", "kept");
   ChildOptions options;
   options.environment = {{"ZEP_KIV_TEST", "3"}};
-  const ChildResult r = runChild(echo, {"env", "ZEP_KIV_DEBUG", "env", "ZEP_KIV_TEST", "env", "KIV_TEST_KEPT"}, options);
+  const ChildResult r = runChild(
+      echo, {"env", "ZEP_KIV_DEBUG", "env", "ZEP_KIV_TEST", "env", "KIV_TEST_KEPT"}, options);
   unsetEnvironmentVariable("ZEP_KIV_DEBUG");
   unsetEnvironmentVariable("KIV_TEST_KEPT");
   EXPECT_EQ(r.output, "(unset)\n3\nkept\n");

@@ -119,7 +119,7 @@ TEST(Stopwatch, StopWithoutStartMeasuresFromTimeZero) {
   const Reading i = interval(watch);
   ASSERT_TRUE(i.given);
   EXPECT_GE(i.cpu, 0);
-  EXPECT_GT(i.wall, 1e9);  // seconds since the epoch: long past 2001
+  EXPECT_GT(i.wall, 1e9);        // seconds since the epoch: long past 2001
   expectWithheld(total(watch));  // no start has begun a total
 }
 
@@ -179,7 +179,7 @@ TEST(Stopwatch, CopiesAreIndependent) {
   Stopwatch assigned;
   assigned = original;
   const Stopwatch& same = assigned;
-  assigned = same;  // self-assignment
+  assigned = same;   // self-assignment
   original.start();  // running again: the copies stay stopped with their own marks
 
   for (Stopwatch* watch : {&copy, &assigned}) {

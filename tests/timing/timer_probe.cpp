@@ -15,7 +15,9 @@ using KIV::Test::spin;
 
 namespace {
 
-const KIV::Timer& timer() { return KIV::Timer::getInstance(); }
+const KIV::Timer& timer() {
+  return KIV::Timer::getInstance();
+}
 
 void measure(const char* name, void (*work)()) {
   timer().start(name);
@@ -29,9 +31,18 @@ struct Scenario {
 };
 
 const Scenario scenarios[] = {
-    {"unknown", [] { timer().stop("solve"); }},
-    {"busy", [] { measure("solve", [] { spin(250ms); }); }},
-    {"sleep", [] { measure("solve", [] { std::this_thread::sleep_for(200ms); }); }},
+    {"unknown",
+     [] {
+       timer().stop("solve");
+     }},
+    {"busy",
+     [] {
+       measure("solve", [] { spin(250ms); });
+     }},
+    {"sleep",
+     [] {
+       measure("solve", [] { std::this_thread::sleep_for(200ms); });
+     }},
     {"format",
      [] {
        std::cout << std::fixed << std::setprecision(3) << std::setfill('.');
@@ -44,7 +55,10 @@ const Scenario scenarios[] = {
        spin(200ms);
        measure("solve", [] {});
      }},
-    {"long", [] { measure("a_timer_name_of_exactly_forty_characters", [] {}); }},
+    {"long",
+     [] {
+       measure("a_timer_name_of_exactly_forty_characters", [] {});
+     }},
     {"overlap",
      [] {
        timer().start("a");
@@ -54,7 +68,10 @@ const Scenario scenarios[] = {
        spin(200ms);
        timer().stop("b");
      }},
-    {"running", [] { timer().start("left running"); }},
+    {"running",
+     [] {
+       timer().start("left running");
+     }},
 };
 
 }  // namespace

@@ -36,7 +36,8 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 bool isDigits(const std::string& text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+  return !text.empty() && std::all_of(text.begin(), text.end(),
+                                      [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 // A report line with the stream's default settings: the name right-aligned in 30 columns, a
@@ -49,12 +50,13 @@ struct Report {
 Report parse(const std::string& line) {
   const std::size_t nameBegin = line.find_first_not_of(' ');
   const std::size_t nameEnd = line.find(' ', nameBegin);
-  const bool aligned = nameEnd == 30 || (nameBegin == 0 && nameEnd != std::string::npos && nameEnd > 30);
+  const bool aligned =
+      nameEnd == 30 || (nameBegin == 0 && nameEnd != std::string::npos && nameEnd > 30);
   if (!aligned || line.back() != 's') {  // nameEnd is found, so line is not empty
     ADD_FAILURE() << "not a report line: \"" << line << '"';
     return {};
   }
-  Report report {line.substr(nameBegin, nameEnd - nameBegin)};
+  Report report{line.substr(nameBegin, nameEnd - nameBegin)};
   const std::string number = line.substr(nameEnd + 1, line.size() - nameEnd - 2);
   std::istringstream in(number);
   in >> report.seconds;
@@ -68,7 +70,8 @@ Report parse(const std::string& line) {
 }  // namespace
 
 TEST(Timer, WritesNothingWhenTheTimeChannelIsOff) {
-  const ChildResult r = probe({"unknown", "busy", "format", "restart", "long", "overlap", "running"}, false);
+  const ChildResult r =
+      probe({"unknown", "busy", "format", "restart", "long", "overlap", "running"}, false);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.output, "");
 }
@@ -91,7 +94,8 @@ TEST(Timer, WritesToTheTimeChannelsOwnFileWhenConfigured) {
   const ChildResult r = probe({"unknown"}, options);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.output, "");
-  const std::vector<std::filesystem::directory_entry> files(std::filesystem::directory_iterator(work), {});
+  const std::vector<std::filesystem::directory_entry> files(
+      std::filesystem::directory_iterator(work), {});
   ASSERT_EQ(files.size(), 1u);
   const std::string name = utf8Path(files[0].path().filename());
   EXPECT_EQ(name.size(), 12 + std::string("_kiv_time.txt").size()) << name;
@@ -125,8 +129,8 @@ TEST(Timer, WritesWithTheStreamsFormatAndFill) {
   ASSERT_EQ(r.output.substr(r.output.size() - 2), "s\n");
   const std::string number = r.output.substr(prefix.size(), r.output.size() - prefix.size() - 2);
   const std::size_t point = number.find('.');
-  EXPECT_TRUE(point != std::string::npos && point + 4 == number.size() && isDigits(number.substr(0, point)) &&
-              isDigits(number.substr(point + 1)))
+  EXPECT_TRUE(point != std::string::npos && point + 4 == number.size() &&
+              isDigits(number.substr(0, point)) && isDigits(number.substr(point + 1)))
       << r.output;
 }
 

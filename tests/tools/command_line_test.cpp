@@ -12,7 +12,9 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
 
   const Run help = kiv({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* command : {"demo", "identify", "match", "order", "find", "transform", "convert", "config"}) EXPECT_TRUE(contains(help.out, command));
+  for (const char* command :
+       {"demo", "identify", "match", "order", "find", "transform", "convert", "config"})
+    EXPECT_TRUE(contains(help.out, command));
 
   const Run commandHelp = kiv({"transform", "--help"});
   EXPECT_EQ(commandHelp.status, 0);
@@ -28,15 +30,22 @@ TEST_F(CommandLine, UsageErrorsNameTheProblemAndPrintTheUsageLine) {
     std::string problem;
     std::string usage;
   };
-  const std::vector<Case> cases {
+  const std::vector<Case> cases{
       {{}, "A subcommand is required", "Usage: kiv "},
       {{"frobnicate"}, "unknown command 'frobnicate'", "Usage: kiv [OPTIONS] SUBCOMMAND"},
-      {{"config", "frobnicate"}, "unknown command 'frobnicate'", "Usage: kiv config [OPTIONS] SUBCOMMAND"},
+      {{"config", "frobnicate"},
+       "unknown command 'frobnicate'",
+       "Usage: kiv config [OPTIONS] SUBCOMMAND"},
       {{"config", "check"}, "FILE is required", "Usage: kiv config check [OPTIONS] FILE"},
       {{"convert", "--from", "utf8"}, "--to is required", "Usage: kiv convert [OPTIONS] [INPUT]"},
-      {{"convert", "--from", "ebcdic", "--to", "utf8"}, "ebcdic not in {latin1,utf8,utf16le}", "Usage: kiv convert"},
-      {{"transform", "--rotate", "1,2"}, "--rotate: expected 4 numbers, found 2", "Usage: kiv transform"},
-      {{"transform", "--scale", "2,x,1"}, "--scale: '2,x,1' is not a comma-separated list of numbers",
+      {{"convert", "--from", "ebcdic", "--to", "utf8"},
+       "ebcdic not in {latin1,utf8,utf16le}",
+       "Usage: kiv convert"},
+      {{"transform", "--rotate", "1,2"},
+       "--rotate: expected 4 numbers, found 2",
+       "Usage: kiv transform"},
+      {{"transform", "--scale", "2,x,1"},
+       "--scale: '2,x,1' is not a comma-separated list of numbers",
        "Usage: kiv transform"},
       {{"transform", "--bogus"}, "--bogus", "Usage: kiv transform"},
   };

@@ -38,7 +38,7 @@ TEST_F(Config, CheckNamesTheRejectingLineAndWhy) {
   struct Case {
     std::string line, why;
   };
-  const std::vector<Case> cases {
+  const std::vector<Case> cases{
       {"debug =", "the key 'debug' has no value"},
       {"debug = \"\"", "the key 'debug' has no value"},
       {"debug = 1 2", "the line splits into 3 parts ('debug', '1', '2')"},
@@ -73,10 +73,13 @@ TEST_F(Config, ShowReportsChannelsDestinationsAndLevels) {
   EXPECT_EQ(plain.status, 0);
   EXPECT_TRUE(contains(plain.out, "configuration file: none (ZEP_KIV_CONFIG is not set)"));
   EXPECT_TRUE(contains(plain.out, "debug   no      standard output\n"));
-  EXPECT_TRUE(contains(plain.out, "(all scopes)                         -1     -1     -1     -1\n"));
+  EXPECT_TRUE(
+      contains(plain.out, "(all scopes)                         -1     -1     -1     -1\n"));
 
   std::filesystem::create_directory(m_directory.path() / "logs");
-  file("kiv.cfg", "debug_out = 2\ntime_out = 2\ndebug_directory = logs\ntrace = 0\n[outer]\ndebug = 3\nbreak = 1\n");
+  file("kiv.cfg",
+       "debug_out = 2\ntime_out = 2\ndebug_directory = logs\ntrace = 0\n[outer]\ndebug = 3\nbreak "
+       "= 1\n");
   const Run configured = kiv({"config", "show", "outer::inner", "outer", "other"}, "",
                              {{"ZEP_KIV_CONFIG", "kiv.cfg"}, {"ZEP_KIV_TEST", "2"}});
   EXPECT_EQ(configured.status, 0);
@@ -84,9 +87,12 @@ TEST_F(Config, ShowReportsChannelsDestinationsAndLevels) {
   EXPECT_TRUE(contains(configured.out, "debug   yes     its own file logs/"));
   EXPECT_TRUE(contains(configured.out, "test    yes     the debug channel's file logs/"));
   EXPECT_TRUE(contains(configured.out, "_kiv_time.txt\n"));
-  EXPECT_TRUE(contains(configured.out, "outer::inner                          3      2      0     -1\n"));
-  EXPECT_TRUE(contains(configured.out, "outer                                 3      2      0      1\n"));
-  EXPECT_TRUE(contains(configured.out, "other                                -1      2      0     -1\n"));
+  EXPECT_TRUE(
+      contains(configured.out, "outer::inner                          3      2      0     -1\n"));
+  EXPECT_TRUE(
+      contains(configured.out, "outer                                 3      2      0      1\n"));
+  EXPECT_TRUE(
+      contains(configured.out, "other                                -1      2      0     -1\n"));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ TEST_F(Convert, ConvertsBetweenTheThreeEncodings) {
   struct Case {
     std::string from, to, input, output;
   };
-  const std::vector<Case> cases {
+  const std::vector<Case> cases{
       {"latin1", "utf8", "caf\xe9", "caf\xc3\xa9"},
       {"utf8", "latin1", "caf\xc3\xa9", "caf\xe9"},
       {"utf8", "utf16le", "h\xc3\xa9", std::string("h\0\xe9\0", 4)},
@@ -57,15 +57,21 @@ TEST_F(Convert, FaultsNameTheirByteOffsetAndLeaveNoOutput) {
   struct Case {
     std::string from, to, input, message;
   };
-  const std::vector<Case> cases {
+  const std::vector<Case> cases{
       {"utf8", "utf16le", "ab\xc3\xa9\x80", "invalid UTF-8 sequence at byte offset 4"},
       {"utf8", "utf8", "abc\xc3", "invalid UTF-8 sequence at byte offset 3"},
       {"utf8", "utf8", "\xc0\x80", "invalid UTF-8 sequence at byte offset 0"},
-      {"utf8", "latin1", std::string(100000, 'a') + "\xfe", "invalid UTF-8 sequence at byte offset 100000"},
+      {"utf8", "latin1", std::string(100000, 'a') + "\xfe",
+       "invalid UTF-8 sequence at byte offset 100000"},
       {"utf8", "latin1", "x\xe2\x82\xac", "the character at byte offset 1 has no Latin-1 form"},
       {"utf8", "utf16le", "ok\xed\xa0\x80", "the character at byte offset 2 has no UTF-16LE form"},
-      {"utf16le", "utf8", std::string("a\0\0\xd8""b\0", 6), "invalid UTF-16LE sequence at byte offset 2"},
-      {"utf16le", "utf8", std::string("a\0\0\xdc", 4), "invalid UTF-16LE sequence at byte offset 2"},
+      {"utf16le", "utf8",
+       std::string("a\0\0\xd8"
+                   "b\0",
+                   6),
+       "invalid UTF-16LE sequence at byte offset 2"},
+      {"utf16le", "utf8", std::string("a\0\0\xdc", 4),
+       "invalid UTF-16LE sequence at byte offset 2"},
       {"utf16le", "utf8", std::string("a\0b", 3), "incomplete UTF-16 code unit at byte offset 2"},
   };
   for (const Case& c : cases) {

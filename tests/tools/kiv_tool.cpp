@@ -21,7 +21,7 @@ KivTool::Run KivTool::kiv(const std::vector<std::string>& arguments, const std::
                           const std::vector<std::pair<std::string, std::string>>& environment) {
   const std::string in = file(".stdin", input);
   const std::string err = m_directory.file(".stderr");
-  std::vector<std::string> redirected {in, err, siblingProgram("kiv")};
+  std::vector<std::string> redirected{in, err, siblingProgram("kiv")};
   redirected.insert(redirected.end(), arguments.begin(), arguments.end());
   ChildOptions options;
   options.environment = environment;
@@ -36,7 +36,9 @@ std::string KivTool::file(const std::string& name, const std::string& bytes) {
   return m_directory.file(name);
 }
 
-bool KivTool::exists(const std::string& name) const { return std::filesystem::exists(m_directory.path() / name); }
+bool KivTool::exists(const std::string& name) const {
+  return std::filesystem::exists(m_directory.path() / name);
+}
 
 ::testing::AssertionResult contains(const std::string& text, const std::string& part) {
   if (text.find(part) != std::string::npos) return ::testing::AssertionSuccess();

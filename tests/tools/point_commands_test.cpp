@@ -33,7 +33,8 @@ TEST_F(PointCommands, MatchPairsOneToOneOrSaysItCannot) {
   EXPECT_EQ(paired.status, 0) << paired.err;
   EXPECT_EQ(paired.out, "1\n0\n");
 
-  const Run summary = kiv({"match", "a.xyz", "b.xyz", "--tolerance", "0.05", "--reference", "5,5,5", "--summary"});
+  const Run summary =
+      kiv({"match", "a.xyz", "b.xyz", "--tolerance", "0.05", "--reference", "5,5,5", "--summary"});
   EXPECT_EQ(summary.out, "a.xyz: 2 points\nb.xyz: 2 points\npaired: 2\n");
 
   const Run apart = kiv({"match", "a.xyz", "b.xyz", "--tolerance", "0.001"});
@@ -61,13 +62,15 @@ TEST_F(PointCommands, InputErrorsNameTheFileAndLine) {
     std::vector<std::string> arguments;
     std::string message;
   };
-  const std::vector<Case> cases {
+  const std::vector<Case> cases{
       {{"identify", "good.xyz", "bad.xyz"}, "kiv: bad.xyz:3: malformed number 'three'"},
-      {{"match", "bad.xyz", "good.xyz", "--tolerance", "1"}, "kiv: bad.xyz:3: malformed number 'three'"},
+      {{"match", "bad.xyz", "good.xyz", "--tolerance", "1"},
+       "kiv: bad.xyz:3: malformed number 'three'"},
       {{"order", "bad.xyz", "--axis", "x"}, "kiv: bad.xyz:3: malformed number 'three'"},
       {{"identify", "good.xyz", "missing.xyz"}, "kiv: missing.xyz: "},
       {{"identify", "-", "-"}, "only one of SET1 and SET2 can be standard input"},
-      {{"match", "good.xyz", "good.xyz", "--tolerance", "1", "--reference", "1,2"}, "--reference: expected 3 numbers"},
+      {{"match", "good.xyz", "good.xyz", "--tolerance", "1", "--reference", "1,2"},
+       "--reference: expected 3 numbers"},
       {{"match", "good.xyz", "good.xyz"}, "--tolerance is required"},
       {{"order", "good.xyz", "--axis", "w"}, "--axis: w not in {x,y,z}"},
   };

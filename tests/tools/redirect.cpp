@@ -27,8 +27,9 @@ void appendQuoted(std::string& line, const char* argument) {
 }
 
 HANDLE openInherited(const char* path, DWORD access, DWORD disposition) {
-  SECURITY_ATTRIBUTES inherit {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
@@ -40,14 +41,15 @@ int main(int argc, char** argv) {
     if (i > 3) commandLine += ' ';
     appendQuoted(commandLine, argv[i]);
   }
-  STARTUPINFOA startup {};
+  STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = openInherited(argv[1], GENERIC_READ, OPEN_EXISTING);
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = openInherited(argv[2], GENERIC_WRITE, CREATE_ALWAYS);
-  PROCESS_INFORMATION process {};
-  if (!CreateProcessA(argv[3], commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(argv[3], commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process)) {
     return 126;
   }
   WaitForSingleObject(process.hProcess, INFINITE);

@@ -10,7 +10,7 @@ TEST_F(Transform, ComposesTheStepsInTheOrderGiven) {
     std::vector<std::string> steps;
     std::string input, output;
   };
-  const std::vector<Case> cases {
+  const std::vector<Case> cases{
       {{"--translate", "1,0,0", "--scale", "2"}, "0 0 0\n", "2 0 0\n"},
       {{"--scale", "2", "--translate", "1,0,0"}, "0 0 0\n", "1 0 0\n"},
       {{"--scale", "1,2,3"}, "1 1 1\n", "1 2 3\n"},
@@ -18,13 +18,15 @@ TEST_F(Transform, ComposesTheStepsInTheOrderGiven) {
       {{"--reflect", "1,0,0"}, "2 3 4\n", "-2 3 4\n"},
       {{"--translate", "1,2,3", "--invert"}, "0 0 0\n", "-1 -2 -3\n"},
       // --invert inverts what stands before it, and a step may repeat.
-      {{"--translate", "1,0,0", "--invert", "--translate", "0,5,0", "--translate=-1,0,0"}, "0 0 0\n", "-2 5 0\n"},
+      {{"--translate", "1,0,0", "--invert", "--translate", "0,5,0", "--translate=-1,0,0"},
+       "0 0 0\n",
+       "-2 5 0\n"},
       // No step: every value reads back to the same double.
       {{}, "0.1 -2.5e-300 1e22\n", "0.1 -2.5e-300 1e+22\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input + " " + (c.steps.empty() ? "" : c.steps[0]));
-    std::vector<std::string> arguments {"transform"};
+    std::vector<std::string> arguments{"transform"};
     arguments.insert(arguments.end(), c.steps.begin(), c.steps.end());
     const Run run = kiv(arguments, c.input);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -36,9 +38,10 @@ TEST_F(Transform, PrintsTheComposedTransform) {
   const Run run = kiv({"transform", "--scale", "2", "--translate", "1,2,3", "--print"});
   EXPECT_EQ(run.status, 0);
   const std::string blanks(17, ' ');
-  EXPECT_EQ(run.out, "linear part:\n" + blanks + "2" + blanks + "0" + blanks + "0\n" + blanks + "0" + blanks + "2" + blanks +
-                         "0\n" + blanks + "0" + blanks + "0" + blanks + "2\ntranslation:\n" + blanks + "1" + blanks + "2" +
-                         blanks + "3\n");
+  EXPECT_EQ(run.out, "linear part:\n" + blanks + "2" + blanks + "0" + blanks + "0\n" + blanks +
+                         "0" + blanks + "2" + blanks + "0\n" + blanks + "0" + blanks + "0" +
+                         blanks + "2\ntranslation:\n" + blanks + "1" + blanks + "2" + blanks +
+                         "3\n");
 }
 
 // Point files as every point command reads them.
@@ -46,9 +49,11 @@ TEST_F(Transform, ReadsPlainAndObjPointFiles) {
   struct Case {
     std::string name, input, output;
   };
-  const std::vector<Case> cases {
-      {"blank lines, comments, plus signs, CRLF", "\n# header\n+1 -2 3e0 # tail\r\n\t4 5 6\r\n", "1 -2 3\n4 5 6\n"},
-      {"OBJ vertices only", "# made by hand\nmtllib a.mtl\no cube\nv 1 2 3\nvn 0 0 1\nv 4 5 6 1.0\nf 1 2 3\n",
+  const std::vector<Case> cases{
+      {"blank lines, comments, plus signs, CRLF", "\n# header\n+1 -2 3e0 # tail\r\n\t4 5 6\r\n",
+       "1 -2 3\n4 5 6\n"},
+      {"OBJ vertices only",
+       "# made by hand\nmtllib a.mtl\no cube\nv 1 2 3\nvn 0 0 1\nv 4 5 6 1.0\nf 1 2 3\n",
        "1 2 3\n4 5 6\n"},
       {"no last line feed", "7 8 9", "7 8 9\n"},
       {"empty", "", ""},
@@ -66,7 +71,7 @@ TEST_F(Transform, MalformedPointFilesNameTheLine) {
   struct Case {
     std::string input, message;
   };
-  const std::vector<Case> cases {
+  const std::vector<Case> cases{
       {"1 2 3\n4 x 6\n", "(standard input):2: malformed number 'x'"},
       {"1 2 3\n\n# note\n1,5 2 3\n", "(standard input):4: malformed number '1,5'"},
       {"1 2\n", "(standard input):1: expected 3 coordinates, found 2"},

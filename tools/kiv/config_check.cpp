@@ -48,7 +48,8 @@ bool isAccepted(const std::string& line) {
 std::string whyRejected(const std::string& line) {
   const std::vector<std::string> tokens = keyValueTokens(significant(line));
   if (tokens.empty()) {
-    return "the line holds \"=\" but gives no key (a \"#\" comment cannot hold \"=\"; begin it with \";\")";
+    return "the line holds \"=\" but gives no key (a \"#\" comment cannot hold \"=\"; begin it "
+           "with \";\")";
   }
   if (tokens.size() == 1) return "the key '" + tokens[0] + "' has no value";
   std::string parts;
@@ -60,10 +61,13 @@ std::string whyRejected(const std::string& line) {
 // Sections in the order they first appear, their keys likewise, each with its last value.
 using Section = std::pair<std::string, std::vector<std::pair<std::string, std::string>>>;
 
-void store(std::vector<Section>& sections, const std::string& section, const std::string& key, const std::string& value) {
-  auto s = std::find_if(sections.begin(), sections.end(), [&](const Section& x) { return x.first == section; });
-  if (s == sections.end()) s = sections.insert(sections.end(), Section {section, {}});
-  auto k = std::find_if(s->second.begin(), s->second.end(), [&](const auto& x) { return x.first == key; });
+void store(std::vector<Section>& sections, const std::string& section, const std::string& key,
+           const std::string& value) {
+  auto s = std::find_if(sections.begin(), sections.end(),
+                        [&](const Section& x) { return x.first == section; });
+  if (s == sections.end()) s = sections.insert(sections.end(), Section{section, {}});
+  auto k = std::find_if(s->second.begin(), s->second.end(),
+                        [&](const auto& x) { return x.first == key; });
   if (k == s->second.end()) {
     s->second.emplace_back(key, value);
   } else {
@@ -87,7 +91,8 @@ std::vector<Section> contents(const std::vector<std::string>& lines) {
   return sections;
 }
 
-void printContents(const std::string& name, const std::vector<Section>& sections, const ConfigurationFile& config) {
+void printContents(const std::string& name, const std::vector<Section>& sections,
+                   const ConfigurationFile& config) {
   std::printf("%s: accepted\n", name.c_str());
   for (const auto& [section, keys] : sections) {
     std::printf("[%s]%s\n", section.c_str(), section.empty() ? " (global)" : "");
@@ -107,7 +112,9 @@ int check(const CheckOptions& options) {
   const ConfigurationFile config(options.file);
   const std::vector<std::string> lines = linesOf(text);
   if (text.rfind("\xef\xbb\xbf", 0) == 0) {
-    std::fprintf(stderr, "%s:1: warning: the file begins with a byte-order mark, which is read as part of the first line\n",
+    std::fprintf(stderr,
+                 "%s:1: warning: the file begins with a byte-order mark, which is read as part of "
+                 "the first line\n",
                  options.file.c_str());
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -126,11 +133,18 @@ int check(const CheckOptions& options) {
 
 Command addConfigCheck(CLI::App& config) {
   auto options = std::make_shared<CheckOptions>();
-  CLI::App* app = config.add_subcommand("check", "Read a configuration file as the library does and print its sections, "
-                                                 "keys and values, or the line that makes the library reject it");
-  app->add_option("FILE", options->file, "The configuration file (what ZEP_KIV_CONFIG would name)")->required();
-  app->footer("Exit status: 0 when the library accepts the file, 1 when it rejects it, 2 when it cannot be read.");
-  return {app, [options] { return check(*options); }};
+  CLI::App* app =
+      config.add_subcommand("check",
+                            "Read a configuration file as the library does and print its sections, "
+                            "keys and values, or the line that makes the library reject it");
+  app->add_option("FILE", options->file, "The configuration file (what ZEP_KIV_CONFIG would name)")
+      ->required();
+  app->footer(
+      "Exit status: 0 when the library accepts the file, 1 when it rejects it, 2 when it cannot be "
+      "read.");
+  return {app, [options] {
+            return check(*options);
+          }};
 }
 
 }  // namespace KIV::Tool

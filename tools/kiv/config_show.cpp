@@ -18,21 +18,24 @@ struct Channel {
   const char* name;
 };
 
-const Channel channels[] {{DebugManager::DebugAction, "debug"},
-                          {DebugManager::TestAction, "test"},
-                          {DebugManager::TimeAction, "time"},
-                          {DebugManager::TraceAction, "trace"}};
+const Channel channels[]{{DebugManager::DebugAction, "debug"},
+                         {DebugManager::TestAction, "test"},
+                         {DebugManager::TimeAction, "time"},
+                         {DebugManager::TraceAction, "trace"}};
 
 // The library names its files after the second it was loaded, which is this process's start.
-std::string channelFile(const DebugManager& manager, const std::string& loadStamp, const char* channel) {
+std::string channelFile(const DebugManager& manager, const std::string& loadStamp,
+                        const char* channel) {
   const std::string directory = manager.directory();
   return (directory.empty() ? "" : directory + "/") + loadStamp + "_kiv_" + channel + ".txt";
 }
 
-std::string destination(DebugManager& manager, const Channel& channel, const std::string& loadStamp) {
+std::string destination(DebugManager& manager, const Channel& channel,
+                        const std::string& loadStamp) {
   std::ostream& stream = manager.out(channel.action);
   if (&stream == &std::cout) return "standard output";
-  const bool shared = channel.action != DebugManager::DebugAction && &stream == &manager.out(DebugManager::DebugAction);
+  const bool shared = channel.action != DebugManager::DebugAction &&
+                      &stream == &manager.out(DebugManager::DebugAction);
   std::string file = channelFile(manager, loadStamp, shared ? "debug" : channel.name);
   // The library drops the text of a file it cannot create, and says nothing.
   if (!System::doesFileExist(file)) file += " (cannot be created: its text is lost)";
@@ -51,8 +54,9 @@ void showLevels(const DebugManager& manager, const std::vector<std::string>& sco
   std::printf("\n%-32s%7s%7s%7s%7s\n", "scope", "debug", "test", "trace", "break");
   for (const std::string& scope : scopes) {
     const char* name = scope.c_str();
-    std::printf("%-32s%7d%7d%7d%7d\n", scope.empty() ? "(all scopes)" : name, manager.debugLevel(name),
-                manager.testLevel(name), manager.traceLevel(name), manager.breakLevel(name));
+    std::printf("%-32s%7d%7d%7d%7d\n", scope.empty() ? "(all scopes)" : name,
+                manager.debugLevel(name), manager.testLevel(name), manager.traceLevel(name),
+                manager.breakLevel(name));
   }
 }
 
@@ -63,14 +67,19 @@ struct ShowOptions {
 int show(const ShowOptions& options, const std::string& loadStamp) {
   DebugManager& manager = DebugManager::getInstance();
   const char* config = Environment::getString("ZEP_KIV_CONFIG", nullptr);
-  std::printf("configuration file: %s\n", config != nullptr ? config : "none (ZEP_KIV_CONFIG is not set)");
-  std::printf("output directory: %s\n\n", *manager.directory() != '\0' ? manager.directory() : "the working directory");
+  std::printf("configuration file: %s\n",
+              config != nullptr ? config : "none (ZEP_KIV_CONFIG is not set)");
+  std::printf("output directory: %s\n\n",
+              *manager.directory() != '\0' ? manager.directory() : "the working directory");
   showChannels(manager, loadStamp);
-  std::vector<std::string> scopes {"", "Algorithms::KA_orderVertices", "Algorithms::KA_identifyPoints"};
+  std::vector<std::string> scopes{"", "Algorithms::KA_orderVertices",
+                                  "Algorithms::KA_identifyPoints"};
   if (!options.scopes.empty()) scopes = options.scopes;
   showLevels(manager, scopes);
-  std::printf("\nA level of -1 is off. Levels 0 or more of ZEP_KIV_DEBUG, ZEP_KIV_TEST and ZEP_KIV_TRACE switch "
-              "their channel on for every scope.\n");
+  std::printf(
+      "\nA level of -1 is off. Levels 0 or more of ZEP_KIV_DEBUG, ZEP_KIV_TEST and ZEP_KIV_TRACE "
+      "switch "
+      "their channel on for every scope.\n");
   return ExitSuccess;
 }
 
@@ -80,13 +89,20 @@ Command addConfigShow(CLI::App& config) {
   auto options = std::make_shared<ShowOptions>();
   // Taken before anything else: the library took its own as it was loaded, moments ago.
   const std::string loadStamp = System::currentTime("%y%m%d%H%M%S");
-  CLI::App* app = config.add_subcommand("show", "Show what the diagnostics do in this environment: active channels, "
-                                                "where each writes, the output directory, levels and break levels");
+  CLI::App* app =
+      config.add_subcommand("show",
+                            "Show what the diagnostics do in this environment: active channels, "
+                            "where each writes, the output directory, levels and break levels");
   app->add_option("SCOPE", options->scopes,
                   "Scopes to show the levels of (default: all scopes and the library's own two)");
-  app->footer("Channels configured to write to a file have it opened, as a program's first diagnostic line would.\n"
-              "A configuration file that the library rejects is ignored: `kiv config check FILE` says why.");
-  return {app, [options, loadStamp] { return show(*options, loadStamp); }};
+  app->footer(
+      "Channels configured to write to a file have it opened, as a program's first diagnostic line "
+      "would.\n"
+      "A configuration file that the library rejects is ignored: `kiv config check FILE` says "
+      "why.");
+  return {app, [options, loadStamp] {
+            return show(*options, loadStamp);
+          }};
 }
 
 }  // namespace KIV::Tool

@@ -38,7 +38,8 @@ std::string bytesFromHex(const std::string& text) {
     const int high = hexDigit(text[i]);
     const int low = i + 1 < text.size() ? hexDigit(text[i + 1]) : -1;
     if (high < 0 || low < 0) {
-      throw UsageError("--hex: '" + text + "' is not a sequence of hex byte pairs (at character " + std::to_string(i + 1) + ")");
+      throw UsageError("--hex: '" + text + "' is not a sequence of hex byte pairs (at character " +
+                       std::to_string(i + 1) + ")");
     }
     bytes += static_cast<char>(high * 16 + low);
     i += 2;
@@ -47,7 +48,8 @@ std::string bytesFromHex(const std::string& text) {
 }
 
 // The stream position of the pattern's first occurrence in the input, if there is one.
-std::optional<std::size_t> firstOccurrence(SearchAlgorithms::IncrementalScanner& scanner, InputFile& input) {
+std::optional<std::size_t> firstOccurrence(SearchAlgorithms::IncrementalScanner& scanner,
+                                           InputFile& input) {
   Progress progress("kiv find: " + input.name());
   scanner.reset();
   std::uint64_t consumed = 0;
@@ -68,7 +70,8 @@ int find(const FindOptions& options) {
   SearchAlgorithms::IncrementalScanner scanner(pattern.data(), pattern.size());
   bool allFound = true;
   bool trouble = false;
-  for (const std::string& name : options.files.empty() ? std::vector<std::string> {"-"} : options.files) {
+  for (const std::string& name :
+       options.files.empty() ? std::vector<std::string>{"-"} : options.files) {
     try {
       InputFile input(name);
       const std::optional<std::size_t> position = firstOccurrence(scanner, input);
@@ -90,13 +93,19 @@ int find(const FindOptions& options) {
 
 std::vector<Command> addFindCommand(CLI::App& tool) {
   auto options = std::make_shared<FindOptions>();
-  CLI::App* app = tool.add_subcommand("find", "Print FILE:OFFSET of the first occurrence of a byte pattern in each file");
-  app->add_option("PATTERN", options->pattern, "The bytes to find, as given (or as hex with --hex)")->required();
-  app->add_option("FILE", options->files, "Files to search, \"-\" for standard input (the default)");
+  CLI::App* app = tool.add_subcommand(
+      "find", "Print FILE:OFFSET of the first occurrence of a byte pattern in each file");
+  app->add_option("PATTERN", options->pattern, "The bytes to find, as given (or as hex with --hex)")
+      ->required();
+  app->add_option("FILE", options->files,
+                  "Files to search, \"-\" for standard input (the default)");
   app->add_flag("--hex", options->hex, "PATTERN is hex byte pairs, e.g. \"00 ff 7f\"");
-  app->footer("Each file is streamed in 1 MiB chunks; an occurrence across chunk boundaries is found.\n"
-              "Exit status: 0 when every file holds the pattern, 1 when one does not, 2 on errors.");
-  return {{app, [options] { return find(*options); }}};
+  app->footer(
+      "Each file is streamed in 1 MiB chunks; an occurrence across chunk boundaries is found.\n"
+      "Exit status: 0 when every file holds the pattern, 1 when one does not, 2 on errors.");
+  return {{app, [options] {
+             return find(*options);
+           }}};
 }
 
 }  // namespace KIV::Tool

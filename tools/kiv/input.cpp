@@ -57,7 +57,8 @@ InputFile::~InputFile() {
 }
 
 std::string_view InputFile::nextChunk() {
-  if (m_owned && !m_mapping) m_mapping = std::make_unique<FileMapping>(m_file, static_cast<std::size_t>(m_size));
+  if (m_owned && !m_mapping)
+    m_mapping = std::make_unique<FileMapping>(m_file, static_cast<std::size_t>(m_size));
   if (m_mapping && m_mapping->data() != nullptr) {
     const std::uint64_t left = m_size - m_mappedOffset;
     const std::size_t n = left < chunkSize ? static_cast<std::size_t>(left) : chunkSize;

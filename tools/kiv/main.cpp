@@ -4,14 +4,17 @@
 
 int main(int argc, char** argv) {
   using namespace KIV::Tool;
-  CLI::App tool("Point sets, byte search, text encodings, affine transforms and the diagnostics set-up of "
-                "Lumo.KIV.Core, from the shell.",
-                "kiv");
+  CLI::App tool(
+      "Point sets, byte search, text encodings, affine transforms and the diagnostics set-up of "
+      "Lumo.KIV.Core, from the shell.",
+      "kiv");
   tool.set_version_flag("--version", "kiv " KIV_TOOL_VERSION);
   tool.require_subcommand(1);
   std::vector<Command> commands;
   using AddCommands = std::vector<Command> (*)(CLI::App&);
-  for (AddCommands add : std::vector<AddCommands> {addDemoCommand, addPointCommands, addFindCommand, addTransformCommand, addConvertCommand, addConfigCommands}) {
+  for (AddCommands add :
+       std::vector<AddCommands>{addDemoCommand, addPointCommands, addFindCommand,
+                                addTransformCommand, addConvertCommand, addConfigCommands}) {
     for (Command& command : add(tool)) commands.push_back(std::move(command));
   }
   return runTool(tool, commands, argc, argv);

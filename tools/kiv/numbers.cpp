@@ -39,7 +39,8 @@ std::vector<double> parseNumberList(const std::string& text, const std::string& 
   for (std::size_t start = 0;;) {
     const std::size_t comma = std::min(text.find(',', start), text.size());
     double value = 0;
-    if (parseDouble(std::string_view(text).substr(start, comma - start), value) != NumberStatus::Ok) {
+    if (parseDouble(std::string_view(text).substr(start, comma - start), value) !=
+        NumberStatus::Ok) {
       throw UsageError(option + ": '" + text + "' is not a comma-separated list of numbers");
     }
     values.push_back(value);
@@ -47,7 +48,8 @@ std::vector<double> parseNumberList(const std::string& text, const std::string& 
     start = comma + 1;
   }
   if (std::find(counts.begin(), counts.end(), values.size()) == counts.end()) {
-    throw UsageError(option + ": expected " + countsText(counts) + " numbers, found " + std::to_string(values.size()));
+    throw UsageError(option + ": expected " + countsText(counts) + " numbers, found " +
+                     std::to_string(values.size()));
   }
   return values;
 }

@@ -19,7 +19,8 @@ bool writeAll(std::FILE* file, const std::string& bytes) {
 void writeStandardOutput(const std::string& bytes) {
   std::fflush(stdout);
   useBinaryMode(stdout);
-  if (!writeAll(stdout, bytes)) throw Failure(std::string("standard output: ") + std::strerror(errno));
+  if (!writeAll(stdout, bytes))
+    throw Failure(std::string("standard output: ") + std::strerror(errno));
 }
 
 void writeFileWhole(const std::string& name, const std::string& bytes) {

@@ -12,7 +12,9 @@ namespace KIV::Tool {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // The white-space separated fields of one line, up to a comment.
 class Fields {
@@ -38,7 +40,8 @@ private:
 // malformed one included).
 bool isNumber(std::string_view field) {
   double value = 0;
-  return parseDouble(field, value) != NumberStatus::Malformed || !std::isalpha(static_cast<unsigned char>(field[0]));
+  return parseDouble(field, value) != NumberStatus::Malformed ||
+         !std::isalpha(static_cast<unsigned char>(field[0]));
 }
 
 class PointParser {
@@ -51,7 +54,8 @@ public:
     const char* next = m_text.data();
     const char* end = next + m_text.size();
     while (next != end) {
-      const char* lineEnd = static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)));
+      const char* lineEnd =
+          static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)));
       if (lineEnd == nullptr) lineEnd = end;
       ++m_line;
       parseLine(Fields(next, lineEnd));
@@ -96,7 +100,8 @@ private:
   void addCoordinate(std::string_view field) {
     double value = 0;
     const NumberStatus status = parseDouble(field, value);
-    if (status == NumberStatus::OutOfRange) fail("number out of range '" + std::string(field) + "'");
+    if (status == NumberStatus::OutOfRange)
+      fail("number out of range '" + std::string(field) + "'");
     if (status == NumberStatus::Malformed) fail("malformed number '" + std::string(field) + "'");
     if (status == NumberStatus::NotFinite) fail("not a finite number '" + std::string(field) + "'");
     m_set.coords.push_back(value);
@@ -121,7 +126,9 @@ private:
 
 }  // namespace
 
-PointSet parsePoints(std::string_view text, const std::string& source) { return PointParser(text, source).run(); }
+PointSet parsePoints(std::string_view text, const std::string& source) {
+  return PointParser(text, source).run();
+}
 
 PointSet readPointFile(const std::string& name) {
   InputFile input(name);

@@ -12,12 +12,17 @@ using Clock = std::chrono::steady_clock;
 constexpr auto quiet = std::chrono::seconds(1);
 constexpr auto interval = std::chrono::milliseconds(250);
 
-std::string mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20); }
+std::string mebibytes(std::uint64_t bytes) {
+  return std::to_string(bytes >> 20);
+}
 
 }  // namespace
 
 Progress::Progress(std::string label)
-    : m_label(std::move(label)), m_terminal(isTerminal(stderr)), m_start(Clock::now()), m_lastShown(m_start) {}
+    : m_label(std::move(label)),
+      m_terminal(isTerminal(stderr)),
+      m_start(Clock::now()),
+      m_lastShown(m_start) {}
 
 Progress::~Progress() {
   if (m_shownLength > 0) std::fprintf(stderr, "\r%*s\r", static_cast<int>(m_shownLength), "");
@@ -42,7 +47,8 @@ bool Progress::due(bool force) {
 
 void Progress::show(const std::string& text) {
   const std::string line = m_label + ": " + text;
-  const int padding = m_shownLength > line.size() ? static_cast<int>(m_shownLength - line.size()) : 0;
+  const int padding =
+      m_shownLength > line.size() ? static_cast<int>(m_shownLength - line.size()) : 0;
   std::fprintf(stderr, "\r%s%*s", line.c_str(), padding, "");
   std::fflush(stderr);
   m_shownLength = line.size();

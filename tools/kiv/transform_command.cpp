@@ -34,8 +34,8 @@ using Transform = std::unique_ptr<AffineTransform, TransformDeleter>;
 constexpr double pi = 3.14159265358979323846;
 
 // Composes one option's step after the transform so far.
-void applyStep(AffineTransform& transform, const TransformOptions& options, const CLI::Option* option,
-               const std::string& value) {
+void applyStep(AffineTransform& transform, const TransformOptions& options,
+               const CLI::Option* option, const std::string& value) {
   if (option == options.translate) {
     transform.translate(parseNumberList(value, "--translate", {3}).data());
   } else if (option == options.scale) {
@@ -44,13 +44,15 @@ void applyStep(AffineTransform& transform, const TransformOptions& options, cons
     transform.scale(factors.data());
   } else if (option == options.rotate) {
     const std::vector<double> rotation = parseNumberList(value, "--rotate", {4});
-    if (!transform.rotate(rotation.data(), rotation[3] * pi / 180)) throw UsageError("--rotate: the axis has no length");
+    if (!transform.rotate(rotation.data(), rotation[3] * pi / 180))
+      throw UsageError("--rotate: the axis has no length");
   } else if (option == options.reflect) {
     if (!transform.reflect(parseNumberList(value, "--reflect", {3}).data())) {
       throw UsageError("--reflect: the normal has no length");
     }
   } else if (option == options.invert) {
-    if (!transform.invert()) throw Failure("--invert: the transform so far is singular and has no inverse");
+    if (!transform.invert())
+      throw Failure("--invert: the transform so far is singular and has no inverse");
   }
 }
 
@@ -99,17 +101,26 @@ CLI::Option* addStep(CLI::App& app, const char* name, const char* type, const ch
 
 std::vector<Command> addTransformCommand(CLI::App& tool) {
   auto options = std::make_shared<TransformOptions>();
-  CLI::App* app = tool.add_subcommand("transform", "Apply an affine transform, composed in the order given, to points");
+  CLI::App* app = tool.add_subcommand(
+      "transform", "Apply an affine transform, composed in the order given, to points");
   options->translate = addStep(*app, "--translate", "X,Y,Z", "Move by the vector");
-  options->scale = addStep(*app, "--scale", "S|SX,SY,SZ", "Scale about the origin, uniformly or per axis");
-  options->rotate = addStep(*app, "--rotate", "AX,AY,AZ,DEGREES", "Rotate about the axis through the origin (right-handed)");
-  options->reflect = addStep(*app, "--reflect", "NX,NY,NZ", "Mirror in the plane through the origin with that normal");
+  options->scale =
+      addStep(*app, "--scale", "S|SX,SY,SZ", "Scale about the origin, uniformly or per axis");
+  options->rotate = addStep(*app, "--rotate", "AX,AY,AZ,DEGREES",
+                            "Rotate about the axis through the origin (right-handed)");
+  options->reflect = addStep(*app, "--reflect", "NX,NY,NZ",
+                             "Mirror in the plane through the origin with that normal");
   options->invert = app->add_flag("--invert", "Invert the transform composed so far");
-  app->add_flag("--print", options->print, "Print the composed transform instead of transforming points");
-  app->add_option("INPUT", options->input, "Point file, \"-\" for standard input")->capture_default_str();
-  app->footer("Points are read as by identify and written as \"x y z\" lines that read back exactly.\n"
-              "Values that begin with a minus sign are given as --translate=-1,0,0.");
-  return {{app, [options, app] { return transformPoints(*options, *app); }}};
+  app->add_flag("--print", options->print,
+                "Print the composed transform instead of transforming points");
+  app->add_option("INPUT", options->input, "Point file, \"-\" for standard input")
+      ->capture_default_str();
+  app->footer(
+      "Points are read as by identify and written as \"x y z\" lines that read back exactly.\n"
+      "Values that begin with a minus sign are given as --translate=-1,0,0.");
+  return {{app, [options, app] {
+             return transformPoints(*options, *app);
+           }}};
 }
 
 }  // namespace KIV::Tool

@@ -1,20 +1,24 @@
 #include "platform/platform.h"
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 namespace KIV::Platform {
 
 const char* const fileSeparator = "/";
 const char* const dynamicLibraryExtension = ".so";
 
-const char* getEnvironmentVariable(const char* name) { return std::getenv(name); }
+const char* getEnvironmentVariable(const char* name) {
+  return std::getenv(name);
+}
 
-std::int64_t calendarSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t calendarSeconds() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 bool toLocalTime(std::int64_t seconds, std::tm& local) {
   const std::time_t t = static_cast<std::time_t>(seconds);
@@ -33,9 +37,13 @@ int statPath(const std::string& path, unsigned& mode) {
   return result;
 }
 
-std::filesystem::path nativePath(const std::string& path) { return path.c_str(); }
+std::filesystem::path nativePath(const std::string& path) {
+  return path.c_str();
+}
 
-bool removeFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+bool removeFile(const std::string& path) {
+  return std::remove(path.c_str()) == 0;
+}
 
 bool hostName(std::string& name) {
   char buffer[256];
@@ -52,12 +60,14 @@ std::int64_t toHundredNanoseconds(const timeval& t) {
 }  // namespace
 
 void processTimes(std::int64_t& kernel, std::int64_t& user) {
-  rusage usage {};
+  rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   kernel = toHundredNanoseconds(usage.ru_stime);
   user = toHundredNanoseconds(usage.ru_utime);
 }
 
-void breakIntoDebugger() { std::raise(SIGTRAP); }
+void breakIntoDebugger() {
+  std::raise(SIGTRAP);
+}
 
 }  // namespace KIV::Platform

@@ -1,12 +1,12 @@
 #include "platform/platform.h"
 
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace KIV::Platform {
@@ -14,9 +14,13 @@ namespace KIV::Platform {
 const char* const fileSeparator = "\\";
 const char* const dynamicLibraryExtension = ".dll";
 
-const char* getEnvironmentVariable(const char* name) { return std::getenv(name); }
+const char* getEnvironmentVariable(const char* name) {
+  return std::getenv(name);
+}
 
-std::int64_t calendarSeconds() { return static_cast<std::int64_t>(_time64(nullptr)); }
+std::int64_t calendarSeconds() {
+  return static_cast<std::int64_t>(_time64(nullptr));
+}
 
 bool toLocalTime(std::int64_t seconds, std::tm& local) {
   const __time64_t t = static_cast<__time64_t>(seconds);
@@ -50,11 +54,15 @@ int statPath(const std::string& path, unsigned& mode) {
   return result;
 }
 
-std::filesystem::path nativePath(const std::string& path) { return widePath(path).data(); }
+std::filesystem::path nativePath(const std::string& path) {
+  return widePath(path).data();
+}
 
 // Removing through the narrow call would read the bytes in the active code page and could remove
 // another file than the one tested; the same UTF-16 path is used for both.
-bool removeFile(const std::string& path) { return _wremove(widePath(path).data()) == 0; }
+bool removeFile(const std::string& path) {
+  return _wremove(widePath(path).data()) == 0;
+}
 
 bool hostName(std::string& name) {
   char buffer[256];
@@ -66,17 +74,20 @@ bool hostName(std::string& name) {
 
 namespace {
 std::int64_t toInteger(const FILETIME& t) {
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
+                                   t.dwLowDateTime);
 }
 }  // namespace
 
 void processTimes(std::int64_t& kernel, std::int64_t& user) {
-  FILETIME creation {}, exit {}, kernelTime {}, userTime {};
+  FILETIME creation{}, exit{}, kernelTime{}, userTime{};
   GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernelTime, &userTime);
   kernel = toInteger(kernelTime);
   user = toInteger(userTime);
 }
 
-void breakIntoDebugger() { DebugBreak(); }
+void breakIntoDebugger() {
+  DebugBreak();
+}
 
 }  // namespace KIV::Platform
