@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <vector>
 
-namespace KIV::Platform {
+namespace KIV::detail {
 
-const char* const fileSeparator = "\\";
-const char* const dynamicLibraryExtension = ".dll";
+const char* const kFileSeparator = "\\";
+const char* const kDynamicLibraryExtension = ".dll";
 
 const char* getEnvironmentVariable(const char* name) {
   return std::getenv(name);
@@ -90,4 +90,4 @@ void breakIntoDebugger() {
   DebugBreak();
 }
 
-}  // namespace KIV::Platform
+}  // namespace KIV::detail
