@@ -81,7 +81,7 @@ int statPath(const std::string& path, unsigned& mode) {
   const bool namesDirectory = dropTrailingSeparators(wide);
   struct _stat64 status {};
   int result = _wstat64(wide.data(), &status);
-  if (result == 0 && namesDirectory && (status.st_mode & fileTypeMask) != directoryType)
+  if (result == 0 && namesDirectory && (status.st_mode & kFileTypeMask) != kDirectoryType)
     result = -1;
   if (result == 0) mode = static_cast<unsigned>(status.st_mode);
   return result;
