@@ -1,8 +1,6 @@
 #ifndef KIV_SRC_CONFIG_CONFIGURATION_LINES_H
 #define KIV_SRC_CONFIG_CONFIGURATION_LINES_H
 
-#include <kiv/export.h>
-
 #include <cstddef>
 #include <functional>
 #include <string_view>
@@ -40,8 +38,8 @@ struct ConfigurationLine {
 // Lines end at a line feed; the last needs none. The reading stops after the first rejected line,
 // where the reader rejects the whole file; returns whether no line was rejected. One pass over
 // the text; tokens are kept in storage reused from line to line.
-KIV_API bool readConfigurationLines(std::string_view text,
-                                    const std::function<void(const ConfigurationLine&)>& visit);
+bool readConfigurationLines(std::string_view text,
+                            const std::function<void(const ConfigurationLine&)>& visit);
 
 }  // namespace KIV::detail
 
