@@ -4,11 +4,12 @@
 # examples/link-check built with no prefix given and by pkg-config, then purged, leaving nothing
 # behind. Windows: the SDK .zip is unpacked in a temporary folder, examples/link-check is built
 # against it with MinGW-w64 and run under Wine with only the SDK's DLLs beside it.
-# The packages are left in build/package-linux/ and build/package-windows/.
+# The packages are left in build/package-linux/ and build/package-windows/. KIV_JOBS limits the
+# build jobs (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "${KIV_SKIP_INSTALL:-0}" = 1 ] || scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${KIV_JOBS:-$(nproc)}
 version=$(sed -n 's/^project(.* VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 work=$(mktemp -d)
 packages=(liblumo-kiv-core1 liblumo-kiv-core-dev kiv-tools)
