@@ -1,8 +1,6 @@
 #ifndef KIV_SRC_CONFIG_TOKENIZER_H
 #define KIV_SRC_CONFIG_TOKENIZER_H
 
-#include <kiv/export.h>
-
 #include <string>
 #include <vector>
 
@@ -13,14 +11,14 @@ namespace KIV {
 // a comment byte outside quotes ends the text. Quoted and unquoted stretches that touch form one
 // token. Each token loses its leading and trailing spaces (tabs stay) and is dropped when empty,
 // so the number of tokens tells whether the text had the expected form. One pass, never fails.
-KIV_API void tokenize(const std::string& text, std::vector<std::string>& tokens,
+void tokenize(const std::string& text, std::vector<std::string>& tokens,
                       const std::string& separators, const std::string& quotes,
                       const std::string& comments);
 
 // text without its leading (trimLeft) or trailing (trimRight) bytes that belong to set; a null
 // set is the empty set.
-KIV_API std::string trimLeft(const std::string& text, const char* set);
-KIV_API std::string trimRight(const std::string& text, const char* set);
+std::string trimLeft(const std::string& text, const char* set);
+std::string trimRight(const std::string& text, const char* set);
 
 }  // namespace KIV
 

@@ -3,8 +3,6 @@
 
 #include "search/window_filter.h"
 
-#include <kiv/export.h>
-
 #include <cstddef>
 #include <vector>
 
@@ -12,8 +10,8 @@ namespace KIV {
 namespace SearchAlgorithms {
 
 // A preprocessed Boyer-Moore pattern with both shift rules, and for the incremental kind the
-// state of the stream searched so far. Exported for the library's own tests only.
-class KIV_API Scanner_impl {
+// state of the stream searched so far.
+class Scanner_impl {
 public:
   Scanner_impl(const char* pattern, std::size_t length, bool incremental);
 
