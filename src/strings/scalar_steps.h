@@ -198,6 +198,19 @@ inline bool scanUTF16Scalar(const WideChar* p, const WideChar* end, UTF16Shape& 
   return true;
 }
 
+// Checks the surrogates of the units from p to stop, where a pair may reach one unit past stop,
+// and counts the pairs; false when a surrogate is not part of one.
+inline bool scanPairs(const WideChar*& p, const WideChar* stop, const WideChar* end,
+                      UTF16Shape& shape) {
+  for (; p < stop; ++p) {
+    if (!isSurrogate(*p)) continue;
+    if (!isHighSurrogate(*p) || end - p < 2 || !isLowSurrogate(p[1])) return false;
+    ++shape.pairs;
+    ++p;
+  }
+  return true;
+}
+
 // Decodes the unit at p, or the valid pair that starts there.
 inline void decodeUTF16Step(const WideChar*& p, uint32_t*& out) {
   const uint32_t unit = *p;

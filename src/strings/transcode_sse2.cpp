@@ -157,12 +157,7 @@ bool scanUTF16(const WideChar* units, size_t count, UTF16Shape& shape) {
       p += 8;
       continue;
     }
-    for (const WideChar* const blockEnd = p + 8; p < blockEnd; ++p) {
-      if (!isSurrogate(*p)) continue;
-      if (!isHighSurrogate(*p) || end - p < 2 || !isLowSurrogate(p[1])) return false;
-      ++shape.pairs;
-      ++p;
-    }
+    if (!scanPairs(p, p + 8, end, shape)) return false;
   }
   shape.beyondLatin1 |= (_mm_movemask_epi8(_mm_cmpeq_epi8(
                              _mm_and_si128(seen, _mm_set1_epi16(static_cast<short>(0xFF00))),
