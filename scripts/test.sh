@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the library and runs every test on each leg this machine can run: Linux (the host) and the
-# Windows DLL under Wine when the MinGW-w64 cross compiler and Wine are installed. Each leg is
+# Builds the library and runs every test on each leg this machine can run: Linux (the host), the
+# Windows DLL under Wine when the MinGW-w64 cross compiler and Wine are installed, and Linux on
+# 64-bit Arm under qemu-user when the aarch64 cross compiler and qemu are installed. Each leg is
 # one workflow preset (configure, build, test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,3 +22,9 @@ else
   cmake --workflow --preset windows
 fi
 
+if ! command -v aarch64-linux-gnu-g++ >/dev/null || ! command -v qemu-aarch64 >/dev/null; then
+  echo "== aarch64 leg skipped: install g++-aarch64-linux-gnu and qemu-user (scripts/install-deps.sh) to run it"
+else
+  echo "== aarch64 leg (qemu-user)"
+  cmake --workflow --preset aarch64
+fi

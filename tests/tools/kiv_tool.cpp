@@ -21,7 +21,9 @@ KivTool::Run KivTool::kiv(const std::vector<std::string>& arguments, const std::
                           const std::vector<std::pair<std::string, std::string>>& environment) {
   const std::string in = file(".stdin", input);
   const std::string err = m_directory.file(".stderr");
-  std::vector<std::string> redirected{in, err, siblingProgram("kiv")};
+  std::vector<std::string> redirected{in, err};
+  const std::vector<std::string> command = programCommand(siblingProgram("kiv"));
+  redirected.insert(redirected.end(), command.begin(), command.end());
   redirected.insert(redirected.end(), arguments.begin(), arguments.end());
   ChildOptions options;
   options.environment = environment;
