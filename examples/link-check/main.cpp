@@ -16,10 +16,13 @@ int main() {
             << "  Fortran symbol of dgemm:  " << KIV::System::fortranSymbol("dgemm") << '\n'
             << "  ZEP_KIV_DEBUG:            " << KIV::Environment::getInteger("ZEP_KIV_DEBUG", -1)
             << '\n';
+#ifdef KIV_PACKAGE_VERSION
+  // The version the build found the package under (CMake's or pkg-config's).
   if (std::strcmp(KIV_VERSION_STRING, KIV_PACKAGE_VERSION) != 0) {
     std::cerr << "kiv/version.h says " << KIV_VERSION_STRING << ", the package "
               << KIV_PACKAGE_VERSION << '\n';
     return 1;
   }
+#endif
   return 0;
 }
