@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-using KIV::ConfigurationFile;
+using KIV::detail::ConfigurationFile;
 using KIV::Test::TemporaryDirectory;
 using Levels = std::map<std::string, int>;
 

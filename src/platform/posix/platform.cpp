@@ -1,8 +1,12 @@
 #include "platform/platform.h"
 
+#include "platform/read_to_end.h"
+
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +47,28 @@ std::filesystem::path nativePath(const std::string& path) {
 
 bool removeFile(const std::string& path) {
   return std::remove(path.c_str()) == 0;
+}
+
+bool readRegularFile(const std::string& path, std::size_t limit, std::string& bytes) {
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  bool read = false;
+  if (descriptor >= 0) {
+    struct stat status {};
+    read = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&
+           static_cast<std::uintmax_t>(status.st_size) <= limit &&
+           readToEnd(static_cast<std::size_t>(status.st_size), limit, bytes,
+                     [descriptor](char* buffer, std::size_t room) {
+                       ssize_t got;
+                       do {
+                         got = ::read(descriptor, buffer, room);
+                       } while (got < 0 && errno == EINTR);
+                       return got;
+                     });
+    ::close(descriptor);
+  }
+  if (!read) bytes.clear();
+  return read;
 }
 
 bool hostName(std::string& name) {

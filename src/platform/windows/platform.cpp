@@ -1,10 +1,13 @@
 #include "platform/platform.h"
 
+#include "platform/read_to_end.h"
+
 #include <windows.h>
 #include <winsock2.h>
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -95,6 +98,29 @@ std::filesystem::path nativePath(const std::string& path) {
 // another file than the one tested; the same UTF-16 path is used for both.
 bool removeFile(const std::string& path) {
   return _wremove(widePath(path).data()) == 0;
+}
+
+bool readRegularFile(const std::string& path, std::size_t limit, std::string& bytes) {
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool read = false;
+  if (file != INVALID_HANDLE_VALUE) {
+    LARGE_INTEGER size{};
+    // Consoles, pipes and other devices are not disk files.
+    read = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) &&
+           size.QuadPart >= 0 && static_cast<std::uint64_t>(size.QuadPart) <= limit &&
+           readToEnd(static_cast<std::size_t>(size.QuadPart), limit, bytes,
+                     [file](char* buffer, std::size_t room) -> long long {
+                       DWORD got = 0;
+                       const auto wanted =
+                           static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30));
+                       return ReadFile(file, buffer, wanted, &got, nullptr) ? got : -1;
+                     });
+    CloseHandle(file);
+  }
+  if (!read) bytes.clear();
+  return read;
 }
 
 bool hostName(std::string& name) {
