@@ -122,6 +122,10 @@ cp "$sdk"/bin/*.dll "$consumer/"
 run_wine() { env -u WINEPATH WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d "$wine" "$@"; }
 run_wine wineboot -i >/dev/null 2>&1 || true
 run_wine "$consumer/kiv_link_check.exe" | tr -d '\r'
+# pkg-config, from wherever the SDK was unpacked.
+x86_64-w64-mingw32-g++-posix -std=c++17 examples/link-check/main.cpp -o "$consumer/link-check-pc.exe" \
+  $(PKG_CONFIG_PATH="$sdk/lib/pkgconfig" pkg-config --cflags --libs kiv-core)
+run_wine "$consumer/link-check-pc.exe" >/dev/null
 shown=$(run_wine "$sdk/bin/kiv.exe" --version | tr -d '\r')
 echo "kiv.exe --version: $shown"
 case "$shown" in *"$version"*) ;; *) echo "kiv.exe --version does not show $version" >&2; exit 1 ;; esac

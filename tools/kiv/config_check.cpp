@@ -30,19 +30,19 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 // A line without its comment and the blanks and tabs around the rest.
 std::string significant(const std::string& line) {
-  return trimLeft(trimRight(line.substr(0, line.find(';')), " \t"), " \t");
+  return detail::trimLeft(detail::trimRight(line.substr(0, line.find(';')), " \t"), " \t");
 }
 
 std::vector<std::string> keyValueTokens(const std::string& line) {
   std::vector<std::string> tokens;
-  tokenize(line, tokens, "= ", "\"'", "#;");
+  detail::tokenize(line, tokens, "= ", "\"'", "#;");
   return tokens;
 }
 
 // Whether the reader accepts the line. No line's verdict depends on the lines around it.
 bool isAccepted(const std::string& line) {
   std::istringstream text(line + "\n");
-  return ConfigurationFile(text).isValid();
+  return detail::ConfigurationFile(text).isValid();
 }
 
 std::string whyRejected(const std::string& line) {
@@ -82,7 +82,7 @@ std::vector<Section> contents(const std::vector<std::string>& lines) {
     const std::string line = significant(raw);
     if (line.empty()) continue;
     if (line.front() == '[') {
-      section = trimRight(trimLeft(line, "["), "]");
+      section = detail::trimRight(detail::trimLeft(line, "["), "]");
     } else if (line.find('=') != std::string::npos) {
       const std::vector<std::string> tokens = keyValueTokens(line);
       store(sections, section, tokens[0], tokens[1]);
@@ -92,7 +92,7 @@ std::vector<Section> contents(const std::vector<std::string>& lines) {
 }
 
 void printContents(const std::string& name, const std::vector<Section>& sections,
-                   const ConfigurationFile& config) {
+                   const detail::ConfigurationFile& config) {
   std::printf("%s: accepted\n", name.c_str());
   for (const auto& [section, keys] : sections) {
     std::printf("[%s]%s\n", section.c_str(), section.empty() ? " (global)" : "");
@@ -109,7 +109,7 @@ struct CheckOptions {
 
 int check(const CheckOptions& options) {
   const std::string text = InputFile(options.file).readAll();
-  const ConfigurationFile config(options.file);
+  const detail::ConfigurationFile config(options.file);
   const std::vector<std::string> lines = linesOf(text);
   if (text.rfind("\xef\xbb\xbf", 0) == 0) {
     std::fprintf(stderr,
