@@ -19,9 +19,21 @@ std::string withoutCarriageReturns(const std::string& text) {
 
 KivTool::Run KivTool::kiv(const std::vector<std::string>& arguments, const std::string& input,
                           const std::vector<std::pair<std::string, std::string>>& environment) {
+  return start({}, arguments, input, environment);
+}
+
+KivTool::Run KivTool::kivWritingTo(const std::string& standardOutput,
+                                   const std::vector<std::string>& arguments,
+                                   const std::string& input) {
+  return start({"--stdout", standardOutput}, arguments, input, {});
+}
+
+KivTool::Run KivTool::start(std::vector<std::string> redirected,
+                            const std::vector<std::string>& arguments, const std::string& input,
+                            const std::vector<std::pair<std::string, std::string>>& environment) {
   const std::string in = file(".stdin", input);
   const std::string err = m_directory.file(".stderr");
-  std::vector<std::string> redirected{in, err, siblingProgram("kiv")};
+  redirected.insert(redirected.end(), {in, err, siblingProgram("kiv")});
   redirected.insert(redirected.end(), arguments.begin(), arguments.end());
   ChildOptions options;
   options.environment = environment;

@@ -23,6 +23,9 @@ protected:
   // Runs kiv with the arguments, the text as its standard input, in the test's directory.
   Run kiv(const std::vector<std::string>& arguments, const std::string& input = "",
           const std::vector<std::pair<std::string, std::string>>& environment = {});
+  // The same with standard output going to the file standardOutput, or closed for "-".
+  Run kivWritingTo(const std::string& standardOutput, const std::vector<std::string>& arguments,
+                   const std::string& input = "");
 
   // Writes a file in the test's directory and returns its path.
   std::string file(const std::string& name, const std::string& bytes);
@@ -30,6 +33,11 @@ protected:
   bool exists(const std::string& name) const;
 
   TemporaryDirectory m_directory;
+
+private:
+  Run start(std::vector<std::string> redirection, const std::vector<std::string>& arguments,
+            const std::string& input,
+            const std::vector<std::pair<std::string, std::string>>& environment);
 };
 
 // EXPECT_TRUE(contains(text, part)) shows both texts when part is missing.

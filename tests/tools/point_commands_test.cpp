@@ -14,7 +14,9 @@ TEST_F(PointCommands, IdentifyPrintsTheMapOrTheCounts) {
 
   const Run summary = kiv({"identify", "a.xyz", "-", "--summary"}, "1 0 0\n0 0 0\n");
   EXPECT_EQ(summary.status, 0) << summary.err;
-  EXPECT_EQ(summary.out, "a.xyz: 4 points\n(standard input): 2 points\nidentified: 3\n");
+  EXPECT_EQ(summary.out,
+            "a.xyz: 4 points\n(standard input): 2 points\nidentified: 3\n"
+            "tolerance: 5e-05 (1e-5 of the extent 5 along x of a.xyz, at least 1e-17)\n");
 }
 
 TEST_F(PointCommands, IdentifyWritesTheLibrarysReportWhenTheDebugChannelAsks) {
