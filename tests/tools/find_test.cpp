@@ -41,6 +41,19 @@ TEST_F(Find, FindsPatternsAcrossChunkBoundariesAndInBinaryData) {
   EXPECT_EQ(text.out, "(standard input):" + std::to_string((2 << 20) - 5) + "\n");
 }
 
+#ifndef _WIN32
+// The answer comes with the chunk that holds the pattern, while the FIFO's writer still keeps it
+// open; the next file is searched from its own start.
+TEST_F(Find, StreamsItsInput) {
+  const HeldFifo fifo(m_directory.path() / "fifo",
+                      "hay needle" + std::string((1u << 20) - 10, 'a'));
+  file("second", "needle");
+  const Run run = kiv({"find", "needle", "fifo", "second"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "fifo:4\nsecond:0\n");
+}
+#endif
+
 TEST_F(Find, UsageErrors) {
   const Run odd = kiv({"find", "--hex", "abc"});
   EXPECT_EQ(odd.status, 2);

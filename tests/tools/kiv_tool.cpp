@@ -2,6 +2,12 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace KIV::Test {
 
 namespace {
@@ -51,6 +57,30 @@ std::string KivTool::file(const std::string& name, const std::string& bytes) {
 bool KivTool::exists(const std::string& name) const {
   return std::filesystem::exists(m_directory.path() / name);
 }
+
+#ifndef _WIN32
+HeldFifo::HeldFifo(const std::filesystem::path& path, std::string bytes) : m_path(path) {
+  EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  m_writer = std::thread([this, bytes = std::move(bytes), released = m_release.get_future()] {
+    const int descriptor = ::open(m_path.c_str(), O_WRONLY);
+    for (std::size_t done = 0; descriptor >= 0 && done < bytes.size();) {
+      const ssize_t n = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    released.wait();
+    ::close(descriptor);
+  });
+}
+
+HeldFifo::~HeldFifo() {
+  m_release.set_value();
+  // A writer still waiting for a reader is let through by one.
+  const int reader = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK);
+  m_writer.join();
+  if (reader >= 0) ::close(reader);
+}
+#endif
 
 ::testing::AssertionResult contains(const std::string& text, const std::string& part) {
   if (text.find(part) != std::string::npos) return ::testing::AssertionSuccess();

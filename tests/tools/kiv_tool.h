@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace KIV::Test {
@@ -39,6 +42,23 @@ private:
             const std::string& input,
             const std::vector<std::pair<std::string, std::string>>& environment);
 };
+
+#ifndef _WIN32
+// A FIFO whose writer sends the bytes and then keeps it open until the object goes: a reader
+// that waits for the end of its input waits until then.
+class HeldFifo {
+public:
+  HeldFifo(const std::filesystem::path& path, std::string bytes);
+  ~HeldFifo();
+  HeldFifo(const HeldFifo&) = delete;
+  HeldFifo& operator=(const HeldFifo&) = delete;
+
+private:
+  std::filesystem::path m_path;
+  std::promise<void> m_release;
+  std::thread m_writer;
+};
+#endif
 
 // EXPECT_TRUE(contains(text, part)) shows both texts when part is missing.
 ::testing::AssertionResult contains(const std::string& text, const std::string& part);
