@@ -4,7 +4,7 @@ real text of this machine: the licence texts under /usr/share/common-licenses an
 files under /usr/share/doc, with the word lists of /usr/share/dict (several scripts), repeated to
 about 266 MB. Every command runs pinned to one core (taskset), alternating with its peer, the
 file in the page cache; the table gives the median wall time of the repetitions and the largest
-resident memory of any run. Outputs go to a temporary folder of the script's own.
+resident memory of any run (GNU time, Debian package time). Outputs go to a temporary folder of the script's own.
 
 usage: kiv_vs_peers.py [--size-mb N] [--repetitions N] [--core N] KIV_PROGRAM
 """
@@ -33,27 +33,30 @@ def repeated(block, size):
     return block * copies
 
 
-def run(command, core):
-    """Wall seconds, peak resident KiB and status of one pinned run, output thrown away."""
+def run(command, core, folder):
+    """Wall seconds, peak resident KiB and status of one pinned run, output thrown away. The peak
+    is GNU time's: a child's peak counts that of the process it was forked from, and time's own
+    is small."""
+    report = os.path.join(folder, "rusage")
     start = time.perf_counter()
-    process = subprocess.Popen(["taskset", "-c", str(core)] + command,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(process.pid, 0)
+    result = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, "taskset", "-c", str(core)]
+                            + command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     elapsed = time.perf_counter() - start
-    process.stderr.close()
-    return elapsed, usage.ru_maxrss, os.waitstatus_to_exitcode(status)
+    with open(report) as f:
+        peak = int(f.read().split()[-1])
+    return elapsed, peak, result.returncode
 
 
-def compare(name, ours, peer, peer_name, repetitions, core, statuses=(0, 0)):
+def compare(name, ours, peer, peer_name, repetitions, core, folder, statuses=(0, 0)):
     for command, expected in zip((ours, peer), statuses):
-        _, _, status = run(command, core)
+        _, _, status = run(command, core, folder)
         if status != expected:
             raise SystemExit(f"{' '.join(command)}: status {status}, expected {expected}")
     times = {"kiv": [], peer_name: []}
     memory = {"kiv": 0, peer_name: 0}
     for _ in range(repetitions):
         for label, command in (("kiv", ours), (peer_name, peer)):
-            t, rss, _ = run(command, core)
+            t, rss, _ = run(command, core, folder)
             times[label].append(t)
             memory[label] = max(memory[label], rss)
     a = statistics.median(times["kiv"])
@@ -117,8 +120,7 @@ def main():
         def path(name):
             return os.path.join(folder, name)
 
-        # Made in a process of its own: a child's peak resident memory counts that of the
-        # process it was forked from, so the measuring process stays small.
+        # Made in a process of its own, which gives its memory back when it ends.
         maker = multiprocessing.Process(target=make_inputs, args=(folder, size))
         maker.start()
         maker.join()
@@ -138,12 +140,12 @@ def main():
                     [kiv, "convert", "-f", source_encoding, "-t", target_encoding, path(source),
                      "-o", path("out.kiv")],
                     ["iconv", "-f", source_encoding, "-t", target_encoding, "-o",
-                     path("out.iconv"), path(source)], "iconv", args.repetitions, args.core)
+                     path("out.iconv"), path(source)], "iconv", args.repetitions, args.core, folder)
         compare("convert, invalid byte at offset 3 (iconv)",
                 [kiv, "convert", "-f", "UTF-8", "-t", "UTF-16LE", path("fault.utf8"), "-o",
                  path("out.kiv")],
                 ["iconv", "-f", "UTF-8", "-t", "UTF-16LE", "-o", path("out.iconv"),
-                 path("fault.utf8")], "iconv", args.repetitions, args.core, statuses=(2, 1))
+                 path("fault.utf8")], "iconv", args.repetitions, args.core, folder, statuses=(2, 1))
         os.remove(path("out.kiv"))
         os.remove(path("out.iconv"))
 
@@ -151,8 +153,7 @@ def main():
             compare(f"find a {length}-byte pattern at the end (grep -F -m1 -b)",
                     [kiv, "find", pattern(length).decode(), path("haystack")],
                     ["grep", "-F", "-m1", "-b", pattern(length).decode(), path("haystack")],
-                    "grep",
-                    args.repetitions, args.core)
+                    "grep", args.repetitions, args.core, folder)
 
 
 if __name__ == "__main__":

@@ -16,6 +16,14 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
        {"demo", "identify", "match", "order", "find", "transform", "convert", "config"})
     EXPECT_TRUE(contains(help.out, command));
 
+  // Every command answers --version, even where its arguments are missing.
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"identify", "--version"}, {"config", "check", "--version"}, {"convert", "--version"}}) {
+    const Run run = kiv(arguments);
+    EXPECT_EQ(run.status, 0) << arguments[0];
+    EXPECT_EQ(run.out, version.out);
+  }
+
   const Run commandHelp = kiv({"transform", "--help"});
   EXPECT_EQ(commandHelp.status, 0);
   EXPECT_TRUE(contains(commandHelp.out, "Usage: kiv transform"));

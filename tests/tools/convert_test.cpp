@@ -90,8 +90,8 @@ TEST_F(Convert, FaultsNameTheirByteOffsetAndLeaveNoOutput) {
   }
 }
 
-// The input is read in 1 MiB chunks: characters of every length straddle the chunk boundaries
-// at every offset, and the offsets of faults far into the input are exact.
+// The input is read in chunks of 256 KiB, four to a MiB: characters of every length straddle the
+// chunk boundaries at every offset, and the offsets of faults far into the input are exact.
 TEST_F(Convert, ChunkBoundariesSplitNoCharacterAndMoveNoOffset) {
   std::string utf8;
   while (utf8.size() < (3u << 20) + 100) utf8 += "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80";

@@ -23,7 +23,7 @@ TEST_F(Find, PrintsTheFirstOffsetInEachFileAndExitsAsGrepDoes) {
   EXPECT_TRUE(contains(trouble.err, "kiv find: missing: "));
 }
 
-// Files of several 1 MiB chunks, the pattern straddling a chunk boundary, and bytes of every
+// Files of several chunks, the pattern straddling a chunk boundary, and bytes of every
 // value; standard input streams the same way.
 TEST_F(Find, FindsPatternsAcrossChunkBoundariesAndInBinaryData) {
   std::string big(3 << 20, 'a');

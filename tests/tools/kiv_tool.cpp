@@ -4,6 +4,8 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -62,6 +64,11 @@ bool KivTool::exists(const std::string& name) const {
 HeldFifo::HeldFifo(const std::filesystem::path& path, std::string bytes) : m_path(path) {
   EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
   m_writer = std::thread([this, bytes = std::move(bytes), released = m_release.get_future()] {
+    // A reader that ends early makes a write fail with EPIPE, not end the test by the signal.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     const int descriptor = ::open(m_path.c_str(), O_WRONLY);
     for (std::size_t done = 0; descriptor >= 0 && done < bytes.size();) {
       const ssize_t n = ::write(descriptor, bytes.data() + done, bytes.size() - done);

@@ -104,9 +104,9 @@ std::vector<Command> addFindCommand(CLI::App& tool) {
                   "Files to search, \"-\" for standard input (the default)");
   app->add_flag("--hex", options->hex, "PATTERN is hex byte pairs, e.g. \"00 ff 7f\"");
   app->footer(
-      "Each file is read in 1 MiB chunks into one buffer; an occurrence across chunk boundaries "
-      "is\n"
-      "found.\n"
+      "Each file is read in chunks of 256 KiB into one buffer, so memory stays small for any "
+      "size;\n"
+      "an occurrence across chunk boundaries is found.\n"
       "Exit status: 0 when every file holds the pattern, 1 when one does not, 2 on errors.");
   return {{app, [options] {
              return find(*options);

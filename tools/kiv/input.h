@@ -42,8 +42,10 @@ private:
   std::vector<char> m_buffer;
 };
 
-// The unit in which inputs are streamed: 1 MiB.
-constexpr std::size_t kChunkSize = std::size_t(1) << 20;
+// The unit in which inputs are streamed: 256 KiB, which the kernel's copy leaves in a core's L2
+// cache for the search or conversion that reads it next (measured: 1 MiB chunks make `kiv find`
+// a third slower on first-generation Zen and on Zen 3).
+constexpr std::size_t kChunkSize = std::size_t(256) << 10;
 
 // A buffer on a page boundary: the kernel copies into it several times faster than into a merely
 // 16-byte-aligned one (measured on first-generation Zen). storage gets size and a page more.

@@ -18,8 +18,6 @@ void appendShown(std::string& shown, unsigned char c) {
     shown += "\\x";
     shown += digits[c >> 4];
     shown += digits[c & 0xF];
-  } else if (c == '\\') {
-    shown += "\\\\";
   } else {
     shown += static_cast<char>(c);
   }
