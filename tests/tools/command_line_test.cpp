@@ -67,5 +67,25 @@ TEST_F(CommandLine, UsageErrorsNameTheProblemAndPrintTheUsageLine) {
   }
 }
 
+// Names in any script, as UTF-8 on the command line: on Windows the tool takes its arguments as
+// UTF-16 and opens and replaces files through UTF-16 names.
+TEST_F(CommandLine, OpensAndWritesFilesNamedInAnyScript) {
+  const std::string points = "\xd1\x82\xd0\xbe\xd1\x87\xd0\xba\xd0\xb8-caf\xc3\xa9.xyz";
+  const std::string text = "\xe6\x96\x87\xe5\xad\x97.txt";
+  file(points, "0 0 0\n1 0 0\n");
+  file(text, "caf\xe9");
+  const Run identify = kiv({"identify", points, points, "--summary"});
+  EXPECT_EQ(identify.status, 0) << identify.err;
+  EXPECT_TRUE(contains(identify.out, points + ": 2 points\n"));
+  EXPECT_EQ(kiv({"find", "caf", text}).out, text + ":0\n");
+  const std::string output = "\xce\xad\xce\xbe\xce\xbf\xce\xb4\xce\xbf\xcf\x82.txt";
+  const Run convert = kiv({"convert", "-f", "latin1", "-t", "utf8", text, "-o", output});
+  EXPECT_EQ(convert.status, 0) << convert.err;
+  EXPECT_EQ(read(output), "caf\xc3\xa9");
+  const Run replaced = kiv({"convert", "-f", "latin1", "-t", "latin1", text, "-o", output});
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(read(output), "caf\xe9");
+}
+
 }  // namespace
 }  // namespace KIV::Test

@@ -52,12 +52,12 @@ KivTool::Run KivTool::start(std::vector<std::string> redirected,
 }
 
 std::string KivTool::file(const std::string& name, const std::string& bytes) {
-  writeFile(m_directory.path() / name, bytes);
+  writeFile(m_directory.path() / std::filesystem::u8path(name), bytes);
   return m_directory.file(name);
 }
 
 bool KivTool::exists(const std::string& name) const {
-  return std::filesystem::exists(m_directory.path() / name);
+  return std::filesystem::exists(m_directory.path() / std::filesystem::u8path(name));
 }
 
 #ifndef _WIN32

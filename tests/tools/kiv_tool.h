@@ -32,7 +32,9 @@ protected:
 
   // Writes a file in the test's directory and returns its path.
   std::string file(const std::string& name, const std::string& bytes);
-  std::string read(const std::string& name) const { return readFile(m_directory.path() / name); }
+  std::string read(const std::string& name) const {
+    return readFile(m_directory.path() / std::filesystem::u8path(name));
+  }
   bool exists(const std::string& name) const;
 
   TemporaryDirectory m_directory;
