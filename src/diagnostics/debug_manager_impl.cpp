@@ -40,7 +40,7 @@ DebugManager_impl::DebugManager_impl(const ConfigurationFile* config)
 }
 
 DebugManager_impl::~DebugManager_impl() {
-  for (std::ofstream* file : m_files) delete file;
+  for (std::atomic<detail::ChannelFile*>& file : m_files) delete file.load();
   delete m_config;
 }
 
@@ -104,10 +104,17 @@ std::string DebugManager_impl::fileName(DebugManager::Action action) const {
 
 std::ostream& DebugManager_impl::fileStream(DebugManager::Action action) {
   if (!Diagnostics::isChannel(action)) return std::cout;
-  std::ofstream*& file = m_files[action];
-  // Opened by the reading that accepted the directory: on Windows a narrow name would be read in
-  // the active code page, and the standard UTF-8 conversion throws on bytes that are not UTF-8.
-  if (file == nullptr) file = new std::ofstream(detail::nativePath(fileName(action)));
+  std::atomic<detail::ChannelFile*>& slot = m_files[action];
+  if (detail::ChannelFile* file = slot.load(std::memory_order_acquire)) return *file;
+  const std::lock_guard<std::mutex> hold(m_openLock);
+  detail::ChannelFile* file = slot.load(std::memory_order_relaxed);
+  if (file == nullptr) {
+    // Opened by the reading that accepted the directory: on Windows a narrow name would be read
+    // in the active code page, and the standard UTF-8 conversion throws on bytes that are not
+    // UTF-8.
+    file = new detail::ChannelFile(detail::nativePath(fileName(action)));
+    slot.store(file, std::memory_order_release);
+  }
   return *file;
 }
 

@@ -3,10 +3,12 @@
 
 #include <kiv/diagnostics.h>
 
+#include "diagnostics/channel_file.h"
 #include "diagnostics/channels.h"
 
-#include <fstream>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace KIV {
@@ -26,7 +28,8 @@ public:
   bool isOn(const char* scope, DebugManager::Action action) const;
   void setLevel(const char* scope, DebugManager::Action action, int level);
 
-  // The channel's own file, opened on the first call; standard output outside the channels.
+  // The channel's own file, opened on the first call, once whatever the number of threads that
+  // ask at once; standard output outside the channels.
   std::ostream& fileStream(DebugManager::Action action);
 
   const ConfigurationFile* m_config;
@@ -34,11 +37,12 @@ public:
   bool m_active[Diagnostics::channelCount];
   int m_envLevel[Diagnostics::channelCount];
   int m_output[Diagnostics::channelCount];
-  std::ofstream* m_files[Diagnostics::channelCount];
+  std::atomic<detail::ChannelFile*> m_files[Diagnostics::channelCount];
   std::string m_timeStamp;
   std::string m_directory;
   bool m_hasBreak;
   std::map<std::string, int> m_breakLevels;
+  std::mutex m_openLock;
 
 private:
   void readConfiguration();

@@ -1,8 +1,9 @@
 #ifndef KIV_SRC_PLATFORM_PLATFORM_H
 #define KIV_SRC_PLATFORM_PLATFORM_H
 
-// The one interface over the operating system. posix/ and windows/ each implement all of it;
-// nothing above this layer includes a system header.
+// The one interface over the operating system. platform.cpp implements it once where the systems
+// agree and includes Unix/platform.inc or Windows/platform.inc for the calls that differ; nothing
+// above this layer includes a system header.
 
 #include <cstdint>
 #include <ctime>
