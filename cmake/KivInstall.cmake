@@ -19,6 +19,15 @@ install(FILES ${PROJECT_BINARY_DIR}/KivCoreConfig.cmake ${PROJECT_BINARY_DIR}/Ki
   DESTINATION ${KIV_CMAKE_DIR} COMPONENT Development)
 
 get_target_property(KIV_OUTPUT_NAME kiv_core OUTPUT_NAME)
+# The Windows SDK is unpacked wherever its user likes: its pkg-config file finds the prefix from
+# its own folder. Elsewhere the prefix is the one installed to, as distributions expect.
+if(WIN32)
+  file(RELATIVE_PATH kiv_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+  string(REGEX REPLACE "/$" "" kiv_pc_to_prefix "${kiv_pc_to_prefix}")
+  set(KIV_PC_PREFIX "\${pcfiledir}/${kiv_pc_to_prefix}")
+else()
+  set(KIV_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/kiv-core.pc.in ${PROJECT_BINARY_DIR}/kiv-core.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kiv-core.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
   COMPONENT Development)

@@ -4,11 +4,12 @@
 # examples/link-check built with no prefix given and by pkg-config, then purged, leaving nothing
 # behind. Windows: the SDK .zip is unpacked in a temporary folder, examples/link-check is built
 # against it with MinGW-w64 and run under Wine with only the SDK's DLLs beside it.
-# The packages are left in build/package-linux/ and build/package-windows/.
+# The packages are left in build/package-linux/ and build/package-windows/. KIV_JOBS limits the
+# build jobs (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "${KIV_SKIP_INSTALL:-0}" = 1 ] || scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${KIV_JOBS:-$(nproc)}
 version=$(sed -n 's/^project(.* VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 work=$(mktemp -d)
 packages=(liblumo-kiv-core1 liblumo-kiv-core-dev kiv-tools)
@@ -120,6 +121,10 @@ cp "$sdk"/bin/*.dll "$consumer/"
 run_wine() { env -u WINEPATH WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d "$wine" "$@"; }
 run_wine wineboot -i >/dev/null 2>&1 || true
 run_wine "$consumer/kiv_link_check.exe" | tr -d '\r'
+# pkg-config, from wherever the SDK was unpacked.
+x86_64-w64-mingw32-g++-posix -std=c++17 examples/link-check/main.cpp -o "$consumer/link-check-pc.exe" \
+  $(PKG_CONFIG_PATH="$sdk/lib/pkgconfig" pkg-config --cflags --libs kiv-core)
+run_wine "$consumer/link-check-pc.exe" >/dev/null
 shown=$(run_wine "$sdk/bin/kiv.exe" --version | tr -d '\r')
 echo "kiv.exe --version: $shown"
 case "$shown" in *"$version"*) ;; *) echo "kiv.exe --version does not show $version" >&2; exit 1 ;; esac
