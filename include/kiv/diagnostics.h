@@ -3,19 +3,30 @@
 
 #include <kiv/export.h>
 
+#include <atomic>
+#include <cstdint>
 #include <ostream>
 
 namespace KIV {
 
+namespace detail {
 class ConfigurationFile;
+}  // namespace detail
 class DebugManager_impl;
 
 // The process-wide diagnostic settings: four channels, a level per scope and channel, where each
 // channel writes, and break levels. Everything the environment (ZEP_KIV_CONFIG, ZEP_KIV_DEBUG,
 // ZEP_KIV_TEST, ZEP_KIV_TIME, ZEP_KIV_TRACE) and the configuration file decide is read once, when
 // the library is loaded; only the levels of the configuration file are asked at every query.
-// Nothing here throws or prints on its own account, and nothing is locked: level setters and the
-// first use of a channel's stream must not race with other calls.
+// Nothing here throws (except allocation) or prints on its own account.
+//
+// Threads: every member may be called on any number of threads at once. Level queries, setters
+// and readings of a re-read configuration file never see one another half done; a channel's file
+// is opened once. A query answers from a cache of scope levels that every setter and every
+// change of the file's levels empties, so the answers are those of asking every source anew.
+// The streams that out() returns are shared objects: the library's own reports write to them in
+// one piece under a lock of the stream, but a caller who writes to one stream from several
+// threads serialises those writes.
 class KIV_API DebugManager {
 public:
   // The fixed underlying type keeps every int a valid value, so callers may pass any number;
@@ -62,18 +73,79 @@ public:
   // The channel's stream: standard output, the channel's file (opened, truncating, on first use
   // and named directory + "/" + load time stamp + "_kiv_debug" ... + ".txt"), or for the test,
   // time and trace channels by default the very stream of the debug channel. A file that cannot
-  // be created gives a stream that drops its text. Standard output outside 0 to 3.
+  // be created gives a stream in a failed state that drops its text. A file that refuses text
+  // later (a full disk) loses those lines, counted by lostLines, and takes the next line once
+  // writing works again, after a line "[kiv] N lines lost here: writing to this file failed".
+  // Text reaches a file when the writer flushes (std::endl, std::flush; '\n' alone does not),
+  // when 4 KiB have gathered, and at the latest when the library is unloaded at a normal end of
+  // the process; a process that ends abnormally loses what was not flushed. Standard output
+  // outside 0 to 3.
   std::ostream& out(Action action);
+
+  // The number of lines that the channel's file lost because writing to it failed; 0 when the
+  // channel writes to standard output or its file was not opened yet.
+  std::uint64_t lostLines(Action action) const;
 
   // The configured output directory as given, or "" (the current working directory).
   const char* directory() const;
 
 private:
   // Takes ownership of config; without one it reads the file that ZEP_KIV_CONFIG names.
-  explicit DebugManager(const ConfigurationFile* config = 0);
+  explicit DebugManager(const detail::ConfigurationFile* config = 0);
 
   DebugManager_impl* m_impl;
 };
+
+// A level query for one call site on a hot path, made through the macros below. The first call
+// asks DebugManager like debugLevel(scope) (testLevel, traceLevel) and keeps the answer; later
+// calls answer with one load and compare for as long as no level setter has run and no reading of
+// the configuration file has changed it, and ask anew after that. While the configuration file is
+// read again before every query ("dynamic_configuration = 1"), every call asks anew. Safe on any
+// number of threads at once.
+//
+//   if (KIV_DEBUG_LEVEL("Solver::CG") >= 2) Core::Debug::debugStream() << ... << std::endl;
+class KIV_API LevelSite {
+public:
+  // channel is DebugAction, TestAction or TraceAction (any other value asks the debug channel);
+  // scope must stay valid and unchanged while the site lives.
+  constexpr LevelSite(DebugManager::Action channel, const char* scope) noexcept
+      : m_channel(channel), m_scope(scope), m_cached(0) {}
+
+  int level() const {
+    const std::uint64_t cached = m_cached.load(std::memory_order_acquire);
+    if ((cached >> 32) == s_generation.load(std::memory_order_acquire)) {
+      return static_cast<std::int32_t>(static_cast<std::uint32_t>(cached));
+    }
+    return refresh();
+  }
+
+private:
+  friend class DebugManager_impl;
+
+  int refresh() const;
+
+  // The count of changes to the levels, with the top bit set while the configuration file is
+  // read again before every query, which no cached stamp can then match.
+  static std::atomic<std::uint64_t> s_generation;
+
+  DebugManager::Action m_channel;
+  const char* m_scope;
+  // The stamp of the answer (the count it was taken at) above its level.
+  mutable std::atomic<std::uint64_t> m_cached;
+};
+
+// The level of a scope named by a string literal, on the debug, test or trace channel, asked
+// once per call site and kept while nothing changes (see LevelSite).
+#define KIV_DEBUG_LEVEL(scope) KIV_LEVEL_AT_SITE_(::KIV::DebugManager::DebugAction, scope)
+#define KIV_TEST_LEVEL(scope) KIV_LEVEL_AT_SITE_(::KIV::DebugManager::TestAction, scope)
+#define KIV_TRACE_LEVEL(scope) KIV_LEVEL_AT_SITE_(::KIV::DebugManager::TraceAction, scope)
+
+// The "" around the scope admit a string literal only, which lives as long as the site.
+#define KIV_LEVEL_AT_SITE_(channel, scope)                            \
+  ([]() -> int {                                                      \
+    static const ::KIV::LevelSite kivLevelSite(channel, "" scope ""); \
+    return kivLevelSite.level();                                      \
+  }())
 
 namespace Core {
 

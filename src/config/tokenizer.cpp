@@ -1,6 +1,6 @@
 #include "config/tokenizer.h"
 
-namespace KIV {
+namespace KIV::detail {
 
 namespace {
 
@@ -25,8 +25,6 @@ void emit(const ByteTable& table, const std::string& storage, std::size_t start,
 }
 
 }  // namespace
-
-namespace detail {
 
 Tokenizer::Tokenizer(std::string_view separators, std::string_view quotes,
                      std::string_view comments) {
@@ -69,14 +67,12 @@ void Tokenizer::split(std::string_view text, std::string& storage,
   }
 }
 
-}  // namespace detail
-
 void tokenize(const std::string& text, std::vector<std::string>& tokens,
               const std::string& separators, const std::string& quotes,
               const std::string& comments) {
   std::string storage;
   std::vector<std::string_view> views;
-  detail::Tokenizer(separators, quotes, comments).split(text, storage, views);
+  Tokenizer(separators, quotes, comments).split(text, storage, views);
   tokens.insert(tokens.end(), views.begin(), views.end());
 }
 
@@ -88,4 +84,4 @@ std::string trimRight(const std::string& text, const char* set) {
   return text.substr(0, tableOf(set).skipBack(text, kMember));
 }
 
-}  // namespace KIV
+}  // namespace KIV::detail

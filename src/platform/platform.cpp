@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include "platform/read_to_end.h"
+
 #include <cstdlib>
 #include <ctime>
 

@@ -40,6 +40,14 @@ std::filesystem::path nativePath(const std::string& path);
 // Removes a file at the path that statPath resolves; true on success.
 bool removeFile(const std::string& path);
 
+// Replaces bytes by the whole content of a regular file of at most limit bytes. The name's bytes
+// go unchanged to the platform's narrow-character opening (the active code page on Windows), and
+// other processes may read, write, rename or remove the file meanwhile. False, and bytes empty,
+// when the file cannot be opened or read, or is not a regular file (a directory, device or pipe:
+// nothing waits for a writer), or holds more than limit bytes; nothing beyond limit + 1 bytes is
+// allocated. Capacity that bytes already has is reused.
+bool readRegularFile(const std::string& path, std::size_t limit, std::string& bytes);
+
 // Host name from the socket layer; false when it cannot tell.
 bool hostName(std::string& name);
 

@@ -5,6 +5,7 @@
 
 #include "input.h"
 #include "output.h"
+#include "platform/platform.h"
 #include "progress.h"
 #include "shown_text.h"
 
@@ -83,7 +84,7 @@ private:
 
 bool rereads(const std::string& text) {
   std::istringstream in(text);
-  const ConfigurationFile config(in);
+  const detail::ConfigurationFile config(in);
   int dynamic = 0;
   return config.getValue("", "dynamic_configuration", dynamic) && dynamic == 1;
 }
@@ -131,9 +132,17 @@ int check(const CheckOptions& options) {
 }  // namespace
 
 std::string whyIgnored(const std::string& file) {
+  // The library reads a regular file only, and not a longer one than this.
+  const Platform::FileKind kind = Platform::fileKind(file);
+  if (kind == Platform::FileKind::Directory) return "is a directory";
+  if (kind == Platform::FileKind::Other) return "is not a regular file";
   std::string text;
   try {
-    text = InputFile(file).readAll();
+    InputFile input(file);
+    if (input.size() > detail::kMaxConfigurationBytes)
+      return "is longer than " + std::to_string(detail::kMaxConfigurationBytes >> 20) +
+             " MiB, the most the library reads";
+    text = input.readAll();
   } catch (const InputFailure& e) {
     // The message names the file first; here it stands beside the name already.
     const std::string message = e.what();
