@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace KIV::Test {
 namespace {
 
@@ -100,7 +104,7 @@ TEST_F(Config, ShowSaysWhenTheFileIsIgnoredAndWhy) {
   struct Case {
     std::string file, line;
   };
-  const std::vector<Case> cases{
+  std::vector<Case> cases{
       {"good.cfg", "configuration file: good.cfg\n"},
       {"missing.cfg", "configuration file: missing.cfg (ignored: "},
       {"folder", "configuration file: folder (ignored: is a directory)\n"},
@@ -108,6 +112,11 @@ TEST_F(Config, ShowSaysWhenTheFileIsIgnoredAndWhy) {
        "configuration file: bad.cfg (ignored: the library rejects line 2; kiv config check "
        "bad.cfg says why)\n"},
   };
+#ifndef _WIN32
+  // Neither the library nor the tool opens a FIFO, which would block until a writer came.
+  ASSERT_EQ(::mkfifo((m_directory.path() / "fifo").c_str(), 0600), 0);
+  cases.push_back({"fifo", "configuration file: fifo (ignored: is not a regular file)\n"});
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const Run run = kiv({"config", "show"}, "", {{"ZEP_KIV_CONFIG", c.file}});
