@@ -22,5 +22,7 @@ cmake --build "$build/add-subdirectory"
 "$build/add-subdirectory/kiv_add_subdirectory"
 
 echo "== kiv demo"
+# The tool's manual page is part of the package.
+test -f "$prefix/share/man/man1/kiv.1" || { echo "kiv.1 is not installed" >&2; exit 1; }
 # The time channel on, so that the tour's timer reports.
 ZEP_KIV_TIME=0 "$prefix/bin/kiv" demo
