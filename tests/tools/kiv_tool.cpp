@@ -84,10 +84,11 @@ HeldFifo::HeldFifo(const std::filesystem::path& path, std::string bytes) : m_pat
 
 HeldFifo::~HeldFifo() {
   m_release.set_value();
-  // A writer still waiting for a reader is let through by one.
+  // A writer still waiting for a reader (the tool never opened the FIFO) is let through by one
+  // that comes and goes at once: its writes then fail instead of filling a pipe nobody reads.
   const int reader = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK);
-  m_writer.join();
   if (reader >= 0) ::close(reader);
+  m_writer.join();
 }
 #endif
 
