@@ -3,7 +3,7 @@
 option(KIV_WERROR "Treat compiler warnings as errors" OFF)
 add_library(kiv_warnings INTERFACE)
 target_compile_options(kiv_warnings INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow
+  -Wall -Wextra -Wpedantic -Wconversion -Wshadow
   $<$<BOOL:${KIV_WERROR}>:-Werror>)
 
 # Sanitizer builds: KIV_SANITIZE is a comma list handed to -fsanitize (address,undefined ...).
