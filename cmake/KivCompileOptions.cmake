@@ -1,10 +1,17 @@
-# Warnings: every target of the project links kiv_warnings, so that a consumer who adds the
-# project with add_subdirectory gets none of them. KIV_WERROR turns them into errors (CI).
+# Warnings: every target of the project links kiv_warnings (test code kiv_test_warnings), so that
+# a consumer who adds the project with add_subdirectory gets none of them. KIV_WERROR turns them
+# into errors (CI).
 option(KIV_WERROR "Treat compiler warnings as errors" OFF)
+set(kiv_warning_options -Wall -Wextra -Wpedantic -Wconversion -Wshadow
+    $<$<BOOL:${KIV_WERROR}>:-Werror>)
 add_library(kiv_warnings INTERFACE)
-target_compile_options(kiv_warnings INTERFACE
-  -Wall -Wextra -Wpedantic -Wconversion -Wshadow
-  $<$<BOOL:${KIV_WERROR}>:-Werror>)
+target_compile_options(kiv_warnings INTERFACE ${kiv_warning_options})
+# Test code (unit tests, their programs, fuzz targets) indexes its fixtures with int throughout.
+# clang's -Wconversion includes changes of signedness, gcc's does not; test code is held to gcc's
+# rule on both compilers, the library, the tool and the benchmarks to clang's.
+add_library(kiv_test_warnings INTERFACE)
+target_compile_options(kiv_test_warnings INTERFACE ${kiv_warning_options}
+  $<$<CXX_COMPILER_ID:Clang>:-Wno-sign-conversion>)
 
 # Sanitizer builds: KIV_SANITIZE is a comma list handed to -fsanitize (address,undefined ...).
 # They instrument every target, the test programs too, so they stay global.

@@ -5,8 +5,10 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config python3
-  libgtest-dev libbenchmark-dev
+  libgtest-dev googletest libbenchmark-dev
   g++-mingw-w64-x86-64 wine64
+  g++-aarch64-linux-gnu qemu-user
+  clang-format clang-tidy
   libeigen3-dev libnanoflann-dev libicu-dev libcli11-dev
   clang libclang-rt-14-dev
   doxygen graphviz lintian dpkg-dev file man-db

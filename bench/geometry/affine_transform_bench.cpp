@@ -35,9 +35,10 @@ Eigen::Affine3d eigenTransform() {
 // Runs step over n points of type T (the benchmark's argument) once per iteration.
 template <typename T, class Step>
 void measure(benchmark::State& state, Step step) {
-  const std::size_t n = state.range(0);
+  const auto n = static_cast<std::size_t>(state.range(0));
   std::vector<T> data(3 * n);
-  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<T>((i % 1000) * 0.01 - 5.0);
+  for (std::size_t i = 0; i < data.size(); ++i)
+    data[i] = static_cast<T>(static_cast<double>(i % 1000) * 0.01 - 5.0);
   for (auto _ : state) {
     step(data);
     benchmark::DoNotOptimize(data.data());
@@ -91,7 +92,7 @@ void eigenColumn(benchmark::State& state) {
 
 template <typename T, bool Translate>
 void copy(benchmark::State& state) {
-  std::vector<T> target(3 * state.range(0));
+  std::vector<T> target(3 * static_cast<std::size_t>(state.range(0)));
   measure<T>(state, [&](std::vector<T>& data) {
     std::memcpy(target.data(), data.data(), data.size() * sizeof(T));
     benchmark::DoNotOptimize(target.data());

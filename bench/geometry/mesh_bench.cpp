@@ -26,7 +26,7 @@ std::vector<double> randomCloud(std::size_t n, unsigned seed) {
 void shufflePoints(std::vector<double>& coords, std::mt19937_64& random) {
   for (std::size_t i = coords.size() / 3; i > 1; --i) {
     const std::size_t j = std::uniform_int_distribution<std::size_t>(0, i - 1)(random);
-    for (int k = 0; k < 3; ++k) std::swap(coords[3 * (i - 1) + k], coords[3 * j + k]);
+    for (std::size_t k = 0; k < 3; ++k) std::swap(coords[3 * (i - 1) + k], coords[3 * j + k]);
   }
 }
 
@@ -44,18 +44,20 @@ struct CoincidentSets {
     const double h = 1.0 / static_cast<double>(nx - 1);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const auto randomPoint = [&](std::vector<double>& set) {
-      set.insert(set.end(),
-                 {unit(random), unit(random) * (ny - 1) * h, unit(random) * (nz - 1) * h});
+      set.insert(set.end(), {unit(random), unit(random) * static_cast<double>(ny - 1) * h,
+                             unit(random) * static_cast<double>(nz - 1) * h});
     };
     // The corners fix the box, so that the tolerance is 1e-5 along x, the widest axis.
     for (std::vector<double>* set : {&one, &two}) {
-      set->insert(set->end(), {0, 0, 0, 1, (ny - 1) * h, (nz - 1) * h});
+      set->insert(set->end(),
+                  {0, 0, 0, 1, static_cast<double>(ny - 1) * h, static_cast<double>(nz - 1) * h});
     }
     for (std::size_t i = 0; i < nx; ++i) {
       for (std::size_t j = 0; j < ny; ++j) {
         for (std::size_t k = 0; k < nz; ++k) {
           if (grid) {
-            one.insert(one.end(), {i * h, j * h, k * h});
+            one.insert(one.end(), {static_cast<double>(i) * h, static_cast<double>(j) * h,
+                                   static_cast<double>(k) * h});
           } else {
             randomPoint(one);
           }
@@ -95,7 +97,7 @@ int compareZ(const void* left, const void* right) {
 }
 
 void orderKiv(benchmark::State& state) {
-  std::vector<double> coords = randomCloud(state.range(0), 1);
+  std::vector<double> coords = randomCloud(static_cast<std::size_t>(state.range(0)), 1);
   std::vector<int> order;
   for (auto _ : state) {
     orderVertices(coords.size() / 3, coords.data(), 2, order);
@@ -104,7 +106,7 @@ void orderKiv(benchmark::State& state) {
 }
 
 void orderQsort(benchmark::State& state) {
-  std::vector<double> coords = randomCloud(state.range(0), 1);
+  std::vector<double> coords = randomCloud(static_cast<std::size_t>(state.range(0)), 1);
   std::vector<int> order(coords.size() / 3);
   for (auto _ : state) {
     std::iota(order.begin(), order.end(), 0);
@@ -115,7 +117,7 @@ void orderQsort(benchmark::State& state) {
 }
 
 void orderStdSort(benchmark::State& state) {
-  std::vector<double> coords = randomCloud(state.range(0), 1);
+  std::vector<double> coords = randomCloud(static_cast<std::size_t>(state.range(0)), 1);
   std::vector<int> order(coords.size() / 3);
   const double* c = coords.data();
   for (auto _ : state) {
@@ -141,7 +143,7 @@ using KdTree =
     nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, Cloud>, Cloud, 3, int>;
 
 void identifyKiv(benchmark::State& state) {
-  CoincidentSets sets(state.range(0), state.range(1) != 0);
+  CoincidentSets sets(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   std::vector<int> map;
   int matched = 0;
   const int n = static_cast<int>(state.range(0));
@@ -153,7 +155,7 @@ void identifyKiv(benchmark::State& state) {
 }
 
 void identifyKdTree(benchmark::State& state) {
-  CoincidentSets sets(state.range(0), state.range(1) != 0);
+  CoincidentSets sets(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   std::vector<int> map;
   int matched = 0;
   const double tol2 = sets.tol * sets.tol;
@@ -177,9 +179,9 @@ void identifyKdTree(benchmark::State& state) {
 
 // The floor of the plane sweep: sorting both sets along its axis.
 void identifyTwoSorts(benchmark::State& state) {
-  CoincidentSets sets(state.range(0), state.range(1) != 0);
+  CoincidentSets sets(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   std::vector<int> order1, order2;
-  const std::size_t n = state.range(0);
+  const auto n = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) {
     orderVertices(n, sets.one.data(), 0, order1);
     orderVertices(n, sets.two.data(), 0, order2);
@@ -190,7 +192,7 @@ void identifyTwoSorts(benchmark::State& state) {
 // ---- matchVertices ----
 
 void matchKiv(benchmark::State& state) {
-  MovedSets sets(state.range(0));
+  MovedSets sets(static_cast<std::size_t>(state.range(0)));
   double reference[3] = {0, 0, 0};
   std::vector<int> map;
   const int n = static_cast<int>(state.range(0));
@@ -203,7 +205,7 @@ void matchKiv(benchmark::State& state) {
 
 // The nearest vertex of set 2 for each vertex of set 1, within the same radius and not taken.
 void matchKdTree(benchmark::State& state) {
-  MovedSets sets(state.range(0));
+  MovedSets sets(static_cast<std::size_t>(state.range(0)));
   std::vector<int> map;
   std::vector<char> taken;
   const double radius = 1.05 * 1e-3;
@@ -216,11 +218,11 @@ void matchKdTree(benchmark::State& state) {
       int nearest = -1;
       double d2 = 0;
       if (tree.knnSearch(&sets.one[3 * i], 1, &nearest, &d2) != 1 || d2 > radius * radius ||
-          taken[nearest]) {
+          taken[static_cast<std::size_t>(nearest)]) {
         state.SkipWithError("not matched");
         break;
       }
-      taken[nearest] = 1;
+      taken[static_cast<std::size_t>(nearest)] = 1;
       map[i] = nearest;
     }
     benchmark::DoNotOptimize(map.data());

@@ -51,8 +51,7 @@ void run(benchmark::State& state, TextKind kind, std::size_t patternSize, const 
       break;
     }
   }
-  state.SetBytesProcessed(
-      static_cast<std::int64_t>(state.iterations() * (w.position + patternSize)));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(w.position + patternSize));
 }
 
 std::size_t orSize(bool found, std::size_t position, const SearchWorkload& w) {
@@ -127,7 +126,7 @@ const std::pair<const char*, MakeSearch> kImplementations[] = {
 
 bool registerAll() {
   for (TextKind kind : {TextKind::English, TextKind::Dna}) {
-    for (std::size_t patternSize : {4, 16, 64}) {
+    for (const std::size_t patternSize : {4u, 16u, 64u}) {
       for (const auto& [name, make] : kImplementations) {
         const std::string label = std::string("search/") + name + "/" + KIV::Bench::nameOf(kind) +
                                   "/" + std::to_string(patternSize);

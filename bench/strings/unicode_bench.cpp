@@ -52,7 +52,7 @@ std::vector<uint32_t> words(size_t count, uint32_t (*pick)(std::mt19937&), bool 
 }
 
 uint32_t asciiLetter(std::mt19937& engine) {
-  return 'a' + engine() % 26;
+  return static_cast<uint32_t>('a' + engine() % 26);
 }
 
 // About one letter in ten accented, as in French or German: 82% of the UTF-8 bytes are ASCII.
@@ -62,7 +62,7 @@ uint32_t europeanLetter(std::mt19937& engine) {
 }
 
 uint32_t cjkLetter(std::mt19937& engine) {
-  return 0x4E00 + engine() % 0x5200;
+  return static_cast<uint32_t>(0x4E00 + engine() % 0x5200);
 }
 
 // Latin, Cyrillic, CJK and emoji in the same text, so that every length of sequence follows
@@ -70,12 +70,12 @@ uint32_t cjkLetter(std::mt19937& engine) {
 uint32_t mixedLetter(std::mt19937& engine) {
   switch (engine() % 10) {
     case 0:
-      return 0x0410 + engine() % 0x40;
+      return static_cast<uint32_t>(0x0410 + engine() % 0x40);
     case 1:
       return cjkLetter(engine);
     case 2:
     case 3:
-      return 0x1F600 + engine() % 0x50;
+      return static_cast<uint32_t>(0x1F600 + engine() % 0x50);
     default:
       return asciiLetter(engine);
   }
@@ -111,7 +111,7 @@ WideString wideOf(const std::string& utf8) {
   u_strFromUTF8(reinterpret_cast<UChar*>(wide.data()), static_cast<int32_t>(wide.size()), &units,
                 utf8.data(), static_cast<int32_t>(utf8.size()), &status);
   check(status);
-  wide.resize(units);
+  wide.resize(static_cast<size_t>(units));
   return wide;
 }
 
@@ -176,6 +176,8 @@ std::unique_ptr<T[]> uninitialised(size_t count) {
 class Iconv {
 public:
   Iconv(const char* to, const char* from) : m_converter(iconv_open(to, from)) {
+    // iconv_open's value for failure.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (m_converter == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open");
   }
   ~Iconv() { iconv_close(m_converter); }
@@ -244,11 +246,11 @@ struct Case {
 
 // Registers run, and one more conversion by `once` for its peak memory beyond the output.
 void add(const std::string& family, const std::string& implementation, const Input& input,
-         const Case& c, Run run, std::function<void()> once = {}) {
+         const Case& c, const Run& run, const std::function<void()>& once = {}) {
   const std::string name = family + "/" + implementation + "/" + input.name;
   benchmark::RegisterBenchmark(name.c_str(), [run, c, once](benchmark::State& state) {
     run(state);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(c.bytes));
     if (once) {
       state.counters["extra_per_cp"] = (peakGrowth(once) - static_cast<double>(c.outputBytes)) /
                                        static_cast<double>(c.codePoints);
@@ -257,7 +259,7 @@ void add(const std::string& family, const std::string& implementation, const Inp
 }
 
 // Runs once() in every iteration.
-Run repeat(std::function<void()> once) {
+Run repeat(const std::function<void()>& once) {
   return [once](benchmark::State& state) {
     for (auto _ : state) once();
   };
@@ -393,6 +395,9 @@ std::string realText(const char* path, const char* encoding) {
 
 }  // namespace
 
+// Setting up the peers (ICU, iconv) and reading the word lists can throw; a run without them
+// cannot start, so ending the program then is right.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
   static std::vector<Input> inputs = {
       makeInput("ascii", asciiLetter, true),

@@ -33,9 +33,7 @@ void classify(std::string_view& section, std::string& storage, ConfigurationLine
   static const Tokenizer tokenizer("= ", "\"'", "#;");
   line.tokens.clear();
   const std::string_view body = trimmed(withoutComment(line.text));
-  if (body.empty()) {
-    line.kind = ConfigurationLine::Kind::kIgnored;
-  } else if (body.front() == '[') {
+  if (!body.empty() && body.front() == '[') {
     line.kind = ConfigurationLine::Kind::kSection;
     section = sectionName(body);
   } else if (body.find('=') != std::string_view::npos) {

@@ -37,7 +37,7 @@ struct BoundingBox {
   // Coordinates that are not numbers fail both tests and leave the box as it is.
   void include(int n, const double* coords) {
     for (int i = 0; i < n; ++i) {
-      for (int k = 0; k < 3; ++k) {
+      for (std::size_t k = 0; k < 3; ++k) {
         const double x = coords[3 * static_cast<std::size_t>(i) + k];
         if (x > max[k]) max[k] = x;
         if (x < min[k]) min[k] = x;
@@ -135,7 +135,7 @@ private:
       if (p + kLookAhead < m_set1.n) Geometry::prefetch(m_set1.point(p + kLookAhead));
       const std::ptrdiff_t r = m_window.nearest(m_set1.point(p));
       if (r >= 0) {
-        map[m_set1.order[p]] = m_set2.order[r];
+        map[static_cast<std::size_t>(m_set1.order[p])] = m_set2.order[r];
         ++matched;
       }
     }
@@ -201,7 +201,8 @@ void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coo
     text.out() << "Number of matched points = " << nMatched << std::endl;
   }
   if (report.level >= 1 && N1 > 0) {
-    for (int i = 0; i < N1; ++i) text.out() << i << " -> " << map[i] << std::endl;
+    for (int i = 0; i < N1; ++i)
+      text.out() << i << " -> " << map[static_cast<std::size_t>(i)] << std::endl;
   }
 }
 

@@ -22,7 +22,8 @@ void KeySort::sortSmall(int* order) {
 void KeySort::sortByDigits(std::uint32_t* counts, int* order) {
   std::vector<int> passes;
   for (int pass = 0; pass < kPasses; ++pass) {
-    if (counts[pass * kBuckets + digit(m_keys[0], pass)] != m_n) passes.push_back(pass);
+    if (counts[static_cast<std::size_t>(pass) * kBuckets + digit(m_keys[0], pass)] != m_n)
+      passes.push_back(pass);
   }
   if (passes.empty()) {
     std::iota(order, order + m_n, 0);
@@ -36,7 +37,7 @@ void KeySort::sortByDigits(std::uint32_t* counts, int* order) {
   std::uint64_t* from = m_keys.get();
   std::uint64_t* to = m_scratch.get();
   for (int pass : passes) {
-    std::uint32_t* next = &counts[pass * kBuckets];
+    std::uint32_t* next = &counts[static_cast<std::size_t>(pass) * kBuckets];
     std::uint32_t start = 0;
     for (std::size_t b = 0; b < kBuckets; ++b) start += std::exchange(next[b], start);
     if (indexFrom == nullptr) {

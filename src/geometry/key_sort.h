@@ -70,7 +70,8 @@ KeySort::KeySort(std::size_t n, KeyOf keyOf, int* order)
     for (std::size_t i = 0; i < n; ++i) {
       const std::uint64_t key = sortKey(keyOf(i));
       m_keys[i] = key;
-      for (int pass = 0; pass < kPasses; ++pass) ++counts[pass * kBuckets + digit(key, pass)];
+      for (int pass = 0; pass < kPasses; ++pass)
+        ++counts[static_cast<std::size_t>(pass) * kBuckets + digit(key, pass)];
     }
     sortByDigits(counts.get(), order);
   }

@@ -72,7 +72,7 @@ bool MeshAlgorithms::matchVertices(int n, double* coords1, double* coords2, doub
       map.clear();
       return false;
     }
-    map[i] = b.index[chosen];
+    map[static_cast<std::size_t>(i)] = b.index[chosen];
     b.index[chosen] = -1;
   }
   return true;

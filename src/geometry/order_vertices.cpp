@@ -51,7 +51,7 @@ Geometry::KeySort Geometry::orderVerticesKeyed(std::size_t n, const double* coor
   }
   order.resize(n);
   // Indexed from coords itself: an empty set may come with a null pointer.
-  const std::size_t offset = coordinateOffset(axis);
+  const auto offset = static_cast<std::size_t>(coordinateOffset(axis));
   KeySort sort(
       n, [coords, offset](std::size_t i) { return coords[3 * i + offset]; }, order.data());
   if (text) writeOrderedPoints(text.out(), coords, axis, order);

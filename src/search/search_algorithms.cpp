@@ -16,9 +16,10 @@ BasicScanner::BasicScanner(const char* pattern, std::size_t length, bool increme
 
 BasicScanner::BasicScanner(const BasicScanner& other) : m_impl(new Scanner_impl(*other.m_impl)) {}
 
+// The copy is complete before the old state goes, so self-assignment and a failed allocation both
+// leave this scanner as it was.
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
 BasicScanner& BasicScanner::operator=(const BasicScanner& other) {
-  // The copy is complete before the old state goes, so self-assignment and a failed allocation
-  // both leave this scanner as it was.
   std::unique_ptr<Scanner_impl> copy(new Scanner_impl(*other.m_impl));
   delete m_impl;
   m_impl = copy.release();

@@ -51,7 +51,7 @@ __m128i asBytes(const WideChar* p, uint32_t& nonAscii) {
 __m128i asBytes(const uint32_t* p, uint32_t& nonAscii) {
   __m128i v[4];
   __m128i ascii[4];
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     v[i] = _mm_and_si128(load(p + 4 * i), _mm_set1_epi32(0x7F));
     ascii[i] = _mm_cmpeq_epi32(_mm_andnot_si128(_mm_set1_epi32(0x7F), load(p + 4 * i)),
                                _mm_setzero_si128());

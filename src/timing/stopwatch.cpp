@@ -55,7 +55,7 @@ Stopwatch::~Stopwatch() {
 Stopwatch::Stopwatch(const Stopwatch& other) : m_impl(new Stopwatch_impl(*other.m_impl)) {}
 
 Stopwatch& Stopwatch::operator=(const Stopwatch& other) {
-  *m_impl = *other.m_impl;
+  if (this != &other) *m_impl = *other.m_impl;
   return *this;
 }
 

@@ -33,7 +33,8 @@ TEST(Concurrency, EveryAnswerIsOneThatAVersionOfTheFileGivesAndReportsNeverSplic
 
   Scenario s("kiv_concurrency_probe");
   s.config(kFirstVersion);
-  const ChildResult r = s.run({"stress", s.configPath(), "2000"}, std::chrono::milliseconds(240000));
+  const ChildResult r =
+      s.run({"stress", s.configPath(), "2000"}, std::chrono::milliseconds(240000));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.output, "ok\n");
   EXPECT_EQ(s.files(), (std::vector<std::string>{"<stamp>_kiv_debug.txt", "<stamp>_kiv_test.txt"}));

@@ -141,7 +141,7 @@ TEST(SimdLevels, DamagedTextsAsThePlainLevel) {
       WideString units;
       for (unsigned char b : utf8)
         units += static_cast<KIV::WideChar>(b | (engine() % 4 == 0 ? 0xD800 : 0));
-      for (unsigned damage = engine() % 3; damage > 0; --damage) {
+      for (auto damage = static_cast<unsigned>(engine() % 3); damage > 0; --damage) {
         utf8[engine() % utf8.size()] = static_cast<char>(engine() % 256);
       }
       utf8.resize(1 + engine() % utf8.size());

@@ -22,6 +22,8 @@ static_assert(sizeof(UChar) == sizeof(KIV::WideChar), "ICU's units are 16-bit UT
 
 std::string iconvConvert(const char* to, const char* from, const std::string& input) {
   iconv_t converter = iconv_open(to, from);
+  // iconv_open's value for failure.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (converter == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open");
   std::string output(4 * input.size() + 4, '\0');
   char* in = const_cast<char*>(input.data());
@@ -96,7 +98,7 @@ std::string randomStrictUTF8(std::mt19937& engine) {
       for (uint32_t pick = below(engine, total); pick >= weights[range]; ++range)
         pick -= weights[range];
     }
-    c = ranges[range][0] + engine() % (ranges[range][1] - ranges[range][0] + 1);
+    c = ranges[range][0] + below(engine, ranges[range][1] - ranges[range][0] + 1);
   }
   // iconv, not the test's own encoder, writes the UTF-8 that the library reads.
   std::string utf32;

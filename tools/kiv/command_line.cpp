@@ -92,6 +92,7 @@ int runTool(CLI::App& tool, const std::string& version, const std::vector<Comman
   addVersionFlags(tool, version);
   std::vector<std::string> arguments = Platform::commandLineArguments(argc, argv);
   std::vector<char*> pointers;
+  pointers.reserve(arguments.size());
   for (std::string& argument : arguments) pointers.push_back(argument.data());
   const int status =
       parseAndRun(tool, commands, static_cast<int>(pointers.size()), pointers.data());

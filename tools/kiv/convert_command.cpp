@@ -56,7 +56,7 @@ struct ConvertOptions {
 // piece by piece through UnicodeString, which holds four bytes per character: pieces keep that
 // small and in cache, and a failing piece is small enough to search for the exact place of its
 // fault. Pieces never hold a zero character (the library's views end there).
-constexpr std::size_t kPieceSize = 64 * 1024;
+constexpr std::size_t kPieceSize = std::size_t{64} * 1024;
 
 std::size_t unitSize(Encoding encoding) {
   return encoding == Encoding::Utf16le ? 2 : 1;

@@ -2,6 +2,9 @@
 #include "command_line.h"
 #include "commands.h"
 
+// Only the set-up of the options can throw past runTool, and only for a fault in their definitions:
+// ending the program then is right.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
   using namespace KIV::Tool;
   CLI::App tool(
