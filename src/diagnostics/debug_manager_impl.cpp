@@ -92,7 +92,7 @@ int DebugManager_impl::lookupLevel(std::string_view scope, DebugManager::Action 
   if (m_config != nullptr) {
     const std::shared_ptr<const detail::ConfigurationValues> values = m_config->values();
     detail::findInCandidateScopes(scope, [&](std::string_view candidate) {
-      const std::string* text = values->find(candidate, channel);
+      const std::string_view* text = values->find(candidate, channel);
       if (text != nullptr) detail::extractInteger(*text, level);
       return text != nullptr;
     });
