@@ -70,7 +70,8 @@ cmake -S examples/link-check -B "$work/link-check" -G Ninja >/dev/null
 cmake --build "$work/link-check" >/dev/null
 "$work/link-check/kiv_link_check"
 # pkg-config, as a Makefile user builds.
-g++ -std=c++17 examples/link-check/main.cpp -o "$work/link-check-pc" $(pkg-config --cflags --libs kiv-core)
+g++ -std=c++17 -DKIV_PACKAGE_VERSION="\"$(pkg-config --modversion kiv-core)\"" examples/link-check/main.cpp \
+  -o "$work/link-check-pc" $(pkg-config --cflags --libs kiv-core)
 "$work/link-check-pc" >/dev/null
 
 shown=$(kiv --version)

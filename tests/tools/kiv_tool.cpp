@@ -41,7 +41,9 @@ KivTool::Run KivTool::start(std::vector<std::string> redirected,
                             const std::vector<std::pair<std::string, std::string>>& environment) {
   const std::string in = file(".stdin", input);
   const std::string err = m_directory.file(".stderr");
-  redirected.insert(redirected.end(), {in, err, siblingProgram("kiv")});
+  redirected.insert(redirected.end(), {in, err});
+  const std::vector<std::string> command = programCommand(siblingProgram("kiv"));
+  redirected.insert(redirected.end(), command.begin(), command.end());
   redirected.insert(redirected.end(), arguments.begin(), arguments.end());
   ChildOptions options;
   options.environment = environment;
