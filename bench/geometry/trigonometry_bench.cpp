@@ -4,6 +4,8 @@
 // points in the unit square and of coordinates of any size.
 #include "geometry/trigonometry.h"
 
+#include "geometry/random_doubles.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,39 +16,15 @@
 
 namespace {
 
-constexpr std::size_t kCount = 4096;
+// Enough arguments that the few the first stage cannot decide (some in 10^5) weigh in as often as
+// they do in use.
+constexpr std::size_t kCount = 1 << 16;
 constexpr double kPi = 3.141592653589793;
-
-class Generator {
-public:
-  std::uint64_t next() {
-    m_state += 0x9E3779B97F4A7C15u;
-    std::uint64_t z = m_state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-  }
-  double uniform(double low, double high) {
-    return low + (high - low) * (static_cast<double>(next() >> 11) * 0x1p-53);
-  }
-  // A random significand and sign with a binary exponent in [low, high].
-  double withExponent(int low, int high) {
-    const auto exponent =
-        static_cast<std::uint64_t>(1023 + low + static_cast<int>(next() % (high - low + 1)));
-    const std::uint64_t bits = (next() & 0x800FFFFFFFFFFFFFu) | (exponent << 52);
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-  }
-
-private:
-  std::uint64_t m_state = 20240607;
-};
 
 enum class Angles { kSmall, kTurn, kTenTurns, kDegrees, kFar };
 
 std::vector<double> angles(Angles kind) {
-  Generator g;
+  KIV::Test::RandomDoubles g(20240607);
   std::vector<double> v(kCount);
   for (std::size_t i = 0; i < kCount; ++i) {
     switch (kind) {
@@ -85,7 +63,7 @@ enum class Points { kUnitSquare, kAnySize };
 
 template <double (*F)(double, double)>
 void twoArguments(benchmark::State& state, Points kind) {
-  Generator g;
+  KIV::Test::RandomDoubles g(20240607);
   std::vector<double> y(kCount), x(kCount);
   for (std::size_t i = 0; i < kCount; ++i) {
     y[i] = kind == Points::kUnitSquare ? g.uniform(-1, 1) : g.withExponent(-30, 30);

@@ -1,5 +1,6 @@
 #include "geometry/affine_transform_impl.h"
 
+#include "geometry/square_root.h"
 #include "geometry/trigonometry.h"
 
 #include <cmath>
@@ -20,7 +21,7 @@ double dot(const double* u, const double* v) {
 }
 
 double length(const double* v) {
-  return std::sqrt(dot(v, v));
+  return detail::correctlyRoundedSqrt(dot(v, v));
 }
 
 void difference(const double* a, const double* b, double* out) {

@@ -41,7 +41,7 @@ QuarterTurns reduceQuarterTurns(double x, int limbs, std::uint32_t* fraction) {
   for (int q = 0; q < limbs; ++q) window[q] = twoOverPiBits(e - 1 + 32 * q);
   const auto mLow = static_cast<std::uint32_t>(m);
   const auto mHigh = static_cast<std::uint32_t>(m >> 32);
-  std::uint32_t product[kMostReductionLimbs];
+  std::uint32_t product[kMostReductionLimbs] = {};
   std::uint64_t carry = 0;
   for (int q = limbs - 1; q >= 0; --q) {
     const std::uint64_t t = std::uint64_t{window[q]} * mLow + carry;

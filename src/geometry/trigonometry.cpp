@@ -5,7 +5,6 @@
 #include "geometry/trigonometry_tables.h"
 #include "geometry/wide_float.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -25,10 +24,10 @@ constexpr double kCosineIsOne = 0x1p-27;
 constexpr double kPartsReductionLimit = 0x1p23;
 constexpr int kFirstStageReductionLimbs = 8;
 
-// Bounds of the first stage's relative error, four times the worst case of its analysis
-// (2^-70), so that rounding the bound's own terms cannot let a value escape.
+// Bounds of the first stage's relative error: twice the worst case of its analysis (2^-70), the
+// margin covering the rounding of the bound's own terms in the test that uses it.
 constexpr double kSineCosineError = 0x1p-69;
-constexpr double kArcTangentError = 0x1p-68;
+constexpr double kArcTangentError = 0x1p-69;
 
 // Taylor coefficients of sin z - z and cos z - 1 for |z| <= 1/1024 and of atan t - t for
 // |t| <= 1/512; the terms left out stay below 2^-80 relative.
@@ -234,41 +233,58 @@ inline double sineOfMagnitude(double magnitude, int quarterTurns) {
 // (yes, yes): atan q, pi - atan q, pi/2 - atan q, pi/2 + atan q.
 constexpr DoubleDouble kQuadrantOffsets[4] = {{0.0, 0.0}, kPi, kHalfPi, kHalfPi};
 
-// atan(n/d) for 0 < n <= d, placed as exactArcTangentOfQuotient places it, for n/d >= 2^-101.
-Estimate estimateArcTangentOfQuotient(double n, double d, bool swapped, bool negativeX) {
-  // Powers of two keep every product of the double-double steps in the normal range.
-  if (d < 0x1p-500) {
-    n *= 0x1p600;
-    d *= 0x1p600;
-  } else if (d > 0x1p500) {
-    n *= 0x1p-600;
-    d *= 0x1p-600;
-  }
+// The upper 44 bits of v (Veltkamp's split by 2^9 + 1): their products with a multiple of 1/256
+// up to 1 are exact, as are those of the 9 bits below.
+inline double upper44Bits(double v) {
+  const double c = 513.0 * v;
+  return c - (c - v);
+}
+
+// atan(n/d) for 0 < n <= d, placed as exactArcTangentOfQuotient places it, for n/d >= 2^-101
+// and 2^-800 <= n, d < 2^900, where every product of the double-double steps stays normal.
+inline Estimate arcTangentEstimate(double n, double d, bool swapped, bool negativeX) {
   // atan q = atan c + atan t with c = j/256 nearest to q = n/d and t = (q - c) / (1 + q c)
   // = (n - c d) / (d + c n), |t| <= 1/512.
-  const int j = static_cast<int>(n / d * kArcTangentSteps + 0.5);
-  const double c = j * (1.0 / kArcTangentSteps);
-  const DoubleDouble cd = twoProduct(c, d);
-  const DoubleDouble difference = twoSum(n, -cd.hi);
-  const DoubleDouble numerator = twoSum(difference.hi, difference.lo - cd.lo);
-  const DoubleDouble cn = twoProduct(c, n);
-  const DoubleDouble sum = fastTwoSum(d, cn.hi);
-  const DoubleDouble denominator = fastTwoSum(sum.hi, sum.lo + cn.lo);
-  const DoubleDouble t = divide(numerator, denominator);
-  const double s = t.hi * t.hi;
+  constexpr double kRoundingShift = 0x1.8p52;
+  const double nearest = (n / d * kArcTangentSteps + kRoundingShift) - kRoundingShift;
+  const double c = nearest * (1.0 / kArcTangentSteps);
+  const double nUpper = upper44Bits(n);
+  const double dUpper = upper44Bits(d);
+  const DoubleDouble difference = twoSum(n, -(c * dUpper));
+  const DoubleDouble numerator = twoSum(difference.hi, difference.lo - c * (d - dUpper));
+  const DoubleDouble sum = twoSum(d, c * nUpper);
+  const DoubleDouble denominator = fastTwoSum(sum.hi, sum.lo + c * (n - nUpper));
+  // t = numerator / denominator, left as the quotient and the correction from its remainder.
+  const double t = numerator.hi / denominator.hi;
+  const DoubleDouble product = twoProduct(t, denominator.hi);
+  const double tLow = ((((numerator.hi - product.hi) - product.lo) + numerator.lo) -
+                       t * denominator.lo) /
+                      denominator.hi;
+  const double s = t * t;
   const double tail =
-      t.hi * s * (kArcTangent3 + s * (kArcTangent5 + s * (kArcTangent7 + s * kArcTangent9))) -
-      s * t.lo;
+      t * s * (kArcTangent3 + s * (kArcTangent5 + s * (kArcTangent7 + s * kArcTangent9))) -
+      s * tLow;
   // The offset (0, pi/2 or pi), then atan c, then t: each at most about the one before.
-  const DoubleDouble& table = kArcTangentTable[j];
-  const int place = (swapped ? 2 : 0) + (negativeX ? 1 : 0);
-  const DoubleDouble& offset = kQuadrantOffsets[place];
+  const DoubleDouble& table = kArcTangentTable[static_cast<int>(nearest)];
+  const DoubleDouble& offset = kQuadrantOffsets[(swapped ? 2 : 0) + (negativeX ? 1 : 0)];
   const double sign = kSigns[swapped != negativeX];
   const DoubleDouble first = twoSum(offset.hi, sign * table.hi);
-  const DoubleDouble second = twoSum(first.hi, sign * t.hi);
-  const double low = ((first.lo + second.lo) + offset.lo) + sign * ((table.lo + t.lo) + tail);
-  const DoubleDouble v = fastTwoSum(second.hi, low);
-  return {v, kArcTangentError * std::fabs(v.hi)};
+  const DoubleDouble second = twoSum(first.hi, sign * t);
+  const double low =
+      ((first.lo + second.lo) + offset.lo) + sign * ((table.lo + tail) + tLow);
+  return {{second.hi, low}, kArcTangentError * std::fabs(second.hi)};
+}
+
+// The estimate for any quotient n/d >= 2^-101, its operands first scaled by a power of two.
+Estimate scaledArcTangentEstimate(double n, double d, bool swapped, bool negativeX) {
+  if (d >= 0x1p900) {
+    n *= 0x1p-600;
+    d *= 0x1p-600;
+  } else if (n < 0x1p-800) {
+    n *= 0x1p600;
+    d *= 0x1p600;
+  }
+  return arcTangentEstimate(n, d, swapped, negativeX);
 }
 
 // The exponent of the leading bit of a positive finite double.
@@ -318,18 +334,16 @@ double tinyArcTangent(double n, double d) {
 // atan2 of finite, non-zero magnitudes, positive.
 double arcTangentOfMagnitudes(double ay, double ax, bool negativeX, bool exactOnly) {
   const bool swapped = ay > ax;
-  const double n = std::min(ay, ax);
-  const double d = std::max(ay, ax);
+  const double n = swapped ? ax : ay;
+  const double d = swapped ? ay : ax;
   if (binaryOrder(n) - binaryOrder(d) < -100) {
     // q < 2^-99: next to pi/2 or pi, q is far below what moves their rounding.
     if (swapped) return kHalfPi.hi;
     return negativeX ? kPi.hi : tinyArcTangent(n, d);
   }
-  if (!exactOnly) {
-    double result;
-    if (decidedRounding(estimateArcTangentOfQuotient(n, d, swapped, negativeX), result)) {
-      return result;
-    }
+  double result;
+  if (!exactOnly && decidedRounding(scaledArcTangentEstimate(n, d, swapped, negativeX), result)) {
+    return result;
   }
   return exactArcTangentOfQuotient(n, d, swapped, negativeX);
 }
@@ -367,6 +381,17 @@ double cosine(double x) {
 }
 
 double arcTangent2(double y, double x) {
+  const double ay = std::fabs(y);
+  const double ax = std::fabs(x);
+  // With a NaN, swapped is false and the tests below fail: all special values go on.
+  const bool swapped = ay > ax;
+  const double n = swapped ? ax : ay;
+  const double d = swapped ? ay : ax;
+  double result;
+  if (n > d * 0x1p-100 && n >= 0x1p-800 && d < 0x1p900 &&
+      decidedRounding(arcTangentEstimate(n, d, swapped, std::signbit(x)), result)) {
+    return std::copysign(result, y);
+  }
   return arcTangent2Staged(y, x, false);
 }
 
@@ -385,7 +410,7 @@ bool estimateArcTangent2(double y, double x, Estimate& estimate) {
   const double ax = std::fabs(x);
   const bool swapped = ay > ax;
   estimate =
-      estimateArcTangentOfQuotient(swapped ? ax : ay, swapped ? ay : ax, swapped, std::signbit(x));
+      scaledArcTangentEstimate(swapped ? ax : ay, swapped ? ay : ax, swapped, std::signbit(x));
   if (std::signbit(y)) estimate.value = negate(estimate.value);
   return true;
 }
