@@ -1,13 +1,12 @@
-#ifndef KIV_SEARCH_SCANNER_IMPL_H
-#define KIV_SEARCH_SCANNER_IMPL_H
+#ifndef KIV_SRC_SEARCH_SCANNER_IMPL_H
+#define KIV_SRC_SEARCH_SCANNER_IMPL_H
 
 #include "search/window_filter.h"
 
 #include <cstddef>
 #include <vector>
 
-namespace KIV {
-namespace SearchAlgorithms {
+namespace KIV::SearchAlgorithms {
 
 // A preprocessed Boyer-Moore pattern with both shift rules, and for the incremental kind the
 // state of the stream searched so far.
@@ -50,7 +49,6 @@ private:
   std::size_t m_foundPosition;
 };
 
-}  // namespace SearchAlgorithms
-}  // namespace KIV
+}  // namespace KIV::SearchAlgorithms
 
 #endif
