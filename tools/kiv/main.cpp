@@ -2,6 +2,8 @@
 #include "command_line.h"
 #include "commands.h"
 
+#include <kiv/version.h>
+
 // Only the set-up of the options can throw past runTool, and only for a fault in their definitions:
 // ending the program then is right.
 // NOLINTNEXTLINE(bugprone-exception-escape)
@@ -19,5 +21,5 @@ int main(int argc, char** argv) {
                                 addTransformCommand, addConvertCommand, addConfigCommands}) {
     for (Command& command : add(tool)) commands.push_back(std::move(command));
   }
-  return runTool(tool, "kiv " KIV_TOOL_VERSION, commands, argc, argv);
+  return runTool(tool, "kiv " KIV_VERSION_STRING, commands, argc, argv);
 }

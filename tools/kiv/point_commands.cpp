@@ -111,8 +111,7 @@ std::string toleranceLine(const PointSet& set1, const PointSet& set2) {
 
 int identify(const PairOptions& options) {
   Progress progress("kiv identify");
-  // Named references, not a structured binding: the lambdas below capture them (C++17).
-  std::pair<PointSet, PointSet> sets = readPair(options, progress);
+  auto sets = readPair(options, progress);
   PointSet& set1 = sets.first;
   PointSet& set2 = sets.second;
   int matched = 0;
@@ -140,7 +139,7 @@ int match(const PairOptions& options) {
   }
   const std::vector<double> reference = parseNumberList(options.reference, "--reference", {3});
   Progress progress("kiv match");
-  std::pair<PointSet, PointSet> sets = readPair(options, progress);
+  auto sets = readPair(options, progress);
   PointSet& set1 = sets.first;
   PointSet& set2 = sets.second;
   if (set1.count() != set2.count()) {
