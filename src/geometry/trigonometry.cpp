@@ -257,9 +257,9 @@ inline Estimate arcTangentEstimate(double n, double d, bool swapped, bool negati
   // t = numerator / denominator, left as the quotient and the correction from its remainder.
   const double t = numerator.hi / denominator.hi;
   const DoubleDouble product = twoProduct(t, denominator.hi);
-  const double tLow = ((((numerator.hi - product.hi) - product.lo) + numerator.lo) -
-                       t * denominator.lo) /
-                      denominator.hi;
+  const double tLow =
+      ((((numerator.hi - product.hi) - product.lo) + numerator.lo) - t * denominator.lo) /
+      denominator.hi;
   const double s = t * t;
   const double tail =
       t * s * (kArcTangent3 + s * (kArcTangent5 + s * (kArcTangent7 + s * kArcTangent9))) -
@@ -270,8 +270,7 @@ inline Estimate arcTangentEstimate(double n, double d, bool swapped, bool negati
   const double sign = kSigns[swapped != negativeX];
   const DoubleDouble first = twoSum(offset.hi, sign * table.hi);
   const DoubleDouble second = twoSum(first.hi, sign * t);
-  const double low =
-      ((first.lo + second.lo) + offset.lo) + sign * ((table.lo + tail) + tLow);
+  const double low = ((first.lo + second.lo) + offset.lo) + sign * ((table.lo + tail) + tLow);
   return {{second.hi, low}, kArcTangentError * std::fabs(second.hi)};
 }
 
