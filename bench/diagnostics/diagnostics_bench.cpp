@@ -203,7 +203,7 @@ void readerReadFile(benchmark::State& state, const std::string& path) {
   std::string buffer;
   std::size_t bytes = 0;
   for (auto _ : state) bytes = readFile(path.c_str(), buffer);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
 void registerQueries(const std::string& configuration, const char* file) {
@@ -226,12 +226,12 @@ int runChild(int argc, char** argv, const char* configuration) {
   const char* file = std::getenv("ZEP_KIV_CONFIG");
   if (std::strcmp(configuration, "reader") == 0) {
     for (const char* kind : {"distinct_sections", "repeated_configuration"}) {
-      const std::string file = std::string(std::getenv("KIV_BENCH_LARGE_FILES")) + "/" + kind;
+      const std::string large = std::string(std::getenv("KIV_BENCH_LARGE_FILES")) + "/" + kind;
       benchmark::RegisterBenchmark(
-          ("reader/kiv_ConfigurationFile/100MB_" + std::string(kind)).c_str(), kivReader, file)
+          ("reader/kiv_ConfigurationFile/100MB_" + std::string(kind)).c_str(), kivReader, large)
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("reader/read_file/100MB_" + std::string(kind)).c_str(),
-                                   readerReadFile, file)
+                                   readerReadFile, large)
           ->Unit(benchmark::kMillisecond);
     }
   } else {

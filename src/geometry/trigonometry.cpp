@@ -353,6 +353,8 @@ double arcTangent2Staged(double y, double x, bool exactOnly) {
   const double ax = std::fabs(x);
   const bool negativeX = std::signbit(x);
   double magnitude;
+  // atan2(0, x) and atan2(y, infinity) have the same magnitude; their cases stay in this order.
+  // NOLINTNEXTLINE(bugprone-branch-clone)
   if (ay == 0.0) {
     magnitude = negativeX ? kPi.hi : 0.0;
   } else if (ay == kInfinity) {

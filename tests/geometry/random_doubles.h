@@ -29,7 +29,7 @@ public:
 
   // A random sign and significand, the binary exponent in [low, high] (normal numbers).
   double withExponent(int low, int high) {
-    const auto span = static_cast<std::uint64_t>(high - low + 1);
+    const auto span = static_cast<std::uint64_t>(std::int64_t{high} - low + 1);
     const std::uint64_t biased = static_cast<std::uint64_t>(1023 + low) + next() % span;
     return fromBits((next() & 0x800FFFFFFFFFFFFFu) | (biased << 52));
   }
