@@ -1,6 +1,7 @@
 #include <kiv/mesh_algorithms.h>
 
 #include "geometry/key_sort.h"
+#include "geometry/ordering.h"
 #include "geometry/squared_distance.h"
 
 #include <cmath>
@@ -10,22 +11,23 @@ namespace KIV {
 
 namespace {
 
-// The records of one set: vertex indices in ascending distance from the reference point (equal
-// distances in index order, distances that are not numbers last) and those distances.
-struct DistanceRecords {
-  DistanceRecords(std::size_t n, const double* coords, const double* reference)
-      : index(n),
-        distances(
-            n,
-            [=](std::size_t i) {
-              return std::sqrt(Geometry::squaredDistance(reference, coords + 3 * i));
-            },
-            index.data()) {}
-  double distance(std::size_t k) const { return Geometry::keyValue(distances.sorted()[k]); }
+using DistanceRecords = detail::BucketSort<detail::KeyedIndex, detail::KeyOfIndex>;
 
-  std::vector<int> index;
-  Geometry::KeySort distances;
-};
+// The records of one set: vertex indices in ascending distance from the reference point (equal
+// distances in index order, distances that are not numbers last) beside those distances.
+DistanceRecords distanceRecords(std::size_t n, const double* coords, const double* reference) {
+  const auto distance = [=](std::size_t i) {
+    return std::sqrt(detail::squaredDistance(reference, coords + 3 * i));
+  };
+  double lo, hi;
+  detail::sampledRange(n, distance, lo, hi);
+  return DistanceRecords(
+      n,
+      [&](std::size_t i) {
+        return detail::KeyedIndex{distance(i), static_cast<int>(i)};
+      },
+      detail::KeyOfIndex{}, lo, hi);
+}
 
 double searchRadius(std::size_t n, const double* tolerances) {
   double largest = 0.0;
@@ -42,25 +44,26 @@ bool MeshAlgorithms::matchVertices(int n, double* coords1, double* coords2, doub
   if (n < 1) return false;
   const std::size_t count = static_cast<std::size_t>(n);
   map.resize(count);
-  const DistanceRecords a(count, coords1, reference);
-  DistanceRecords b(count, coords2, reference);
+  DistanceRecords a = distanceRecords(count, coords1, reference);
+  DistanceRecords sortedB = distanceRecords(count, coords2, reference);
+  detail::KeyedIndex* b = sortedB.data();
   const double radius = searchRadius(count, tolerances);
 
   std::size_t s = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    const int i = a.index[k];
+    const int i = a[k].index;
     const double* p = coords1 + 3 * static_cast<std::size_t>(i);
-    const double dA = a.distance(k);
+    const double dA = a[k].key;
     const double lo = dA - radius;
     double hi = dA + radius;
     double best = radius;
     std::size_t chosen = count;
-    while (s < count && b.distance(s) <= lo) ++s;
-    for (std::size_t r = s; r < count && b.distance(r) <= hi; ++r) {
-      const int j = b.index[r];
+    while (s < count && b[s].key <= lo) ++s;
+    for (std::size_t r = s; r < count && b[r].key <= hi; ++r) {
+      const int j = b[r].index;
       if (j < 0) continue;
       const double d =
-          std::sqrt(Geometry::squaredDistance(coords2 + 3 * static_cast<std::size_t>(j), p));
+          std::sqrt(detail::squaredDistance(coords2 + 3 * static_cast<std::size_t>(j), p));
       if (d <= best) {
         best = d;
         // A set-2 vertex farther out in reference distance than dA + d cannot be nearer than d.
@@ -72,8 +75,8 @@ bool MeshAlgorithms::matchVertices(int n, double* coords1, double* coords2, doub
       map.clear();
       return false;
     }
-    map[i] = b.index[chosen];
-    b.index[chosen] = -1;
+    map[static_cast<std::size_t>(i)] = b[chosen].index;
+    b[chosen].index = -1;
   }
   return true;
 }
