@@ -61,8 +61,9 @@ void SweepWindow::buildGrid() {
   double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
   for (std::size_t r = 0; r < m_width; ++r) {
     for (int k = 0; k < 2; ++k) {
-      lo[k] = std::fmin(lo[k], m_points[r].p[coordinate[k]]);
-      hi[k] = std::fmax(hi[k], m_points[r].p[coordinate[k]]);
+      const double x = m_points[r].p[coordinate[k]];
+      if (x < lo[k]) lo[k] = x;  // NaNs pass both tests
+      if (x > hi[k]) hi[k] = x;
     }
   }
   const double limit = static_cast<double>(m_width);
@@ -109,14 +110,17 @@ std::ptrdiff_t SweepWindow::searchGrid(const SweepPoint& point) const {
   std::ptrdiff_t found = -1;
   double best = DBL_MAX;
   for (std::size_t row = firstRow; row <= lastRow; ++row) {
-    const std::uint32_t* end = m_entries.data() + m_cellStart[row * m_columns + lastColumn + 1];
-    for (const std::uint32_t* entry = m_entries.data() + m_cellStart[row * m_columns + firstColumn];
-         entry != end; ++entry) {
-      const std::ptrdiff_t r = *entry;
-      const double d2 = squaredDistance(point.p, m_points[r].p);
-      if (d2 < m_tol2 && (d2 < best || (d2 == best && r < found))) {
-        best = d2;
-        found = r;
+    for (std::size_t cell = row * m_columns + firstColumn; cell <= row * m_columns + lastColumn;
+         ++cell) {
+      // Positions ascend within a cell: past an exact hit nothing later in it can win.
+      for (std::uint32_t e = m_cellStart[cell]; e < m_cellStart[cell + 1]; ++e) {
+        const std::ptrdiff_t r = m_entries[e];
+        const double d2 = squaredDistance(point.p, m_points[r].p);
+        if (d2 < m_tol2 && (d2 < best || (d2 == best && r < found))) {
+          best = d2;
+          found = r;
+          if (d2 == 0.0) break;
+        }
       }
     }
   }
