@@ -76,42 +76,57 @@ std::size_t scan(const KeyedIndex* b, std::size_t n, std::size_t s, const Search
   return chosen;
 }
 
-// The free set-2 vertices by 3-D cell, for windows of reference distance that hold many
-// vertices (points dense relative to the radius): a search then reads the few cells within
-// reach of the vertex instead of the whole shell. Cells are at least 4·reach wide and hashed;
-// positions of one hash slot are chained.
+// The set-2 vertices by 3-D cell, for windows of reference distance that hold many vertices
+// (points dense relative to the radius): a search then reads the few cells within reach of the
+// vertex instead of the whole shell. Cells are at least 4·reach wide and about as many as the
+// vertices; each cell's vertices are copied beside their positions, so that a search reads them
+// in one run.
 class CellIndex {
 public:
-  // reach: the radius widened by a few units in the last place.
+  struct Entry {
+    double q[3];
+    std::size_t r;
+  };
+
+  // reach: the radius widened by a few units in the last place. Taken vertices are left out.
   CellIndex(const KeyedIndex* b, std::size_t n, const double* coords2, double reach)
-      : m_reach(reach), m_head(slots(n), kNone), m_next(n, kNone) {
+      : m_reach(reach), m_taken(n, 0) {
     double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
-    for (std::size_t r = 0; r < n; ++r) {
-      if (b[r].index < 0) continue;
-      const double* q = coords2 + 3 * static_cast<std::size_t>(b[r].index);
+    forFree(b, n, coords2, [&](std::size_t, const double* q) {
       for (int k = 0; k < 3; ++k) {
         if (q[k] < lo[k]) lo[k] = q[k];  // NaNs pass both tests
         if (q[k] > hi[k]) hi[k] = q[k];
       }
-    }
+    });
+    double cells[3], total = 1.0;
     for (int k = 0; k < 3; ++k) {
-      const double cells = (hi[k] - lo[k]) / (4.0 * reach);
-      m_cell[k] = detail::BucketMap(
-          lo[k], hi[k], static_cast<std::size_t>(cells >= 1.0 ? std::min(cells, kCells) : 1.0));
+      const double wanted = (hi[k] - lo[k]) / (4.0 * reach);
+      cells[k] = wanted >= 1.0 ? std::min(wanted, static_cast<double>(n)) : 1.0;
+      total *= cells[k];
     }
-    m_shift = 64 - bitWidth(m_head.size() - 1);
-    for (std::size_t r = n; r-- > 0;) {
-      if (b[r].index < 0) continue;
-      const double* q = coords2 + 3 * static_cast<std::size_t>(b[r].index);
-      std::uint32_t& head = m_head[slot(m_cell[0](q[0]), m_cell[1](q[1]), m_cell[2](q[2]))];
-      m_next[r] = head;
-      head = static_cast<std::uint32_t>(r);
+    const double shrink =
+        total > static_cast<double>(n) ? std::cbrt(static_cast<double>(n) / total) : 1.0;
+    for (int k = 0; k < 3; ++k) {
+      m_cell[k] = detail::BucketMap(lo[k], hi[k],
+                                    static_cast<std::size_t>(std::max(1.0, cells[k] * shrink)));
     }
+    m_start.assign(m_cell[0].count() * m_cell[1].count() * m_cell[2].count() + 1, 0);
+    forFree(b, n, coords2, [&](std::size_t, const double* q) { ++m_start[cellOf(q) + 1]; });
+    for (std::size_t c = 1; c < m_start.size(); ++c) m_start[c] += m_start[c - 1];
+    m_entries.resize(m_start.back());
+    std::vector<std::size_t> next(m_start.begin(), m_start.end() - 1);
+    forFree(b, n, coords2, [&](std::size_t r, const double* q) {
+      m_entries[next[cellOf(q)]++] = {{q[0], q[1], q[2]}, r};
+    });
   }
 
-  // Calls visit(r) for every position r whose vertex might lie within reach of p, and for some
-  // others. A vertex beyond reach in exact arithmetic along any axis lies outside the cells
-  // between the rounded p - reach and p + reach, the cell maps never decreasing.
+  // Marks position r taken: the search no longer reads the records to tell.
+  void take(std::size_t r) { m_taken[r] = 1; }
+  bool taken(std::size_t r) const { return m_taken[r] != 0; }
+
+  // Calls visit(entry) for every vertex that might lie within reach of p, and for some others.
+  // A vertex beyond reach in exact arithmetic along any axis lies outside the cells between the
+  // rounded p - reach and p + reach, the cell maps never decreasing.
   template <class Visit>
   void near(const double* p, Visit visit) const {
     std::size_t first[3], last[3];
@@ -121,50 +136,46 @@ public:
     }
     for (std::size_t x = first[0]; x <= last[0]; ++x) {
       for (std::size_t y = first[1]; y <= last[1]; ++y) {
-        for (std::size_t z = first[2]; z <= last[2]; ++z) {
-          for (std::uint32_t r = m_head[slot(x, y, z)]; r != kNone; r = m_next[r]) visit(r);
+        const std::size_t row = (x * m_cell[1].count() + y) * m_cell[2].count();
+        const Entry* end = m_entries.data() + m_start[row + last[2] + 1];
+        for (const Entry* entry = m_entries.data() + m_start[row + first[2]]; entry != end;
+             ++entry) {
+          visit(*entry);
         }
       }
     }
   }
 
 private:
-  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
-  static constexpr double kCells = 1 << 20;  // per axis: the three fit in one 64-bit key
-
-  static std::size_t slots(std::size_t n) {
-    std::size_t size = 1024;
-    while (size < n) size *= 2;
-    return size;
+  template <class Visit>
+  static void forFree(const KeyedIndex* b, std::size_t n, const double* coords2, Visit visit) {
+    for (std::size_t r = 0; r < n; ++r) {
+      if (b[r].index >= 0) visit(r, coords2 + 3 * static_cast<std::size_t>(b[r].index));
+    }
   }
-  static int bitWidth(std::size_t value) {
-    int width = 0;
-    for (; value != 0; value >>= 1) ++width;
-    return width;
-  }
-  std::size_t slot(std::size_t x, std::size_t y, std::size_t z) const {
-    const std::uint64_t key = (std::uint64_t{x} << 42) | (std::uint64_t{y} << 21) | z;
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> m_shift);
+  std::size_t cellOf(const double* q) const {
+    return (m_cell[0](q[0]) * m_cell[1].count() + m_cell[1](q[1])) * m_cell[2].count() +
+           m_cell[2](q[2]);
   }
 
   double m_reach;
   detail::BucketMap m_cell[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
-  int m_shift = 0;
-  std::vector<std::uint32_t> m_head;
-  std::vector<std::uint32_t> m_next;
+  std::vector<std::size_t> m_start;
+  std::vector<Entry> m_entries;
+  std::vector<std::uint8_t> m_taken;
 };
 
 // The scan's answer from the cells: every free vertex within the radius, taken in the scan's
 // order with its narrowing bound. Vertices the cells leave out are farther than the radius and
 // could never be chosen.
 std::size_t searchCells(const KeyedIndex* b, std::size_t n, std::size_t s, const Search& search,
-                        const double* coords2, const CellIndex& cells,
+                        const CellIndex& cells,
                         std::vector<std::pair<std::size_t, double>>& candidates) {
   candidates.clear();
-  cells.near(search.p, [&](std::size_t r) {
-    if (r < s || b[r].index < 0) return;
-    const double d = distance(search.p, coords2, b[r].index);
-    if (d <= search.radius) candidates.emplace_back(r, d);
+  cells.near(search.p, [&](const CellIndex::Entry& entry) {
+    if (entry.r < s || cells.taken(entry.r)) return;
+    const double d = std::sqrt(detail::squaredDistance(entry.q, search.p));
+    if (d <= search.radius) candidates.emplace_back(entry.r, d);
   });
   std::sort(candidates.begin(), candidates.end());
   double hi = search.dA + search.radius;
@@ -180,6 +191,9 @@ std::size_t searchCells(const KeyedIndex* b, std::size_t n, std::size_t s, const
   }
   return chosen;
 }
+
+// How many set-1 vertices ahead their coordinates are fetched.
+constexpr std::size_t kLookAhead = 16;
 
 // Windows of reference distance with more records than this are searched by cell.
 constexpr std::size_t kDenseWindow = 48;
@@ -207,6 +221,10 @@ bool MeshAlgorithms::matchVertices(int n, double* coords1, double* coords2, doub
 
   std::size_t s = 0, e = 0;
   for (std::size_t k = 0; k < count; ++k) {
+    // Set-1 vertices are served in reference distance, far apart in their array.
+    if (k + kLookAhead < count) {
+      detail::prefetch(coords1 + 3 * static_cast<std::size_t>(a[k + kLookAhead].index));
+    }
     const int i = a[k].index;
     const Search search{coords1 + 3 * static_cast<std::size_t>(i), a[k].key, radius};
     const double lo = search.dA - radius;
@@ -216,7 +234,7 @@ bool MeshAlgorithms::matchVertices(int n, double* coords1, double* coords2, doub
     if (s < count) {
       if (reach > 0.0 && e - s > kDenseWindow) {
         if (!cells) cells = std::make_unique<CellIndex>(b, count, coords2, reach);
-        chosen = searchCells(b, count, s, search, coords2, *cells, candidates);
+        chosen = searchCells(b, count, s, search, *cells, candidates);
       } else {
         chosen = scan(b, count, s, search, coords2);
       }
@@ -227,6 +245,7 @@ bool MeshAlgorithms::matchVertices(int n, double* coords1, double* coords2, doub
     }
     map[static_cast<std::size_t>(i)] = b[chosen].index;
     b[chosen].index = -1;
+    if (cells) cells->take(chosen);
   }
   return true;
 }

@@ -12,6 +12,16 @@ inline double squaredDistance(const double* p, const double* q) {
   return (dy * dy + dx * dx) + dz * dz;
 }
 
+// Asks for the cache line at address ahead of its use (a hint; nothing where the compiler has
+// no way to say it).
+inline void prefetch(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
 }  // namespace KIV::detail
 
 #endif
