@@ -9,6 +9,8 @@ packages=(
   g++-mingw-w64-x86-64 wine64
   libeigen3-dev libnanoflann-dev libicu-dev libcli11-dev assimp-testmodels
   clang libclang-rt-14-dev
+  doxygen graphviz lintian dpkg-dev file man-db
+  wbulgarian wukrainian wngerman wfrench wpolish hunspell-el hunspell-ru
 )
 
 missing=()

@@ -14,5 +14,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 cmake -S examples/link-check -B "$build/link-check" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$build/link-check"
 LD_LIBRARY_PATH="$prefix/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$build/link-check/kiv_link_check"
+# The tool's manual page is part of the package.
+test -f "$prefix/share/man/man1/kiv.1" || { echo "kiv.1 is not installed" >&2; exit 1; }
 # The time channel on, so that the tour's timer reports.
 ZEP_KIV_TIME=0 "$prefix/bin/kiv" demo

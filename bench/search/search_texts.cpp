@@ -6,8 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace KIV {
-namespace Bench {
+namespace KIV::Bench {
 
 namespace {
 
@@ -120,5 +119,4 @@ SearchWorkload makeWorkload(TextKind kind, std::size_t textSize, std::size_t pat
   return workload;
 }
 
-}  // namespace Bench
-}  // namespace KIV
+}  // namespace KIV::Bench

@@ -1,11 +1,10 @@
-#ifndef KIV_BENCH_SEARCH_TEXTS_H
-#define KIV_BENCH_SEARCH_TEXTS_H
+#ifndef KIV_BENCH_SEARCH_SEARCH_TEXTS_H
+#define KIV_BENCH_SEARCH_SEARCH_TEXTS_H
 
 #include <cstddef>
 #include <string>
 
-namespace KIV {
-namespace Bench {
+namespace KIV::Bench {
 
 enum class TextKind { English, Dna };
 
@@ -22,7 +21,6 @@ struct SearchWorkload {
 // from a list of common words by their frequency, or uniformly random A, C, G, T.
 SearchWorkload makeWorkload(TextKind kind, std::size_t textSize, std::size_t patternSize);
 
-}  // namespace Bench
-}  // namespace KIV
+}  // namespace KIV::Bench
 
 #endif

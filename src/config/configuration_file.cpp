@@ -1,112 +1,119 @@
 #include "config/configuration_file.h"
 
-#include "config/tokenizer.h"
+#include "config/configuration_lines.h"
+#include "config/configuration_values.h"
 #include "config/value_text.h"
+#include "platform/platform.h"
 
-#include <fstream>
+#include <atomic>
 #include <istream>
-#include <set>
-#include <vector>
+#include <mutex>
 
-namespace KIV {
+namespace KIV::detail {
 
 namespace {
 
-const char* const dynamicKey = "dynamic_configuration";
+const char* const kDynamicKey = "dynamic_configuration";
 
-// A line ends at a line feed; a carriage return before it is dropped, so that CRLF files read
-// the same on every platform. A carriage return before the end of the text stays, as the
-// platforms' text mode keeps it.
-bool readLine(std::istream& in, std::string& line) {
-  if (!std::getline(in, line)) return false;
-  if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
-  return true;
+// The whole of a stream's bytes; false when reading failed.
+bool readAll(std::istream& in, std::string& bytes) {
+  char chunk[1 << 14];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+  }
+  return !in.bad();
 }
 
-// Removes the comment and the blanks and tabs around what is left.
-void stripLine(std::string& line) {
-  const std::size_t comment = line.find(';');
-  if (comment != std::string::npos) line.erase(comment);
-  const std::size_t last = line.find_last_not_of(" \t");
-  line.erase(last == std::string::npos ? 0 : last + 1);
-  line.erase(0, line.find_first_not_of(" \t"));
-}
-
-// The name of a section line: without all its leading "[" and trailing "]", nothing else trimmed.
-std::string sectionName(const std::string& line) {
-  const std::size_t begin = line.find_first_not_of('[');
-  const std::size_t last = line.find_last_not_of(']');
-  if (begin == std::string::npos || last == std::string::npos || last < begin) return std::string();
-  return line.substr(begin, last - begin + 1);
+// Stores the pairs of text into values up to a rejected line; false when there was one.
+bool parse(std::string_view text, ConfigurationValues& values) {
+  ConfigurationValues::Id section = values.section("");
+  return readConfigurationLines(text, [&](const ConfigurationLine& line) {
+    if (line.kind == ConfigurationLine::Kind::kSection) {
+      section = values.section(line.section);
+    } else if (line.kind == ConfigurationLine::Kind::kKeyValue) {
+      values.set(section, line.key(), line.value());
+    }
+  });
 }
 
 }  // namespace
 
 class ConfigurationFile_impl {
 public:
-  explicit ConfigurationFile_impl(const std::string& fileName) : m_fileName(fileName) {}
+  explicit ConfigurationFile_impl(const std::string& fileName)
+      : m_fileName(fileName), m_values(std::make_shared<ConfigurationValues>()) {}
 
-  // The value text of a pair, after reading the file again when re-reading is on; null when the
-  // pair does not exist.
-  const std::string* currentValue(const std::string& section, const std::string& key) {
-    if (m_dynamic) readFile();
-    return storedValue(section, key);
+  // Reads the file at construction.
+  bool readFile() {
+    const std::lock_guard<std::mutex> hold(m_readLock);
+    return detail::readRegularFile(m_fileName, kMaxConfigurationBytes, m_lastBytes) &&
+           take(m_lastBytes);
   }
 
-  const std::string* storedValue(const std::string& section, const std::string& key) const {
-    const auto sections = m_values.find(key);
-    if (sections == m_values.end()) return nullptr;
-    const auto value = sections->second.find(section);
-    return value == sections->second.end() ? nullptr : &value->second;
+  bool read(std::istream& in) {
+    std::string bytes;
+    return readAll(in, bytes) && take(bytes);
+  }
+
+  bool reread() {
+    if (m_fileName.empty()) return false;
+    const std::lock_guard<std::mutex> hold(m_readLock);
+    if (!detail::readRegularFile(m_fileName, kMaxConfigurationBytes, m_bytes) ||
+        m_bytes == m_lastBytes) {
+      return false;
+    }
+    m_lastBytes.swap(m_bytes);
+    take(m_lastBytes);
+    return true;
+  }
+
+  std::shared_ptr<const ConfigurationValues> values() const {
+    const std::lock_guard<std::mutex> hold(m_valuesLock);
+    return m_values;
+  }
+
+  // The value text of a pair, after reading the file again when re-reading is on; null when the
+  // pair does not exist. values keeps it alive.
+  const std::string* currentValue(const std::string& section, const std::string& key,
+                                  std::shared_ptr<const ConfigurationValues>& values) {
+    if (m_dynamic.load(std::memory_order_acquire)) reread();
+    values = this->values();
+    return values->find(section, key);
   }
 
   bool m_valid = false;
-  bool m_dynamic = false;
-  std::string m_fileName;
-  std::map<std::string, std::map<std::string, std::string>> m_values;
-  std::set<std::string> m_keys;
+  std::atomic<bool> m_dynamic{false};
 
 private:
-  friend class ConfigurationFile;
-
-  // Binary mode: the line reader drops carriage returns itself, the same way on every platform.
-  bool readFile() {
-    std::ifstream in(m_fileName, std::ios::in | std::ios::binary);
-    return in.is_open() && read(in);
-  }
-
-  bool read(std::istream& in);
-
-  void setValue(const std::string& section, const std::string& key, const std::string& value) {
-    m_values[key][section] = value;
-    m_keys.insert(key);
-  }
-};
-
-bool ConfigurationFile_impl::read(std::istream& in) {
-  std::string section;
-  std::string line;
-  std::vector<std::string> tokens;
-  while (readLine(in, line)) {
-    stripLine(line);
-    if (line.empty()) continue;
-    if (line.front() == '[') {
-      section = sectionName(line);
-    } else if (line.find('=') != std::string::npos) {
-      tokens.clear();
-      tokenize(line, tokens, "= ", "\"'", "#;");
-      if (tokens.size() != 2) return false;
-      setValue(section, tokens[0], tokens[1]);
+  // Stores the pairs of text over a copy of the values and puts the copy in their place.
+  bool take(std::string_view text) {
+    auto next = std::make_shared<ConfigurationValues>(*values());
+    const bool accepted = parse(text, *next);
+    // Re-reading is on only for a value that reads as the number 1.
+    const std::string* dynamic = accepted ? next->find("", kDynamicKey) : nullptr;
+    if (dynamic != nullptr) {
+      int number = 0;
+      m_dynamic.store(extractInteger(*dynamic, number) && number == 1, std::memory_order_release);
     }
+    {
+      const std::lock_guard<std::mutex> hold(m_valuesLock);
+      m_values = std::move(next);
+    }
+    // Only a file read again needs the bytes of its last reading, and room for the next.
+    if (!m_dynamic.load(std::memory_order_relaxed)) {
+      std::string().swap(m_lastBytes);
+      std::string().swap(m_bytes);
+    }
+    return accepted;
   }
-  if (in.bad()) return false;
-  // Re-reading is on only for a value that reads as the number 1.
-  if (const std::string* dynamic = storedValue(std::string(), dynamicKey)) {
-    int number = 0;
-    m_dynamic = extractInteger(*dynamic, number) && number == 1;
-  }
-  return true;
-}
+
+  const std::string m_fileName;
+  mutable std::mutex m_valuesLock;
+  std::shared_ptr<const ConfigurationValues> m_values;
+  std::mutex m_readLock;    // one reading at a time, with the two buffers below
+  std::string m_lastBytes;  // what the last reading read, kept while re-reading is on
+  std::string m_bytes;
+};
 
 ConfigurationFile::ConfigurationFile(const std::string& fileName)
     : m_impl(new ConfigurationFile_impl(fileName)) {
@@ -127,12 +134,13 @@ bool ConfigurationFile::isValid() const {
 }
 
 bool ConfigurationFile::hasKey(const std::string& key) const {
-  return m_impl->m_keys.count(key) != 0;
+  return m_impl->values()->hasKey(key);
 }
 
 bool ConfigurationFile::getValue(const std::string& section, const std::string& key,
                                  int& value) const {
-  const std::string* text = m_impl->currentValue(section, key);
+  std::shared_ptr<const ConfigurationValues> values;
+  const std::string* text = m_impl->currentValue(section, key, values);
   if (text == nullptr) return false;
   extractInteger(*text, value);
   return true;
@@ -140,7 +148,8 @@ bool ConfigurationFile::getValue(const std::string& section, const std::string& 
 
 bool ConfigurationFile::getValue(const std::string& section, const std::string& key,
                                  std::string& value) const {
-  const std::string* text = m_impl->currentValue(section, key);
+  std::shared_ptr<const ConfigurationValues> values;
+  const std::string* text = m_impl->currentValue(section, key, values);
   if (text == nullptr) return false;
   extractWord(*text, value);
   return true;
@@ -149,14 +158,24 @@ bool ConfigurationFile::getValue(const std::string& section, const std::string& 
 std::size_t ConfigurationFile::getValues(const std::string& key,
                                          std::map<std::string, int>& values) const {
   values.clear();
-  const auto sections = m_impl->m_values.find(key);
-  if (sections == m_impl->m_values.end()) return 0;
-  for (const auto& [section, text] : sections->second) {
+  m_impl->values()->forEachSection(key, [&](const std::string& section, const std::string& text) {
     int number = 0;
     extractInteger(text, number);
     values.emplace(section, number);
-  }
+  });
   return values.size();
 }
 
-}  // namespace KIV
+bool ConfigurationFile::rereads() const {
+  return m_impl->m_dynamic.load(std::memory_order_acquire);
+}
+
+bool ConfigurationFile::reread() const {
+  return m_impl->reread();
+}
+
+std::shared_ptr<const ConfigurationValues> ConfigurationFile::values() const {
+  return m_impl->values();
+}
+
+}  // namespace KIV::detail

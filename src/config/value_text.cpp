@@ -2,7 +2,7 @@
 
 #include "platform/decimal_scan.h"
 
-namespace KIV {
+namespace KIV::detail {
 
 namespace {
 
@@ -29,4 +29,4 @@ bool extractWord(std::string_view text, std::string& word) {
   return true;
 }
 
-}  // namespace KIV
+}  // namespace KIV::detail

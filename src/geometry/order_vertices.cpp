@@ -1,6 +1,7 @@
 #include <kiv/diagnostics.h>
 #include <kiv/mesh_algorithms.h>
 
+#include "diagnostics/report.h"
 #include "geometry/key_sort.h"
 #include "geometry/ordering.h"
 
@@ -12,15 +13,18 @@ namespace KIV {
 
 namespace {
 
-// Whether this function reports, and where: decided once, at the first call.
+// Whether this function reports, and where (null when it does not): decided once, at the first
+// call. The stream is fetched only for a report, so that a channel file is not opened for none.
 struct OrderReport {
   bool on;
-  std::ostream& out;
+  std::ostream* out;
 };
 
 const OrderReport& orderReport() {
-  static const OrderReport report{Core::Debug::debug("Algorithms::KA_orderVertices"),
-                                  Core::Debug::debugStream()};
+  static const OrderReport report = [] {
+    const bool on = Core::Debug::debug("Algorithms::KA_orderVertices");
+    return OrderReport{on, on ? &Core::Debug::debugStream() : nullptr};
+  }();
   return report;
 }
 
@@ -81,10 +85,11 @@ bool detail::orderVerticesReports() {
 }
 
 void MeshAlgorithms::orderVertices(size_t n, double* coords, int axis, std::vector<int>& order) {
-  const OrderReport& report = orderReport();
-  if (report.on) writeOrderBanner(report.out);
+  // Composed here and written whole at the end, so that reports on other threads never splice.
+  const detail::Report text(orderReport().out);
+  if (text) writeOrderBanner(text.out());
   sortIndices(n, coords, axis, order);
-  if (report.on) writeOrderedPoints(report.out, coords, axis, order);
+  if (text) writeOrderedPoints(text.out(), coords, axis, order);
 }
 
 }  // namespace KIV

@@ -1,15 +1,16 @@
 #ifndef KIV_SRC_PLATFORM_PLATFORM_H
 #define KIV_SRC_PLATFORM_PLATFORM_H
 
-// The one interface over the operating system. posix/ and windows/ each implement all of it;
-// nothing above this layer includes a system header.
+// The one interface over the operating system. platform.cpp implements it once where the systems
+// agree and includes Unix/platform.inc or Windows/platform.inc for the calls that differ; nothing
+// above this layer includes a system header.
 
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <string>
 
-namespace KIV::Platform {
+namespace KIV::detail {
 
 // Process environment lookup; null when the variable is not set.
 const char* getEnvironmentVariable(const char* name);
@@ -24,9 +25,9 @@ bool toLocalTime(std::int64_t seconds, std::tm& local);
 std::size_t formatTime(char* buffer, std::size_t size, const char* format, const std::tm& local);
 
 // File-type bits of the status record (S_IFMT mask 0xF000: 0x4000 directory, 0x8000 regular).
-inline constexpr unsigned fileTypeMask = 0xF000;
-inline constexpr unsigned directoryType = 0x4000;
-inline constexpr unsigned regularFileType = 0x8000;
+inline constexpr unsigned kFileTypeMask = 0xF000;
+inline constexpr unsigned kDirectoryType = 0x4000;
+inline constexpr unsigned kRegularFileType = 0x8000;
 
 // Status of a UTF-8 path (bytes up to the first NUL): 0 and mode set on success, non-zero
 // otherwise.
@@ -39,6 +40,14 @@ std::filesystem::path nativePath(const std::string& path);
 // Removes a file at the path that statPath resolves; true on success.
 bool removeFile(const std::string& path);
 
+// Replaces bytes by the whole content of a regular file of at most limit bytes. The name's bytes
+// go unchanged to the platform's narrow-character opening (the active code page on Windows), and
+// other processes may read, write, rename or remove the file meanwhile. False, and bytes empty,
+// when the file cannot be opened or read, or is not a regular file (a directory, device or pipe:
+// nothing waits for a writer), or holds more than limit bytes; nothing beyond limit + 1 bytes is
+// allocated. Capacity that bytes already has is reused.
+bool readRegularFile(const std::string& path, std::size_t limit, std::string& bytes);
+
 // Host name from the socket layer; false when it cannot tell.
 bool hostName(std::string& name);
 
@@ -48,9 +57,9 @@ void processTimes(std::int64_t& kernel, std::int64_t& user);
 // Traps into an attached debugger (a breakpoint exception or SIGTRAP).
 void breakIntoDebugger();
 
-extern const char* const fileSeparator;
-extern const char* const dynamicLibraryExtension;
+extern const char* const kFileSeparator;
+extern const char* const kDynamicLibraryExtension;
 
-}  // namespace KIV::Platform
+}  // namespace KIV::detail
 
 #endif

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-namespace KIV {
-namespace SearchAlgorithms {
+namespace KIV::SearchAlgorithms {
 
 namespace {
 
@@ -132,5 +131,4 @@ std::size_t Scanner_impl::longestPrefixEnd(const unsigned char* bytes, std::size
   return 0;
 }
 
-}  // namespace SearchAlgorithms
-}  // namespace KIV
+}  // namespace KIV::SearchAlgorithms

@@ -4,8 +4,7 @@
 #include <bitset>
 #include <cstring>
 
-namespace KIV {
-namespace SearchAlgorithms {
+namespace KIV::SearchAlgorithms {
 
 namespace {
 
@@ -73,5 +72,4 @@ void WindowFilter::useGrams(const unsigned char* pattern, std::size_t m) {
   }
 }
 
-}  // namespace SearchAlgorithms
-}  // namespace KIV
+}  // namespace KIV::SearchAlgorithms

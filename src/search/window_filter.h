@@ -1,13 +1,12 @@
-#ifndef KIV_SEARCH_WINDOW_FILTER_H
-#define KIV_SEARCH_WINDOW_FILTER_H
+#ifndef KIV_SRC_SEARCH_WINDOW_FILTER_H
+#define KIV_SRC_SEARCH_WINDOW_FILTER_H
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-namespace KIV {
-namespace SearchAlgorithms {
+namespace KIV::SearchAlgorithms {
 
 // Passes over the windows that cannot hold an occurrence before the Boyer-Moore rules look at
 // any, in one of two ways:
@@ -113,7 +112,6 @@ private:
   std::array<std::uint64_t, kMaxWords> m_wordBytes{};
 };
 
-}  // namespace SearchAlgorithms
-}  // namespace KIV
+}  // namespace KIV::SearchAlgorithms
 
 #endif

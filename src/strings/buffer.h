@@ -1,5 +1,5 @@
-#ifndef KIV_STRINGS_BUFFER_H
-#define KIV_STRINGS_BUFFER_H
+#ifndef KIV_SRC_STRINGS_BUFFER_H
+#define KIV_SRC_STRINGS_BUFFER_H
 
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-namespace KIV {
+namespace KIV::detail {
 
 // An owned, uninitialised array from malloc. Unlike new[], it can be trimmed in place, so a
 // conversion may write into room for its worst case and keep only what it used.
@@ -42,6 +42,6 @@ private:
   std::unique_ptr<T[], Free> m_data;
 };
 
-}  // namespace KIV
+}  // namespace KIV::detail
 
 #endif

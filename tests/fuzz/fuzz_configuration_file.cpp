@@ -15,9 +15,9 @@
 namespace {
 
 // Looks up the first key-like tokens of the text, so that lookups meet the stored pairs.
-void lookUp(const KIV::ConfigurationFile& file, const std::string& text, std::size_t most) {
+void lookUp(const KIV::detail::ConfigurationFile& file, const std::string& text, std::size_t most) {
   std::vector<std::string> words;
-  KIV::tokenize(text, words, "= \n[]", "", "");
+  KIV::detail::tokenize(text, words, "= \n[]", "", "");
   if (words.size() > most) words.resize(most);
   const std::string sections[] = {"", words.empty() ? "x" : words.front()};
   for (const std::string& key : words) {
@@ -42,12 +42,12 @@ std::string scratchFile() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::istringstream in(text);
-  const KIV::ConfigurationFile once(in);
+  const KIV::detail::ConfigurationFile once(in);
   lookUp(once, text, 64);
 
   static const std::string path = scratchFile();
   std::ofstream(path, std::ios::binary) << "dynamic_configuration = 1\n" << text;
-  const KIV::ConfigurationFile dynamic(path);
+  const KIV::detail::ConfigurationFile dynamic(path);
   // Every lookup reads the file again: a few are enough to reach the re-reading paths.
   lookUp(dynamic, text, 4);
   std::remove(path.c_str());

@@ -113,7 +113,7 @@ TEST(OrderVertices, MatchesAStableSortOnSkewedKeys) {
        }},
       {"subnormal range",
        [](std::mt19937_64& r) {
-         return (r() % 5000) * 4.9e-324;
+         return static_cast<double>(r() % 5000) * 4.9e-324;
        }},
       {"range wider than the largest double",
        [](std::mt19937_64& r) {
@@ -131,7 +131,8 @@ TEST(OrderVertices, MatchesAStableSortOnSkewedKeys) {
        }},
       {"planes of equal keys slightly moved",
        [](std::mt19937_64& r) {
-         return static_cast<double>(r() % 30) + (r() % 4 == 0 ? 1e-9 * (r() % 7) : 0.0);
+         return static_cast<double>(r() % 30) +
+                (r() % 4 == 0 ? 1e-9 * static_cast<double>(r() % 7) : 0.0);
        }},
       {"zeros of both signs and their neighbours",
        [](std::mt19937_64& r) {

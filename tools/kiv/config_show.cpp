@@ -2,6 +2,8 @@
 // only, so it shows exactly what any program that loads the library gets in this environment.
 #include "config_commands.h"
 
+#include "shown_text.h"
+
 #include <kiv/diagnostics.h>
 #include <kiv/system.h>
 
@@ -60,6 +62,13 @@ void showLevels(const DebugManager& manager, const std::vector<std::string>& sco
   }
 }
 
+// The file ZEP_KIV_CONFIG names, and whether the library ignores it, and why.
+std::string configurationFile(const char* name) {
+  if (name == nullptr) return "none (ZEP_KIV_CONFIG is not set)";
+  const std::string why = whyIgnored(name);
+  return shownText(name) + (why.empty() ? std::string() : " (ignored: " + why + ")");
+}
+
 struct ShowOptions {
   std::vector<std::string> scopes;
 };
@@ -67,8 +76,7 @@ struct ShowOptions {
 int show(const ShowOptions& options, const std::string& loadStamp) {
   DebugManager& manager = DebugManager::getInstance();
   const char* config = Environment::getString("ZEP_KIV_CONFIG", nullptr);
-  std::printf("configuration file: %s\n",
-              config != nullptr ? config : "none (ZEP_KIV_CONFIG is not set)");
+  std::printf("configuration file: %s\n", configurationFile(config).c_str());
   std::printf("output directory: %s\n\n",
               *manager.directory() != '\0' ? manager.directory() : "the working directory");
   showChannels(manager, loadStamp);

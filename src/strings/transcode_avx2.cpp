@@ -1,0 +1,605 @@
+// The AVX2 kernels, chosen at run time where the CPU has AVX2 (this file alone is compiled for
+// it). UTF-8 is validated 32 bytes at a time by table lookups on the nibbles of each byte and the
+// one before it, and decoded and encoded in blocks of characters of every length: each code point
+// is computed in a lane of its own and the lanes are closed up by a shuffle that a table gives for
+// the pattern of lengths. Plain steps finish what the blocks leave.
+#include "strings/transcode.h"
+
+#if KIV_STRINGS_X86_KERNELS
+
+#include "strings/scalar_steps.h"
+
+#include <immintrin.h>
+
+namespace KIV::detail {
+namespace {
+
+// 256-bit vectors stay in registers of these leaf functions and are loaded and stored unaligned:
+// MinGW's GCC cannot align a 32-byte stack slot.
+__m256i load32(const void* p) {
+  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+void store32(void* p, __m256i v) {
+  _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+}
+__m128i load16(const void* p) {
+  return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+void store16(void* p, __m128i v) {
+  _mm_storeu_si128(static_cast<__m128i*>(p), v);
+}
+unsigned mask32(__m256i v) {
+  return static_cast<unsigned>(_mm256_movemask_epi8(v));
+}
+
+// For each 8-bit mask of lanes to keep: the indices of the kept lanes, in order, as nibbles, for
+// a permute of eight 32-bit lanes; and how many they are.
+struct KeepTable {
+  uint32_t m_indices[256];
+  unsigned char m_count[256];
+};
+constexpr KeepTable makeKeepTable() {
+  KeepTable table{};
+  for (unsigned mask = 0; mask < 256; ++mask) {
+    unsigned count = 0;
+    for (unsigned lane = 0; lane < 8; ++lane) {
+      if ((mask >> lane) & 1) table.m_indices[mask] |= lane << (4 * count++);
+    }
+    table.m_count[mask] = static_cast<unsigned char>(count);
+  }
+  return table;
+}
+constexpr KeepTable kKeep = makeKeepTable();
+
+// For four lanes of UTF-8 sequences of 1 to 4 bytes, their lengths less one in two bits each:
+// the byte shuffle that closes the sequences up, and their total length.
+struct CloseTable {
+  unsigned char m_shuffle[256][16];
+  unsigned char m_length[256];
+};
+constexpr CloseTable makeCloseTable() {
+  CloseTable table{};
+  for (unsigned lengths = 0; lengths < 256; ++lengths) {
+    unsigned at = 0;
+    for (unsigned lane = 0; lane < 4; ++lane) {
+      const unsigned length = ((lengths >> (2 * lane)) & 3) + 1;
+      for (unsigned byte = 0; byte < length; ++byte) {
+        table.m_shuffle[lengths][at++] = static_cast<unsigned char>(4 * lane + byte);
+      }
+    }
+    table.m_length[lengths] = static_cast<unsigned char>(at);
+    for (; at < 16; ++at) table.m_shuffle[lengths][at] = 0x80;
+  }
+  return table;
+}
+constexpr CloseTable kClose = makeCloseTable();
+
+// ---- UTF-8 validation ---------------------------------------------------------------------------
+
+// Faults told by a byte and the one before it, one bit each; the lookups on the earlier byte's
+// two nibbles and the later byte's high nibble each give the faults that nibble allows, and a
+// fault is there where all three agree.
+constexpr unsigned char kTooShort = 0x01;   // a lead byte, then no continuation byte
+constexpr unsigned char kTooLong = 0x02;    // ASCII, then a continuation byte
+constexpr unsigned char kOverlong3 = 0x04;  // E0, then 80..9F
+constexpr unsigned char kSurrogate = 0x08;  // ED, then A0..BF: a surrogate value, accepted
+constexpr unsigned char kOverlong2 = 0x10;  // C0 or C1, then a continuation byte
+constexpr unsigned char kOverlong4 = 0x20;  // F0, then 80..8F
+constexpr unsigned char kFiveOrSix = 0x40;  // F8..FF: left to the plain scan
+constexpr unsigned char kTwoContinuations = 0x80;
+constexpr unsigned char kAnyPair = kTooShort | kTooLong | kTwoContinuations;
+
+__m256i table16(unsigned char e0, unsigned char e1, unsigned char e2, unsigned char e3,
+                unsigned char e4, unsigned char e5, unsigned char e6, unsigned char e7,
+                unsigned char e8, unsigned char e9, unsigned char e10, unsigned char e11,
+                unsigned char e12, unsigned char e13, unsigned char e14, unsigned char e15) {
+  return _mm256_setr_epi8(
+      static_cast<char>(e0), static_cast<char>(e1), static_cast<char>(e2), static_cast<char>(e3),
+      static_cast<char>(e4), static_cast<char>(e5), static_cast<char>(e6), static_cast<char>(e7),
+      static_cast<char>(e8), static_cast<char>(e9), static_cast<char>(e10), static_cast<char>(e11),
+      static_cast<char>(e12), static_cast<char>(e13), static_cast<char>(e14),
+      static_cast<char>(e15), static_cast<char>(e0), static_cast<char>(e1), static_cast<char>(e2),
+      static_cast<char>(e3), static_cast<char>(e4), static_cast<char>(e5), static_cast<char>(e6),
+      static_cast<char>(e7), static_cast<char>(e8), static_cast<char>(e9), static_cast<char>(e10),
+      static_cast<char>(e11), static_cast<char>(e12), static_cast<char>(e13),
+      static_cast<char>(e14), static_cast<char>(e15));
+}
+
+// The bytes of `input` moved up by N, the last N of `previous` coming in below.
+template <int N>
+__m256i before(__m256i input, __m256i previous) {
+  return _mm256_alignr_epi8(input, _mm256_permute2x128_si256(previous, input, 0x21), 16 - N);
+}
+
+__m256i highNibbles(__m256i v) {
+  return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+}
+
+class UTF8Validator {
+public:
+  // Checks the 32 bytes of input, which follow those of the last call (or zeros).
+  void add(__m256i input) {
+    const __m256i prev1 = before<1>(input, m_previous);
+    const unsigned char tooLong = kTooLong, cont = kTwoContinuations;
+    const unsigned char shortLead = kTooShort;
+    const __m256i byte1High = _mm256_shuffle_epi8(
+        table16(tooLong, tooLong, tooLong, tooLong, tooLong, tooLong, tooLong, tooLong, cont, cont,
+                cont, cont, shortLead | kOverlong2, shortLead, shortLead | kOverlong3 | kSurrogate,
+                shortLead | kOverlong4 | kFiveOrSix),
+        highNibbles(prev1));
+    const unsigned char any = kAnyPair;
+    const unsigned char high = kAnyPair | kFiveOrSix;
+    const __m256i byte1Low = _mm256_shuffle_epi8(
+        table16(any | kOverlong2 | kOverlong3 | kOverlong4, any | kOverlong2, any, any, any, any,
+                any, any, high, high, high, high, high, high | kSurrogate, high, high),
+        _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)));
+    const unsigned char notCont = kTooShort | kFiveOrSix;
+    const unsigned char contBase = kTooLong | kOverlong2 | kTwoContinuations | kFiveOrSix;
+    const __m256i byte2High = _mm256_shuffle_epi8(
+        table16(notCont, notCont, notCont, notCont, notCont, notCont, notCont, notCont,
+                contBase | kOverlong3 | kOverlong4, contBase | kOverlong3, contBase | kSurrogate,
+                contBase | kSurrogate, notCont, notCont, notCont, notCont),
+        highNibbles(input));
+    const __m256i special = _mm256_and_si256(_mm256_and_si256(byte1High, byte1Low), byte2High);
+    // The third and fourth bytes of a sequence must be continuation bytes, where the pair test
+    // saw two in a row: what the byte two or three back says and what the pair says must agree.
+    const __m256i third = _mm256_subs_epu8(before<2>(input, m_previous), _mm256_set1_epi8(0x60));
+    const __m256i fourth = _mm256_subs_epu8(before<3>(input, m_previous), _mm256_set1_epi8(0x70));
+    const __m256i required =
+        _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+    const __m256i faults =
+        _mm256_andnot_si256(_mm256_set1_epi8(kSurrogate), _mm256_xor_si256(special, required));
+    m_faults = _mm256_or_si256(m_faults, faults);
+    m_surrogates = _mm256_or_si256(m_surrogates, special);
+    m_largest = _mm256_max_epu8(m_largest, input);
+    m_previous = input;
+  }
+
+  bool valid() const { return _mm256_testz_si256(m_faults, m_faults) != 0; }
+  bool surrogates() const {
+    return _mm256_testz_si256(m_surrogates, _mm256_set1_epi8(kSurrogate)) == 0;
+  }
+  unsigned char largest() const {
+    __m128i v =
+        _mm_max_epu8(_mm256_castsi256_si128(m_largest), _mm256_extracti128_si256(m_largest, 1));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 8));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 4));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 2));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 1));
+    return static_cast<unsigned char>(_mm_cvtsi128_si32(v));
+  }
+
+private:
+  __m256i m_previous = _mm256_setzero_si256();
+  __m256i m_faults = _mm256_setzero_si256();
+  __m256i m_surrogates = _mm256_setzero_si256();
+  __m256i m_largest = _mm256_setzero_si256();
+};
+
+// The bytes that are not continuation bytes (the signed ones above -65), summed.
+__m256i startsOf(__m256i input) {
+  return _mm256_cmpgt_epi8(input, _mm256_set1_epi8(static_cast<char>(0xBF)));
+}
+size_t sumCounters(__m256i counters) {
+  const __m256i sums = _mm256_sad_epu8(counters, _mm256_setzero_si256());
+  return static_cast<size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                             _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+}
+
+bool scanUTF8(const unsigned char* text, size_t size, UTF8Shape& shape) {
+  UTF8Validator validator;
+  size_t starts = 0;
+  size_t i = 0;
+  while (size - i >= 32) {
+    // Byte counters count up to 255 blocks before they are summed.
+    const size_t blocks = (size - i) / 32 < 255 ? (size - i) / 32 : 255;
+    __m256i counters = _mm256_setzero_si256();
+    for (size_t b = 0; b < blocks; ++b, i += 32) {
+      const __m256i input = load32(text + i);
+      validator.add(input);
+      counters = _mm256_sub_epi8(counters, startsOf(input));
+    }
+    starts += sumCounters(counters);
+  }
+  // The last bytes in a block of zeros, and then a block of zeros: a sequence cut short by the
+  // end meets a zero, which is no continuation byte.
+  unsigned char last[32] = {};
+  for (size_t k = i; k < size; ++k) {
+    last[k - i] = text[k];
+    starts += !isContinuation(text[k]);
+  }
+  validator.add(load32(last));
+  validator.add(_mm256_setzero_si256());
+  if (!validator.valid()) {
+    // Invalid text, or five- and six-byte sequences, which the tables leave out: the plain scan
+    // decides.
+    return scanUTF8Scalar(text, text + size, shape);
+  }
+  shape.length = starts;
+  shape.largestByte = validator.largest();
+  shape.surrogates = validator.surrogates();
+  return true;
+}
+
+// ---- UTF-8 decoding -----------------------------------------------------------------------------
+
+// Eight elements from eight 32-bit lanes of values that fit them.
+void storeLanes(__m256i v, uint32_t* out) {
+  store32(out, v);
+}
+void storeLanes(__m256i v, WideChar* out) {
+  store16(out, _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+}
+void storeLanes(__m256i v, unsigned char* out) {
+  const __m128i units = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+}
+
+// Thirty-two ASCII bytes as elements.
+void storeAscii(__m256i bytes, unsigned char* out) {
+  store32(out, bytes);
+}
+void storeAscii(__m256i bytes, WideChar* out) {
+  store32(out, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes)));
+  store32(out + 16, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1)));
+}
+void storeAscii(__m256i bytes, uint32_t* out) {
+  const __m128i low = _mm256_castsi256_si128(bytes);
+  const __m128i high = _mm256_extracti128_si256(bytes, 1);
+  store32(out, _mm256_cvtepu8_epi32(low));
+  store32(out + 8, _mm256_cvtepu8_epi32(_mm_srli_si128(low, 8)));
+  store32(out + 16, _mm256_cvtepu8_epi32(high));
+  store32(out + 24, _mm256_cvtepu8_epi32(_mm_srli_si128(high, 8)));
+}
+
+// The code points of the characters that end at eight positions of a block of 16 bytes: in lane
+// j, the bytes that end at that position, the last first, are gathered by `gather`; those that
+// belong to the character (the continuation bytes before the position and their lead) keep their
+// payload bits, and two multiply-adds put the payloads together.
+__m256i codePointsEndingAt(__m256i block, __m256i gather) {
+  const __m256i bytes = _mm256_shuffle_epi8(block, gather);
+  const __m256i continuation = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), bytes);
+  // A byte belongs when every byte after it in the lane is a continuation byte.
+  const __m256i first = _mm256_set1_epi32(0xFF);
+  const __m256i after1 = _mm256_or_si256(_mm256_slli_epi32(continuation, 8), first);
+  const __m256i after2 =
+      _mm256_and_si256(after1, _mm256_or_si256(_mm256_slli_epi32(after1, 8), first));
+  const __m256i belongs = _mm256_and_si256(
+      after2, _mm256_or_si256(_mm256_slli_epi32(after2, 16), _mm256_set1_epi32(0xFFFF)));
+  // A continuation byte carries six bits; the lead of a sequence that ends k bytes later carries
+  // 7 - (k + 1) bits (ASCII, k = 0, seven).
+  const __m256i leadBits = _mm256_set1_epi32(0x070F1F7F);
+  const __m256i payloadBits =
+      _mm256_and_si256(belongs, _mm256_blendv_epi8(leadBits, _mm256_set1_epi8(0x3F), continuation));
+  const __m256i payload = _mm256_and_si256(bytes, payloadBits);
+  const __m256i pairs = _mm256_maddubs_epi16(payload, _mm256_set1_epi16(0x4001));
+  return _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x10000001));
+}
+
+// The lanes kept by `mask`, closed up to the first; how many.
+__m256i keep(__m256i v, unsigned mask) {
+  const __m256i indices =
+      _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(kKeep.m_indices[mask])),
+                        _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28));
+  return _mm256_permutevar8x32_epi32(v, indices);
+}
+
+// Decodes the characters that end in the 16 bytes at p, which starts a character and is followed
+// by at least one more byte, into 16 elements of room at out. Returns the bytes taken.
+template <class Element>
+size_t decodeBlock(const unsigned char* p, Element*& out) {
+  const __m128i bytes = load16(p);
+  const unsigned continuations = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC0)))));
+  // A position ends a character where the next byte is no continuation byte.
+  const unsigned ends =
+      ~((continuations >> 1) | (static_cast<unsigned>(isContinuation(p[16])) << 15)) & 0xFFFF;
+  const __m256i block = _mm256_broadcastsi128_si256(bytes);
+  const __m256i gatherLow = _mm256_setr_epi8(0, -1, -1, -1, 1, 0, -1, -1, 2, 1, 0, -1, 3, 2, 1, 0,
+                                             4, 3, 2, 1, 5, 4, 3, 2, 6, 5, 4, 3, 7, 6, 5, 4);
+  const __m256i gatherHigh =
+      _mm256_setr_epi8(8, 7, 6, 5, 9, 8, 7, 6, 10, 9, 8, 7, 11, 10, 9, 8, 12, 11, 10, 9, 13, 12, 11,
+                       10, 14, 13, 12, 11, 15, 14, 13, 12);
+  const __m256i low = codePointsEndingAt(block, gatherLow);
+  const __m256i high = codePointsEndingAt(block, gatherHigh);
+  storeLanes(keep(low, ends & 0xFF), out);
+  out += kKeep.m_count[ends & 0xFF];
+  storeLanes(keep(high, ends >> 8), out);
+  out += kKeep.m_count[ends >> 8];
+  // The last end is among the last four bytes.
+  unsigned last = 15;
+  while (((ends >> last) & 1) == 0) --last;
+  return last + 1;
+}
+
+template <class Element>
+bool hasFiveOrSixByteLeads(const unsigned char* p) {
+  if (sizeof(Element) < 4) return false;  // their text has none
+  const __m128i bytes = load16(p);
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(
+             _mm_max_epu8(bytes, _mm_set1_epi8(static_cast<char>(0xF8))), bytes)) != 0;
+}
+
+template <class Element>
+void decodeUTF8(const unsigned char* text, size_t size, Element* out, size_t length) {
+  const unsigned char* p = text;
+  const unsigned char* const end = text + size;
+  const Element* const outEnd = out + length;
+  while (end - p > 32 && outEnd - out >= 32) {
+    const __m256i input = load32(p);
+    if (mask32(input) == 0) {
+      storeAscii(input, out);
+      p += 32;
+      out += 32;
+    } else if (!hasFiveOrSixByteLeads<Element>(p)) {
+      p += decodeBlock(p, out);
+    } else {
+      for (const unsigned char* const stop = p + 16; p < stop;) {
+        uint32_t codePoint = 0;
+        p += decodeUTF8Step(p, static_cast<size_t>(end - p), codePoint);
+        *out++ = static_cast<Element>(codePoint);
+      }
+    }
+  }
+  decodeUTF8Scalar(p, end, out);
+}
+
+// ---- UTF-8 encoding -----------------------------------------------------------------------------
+
+// Eight code points in 32-bit lanes.
+__m256i lanesOf(const unsigned char* p) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+__m256i lanesOf(const WideChar* p) {
+  return _mm256_cvtepu16_epi32(load16(p));
+}
+__m256i lanesOf(const uint32_t* p) {
+  return load32(p);
+}
+
+// The UTF-8 lengths less one of code points below 0x200000.
+__m256i extraBytes(__m256i v) {
+  const __m256i two = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0x7F));
+  const __m256i three = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0x7FF));
+  const __m256i four = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0xFFFF));
+  return _mm256_sub_epi32(_mm256_setzero_si256(),
+                          _mm256_add_epi32(_mm256_add_epi32(two, three), four));
+}
+
+// Encodes eight code points below 0x200000 as the scalar encodeUpTo4 does, each in its lane,
+// and writes the sequences closed up, in two stores of 16 bytes. Returns the bytes written.
+size_t encodeLanes(__m256i v, char* out) {
+  const __m256i extra = extraBytes(v);
+  const __m256i six = _mm256_set1_epi32(0x3F);
+  const __m256i spread = _mm256_or_si256(
+      _mm256_or_si256(_mm256_srli_epi32(v, 18),
+                      _mm256_and_si256(_mm256_srli_epi32(v, 4), _mm256_set1_epi32(0x3F00))),
+      _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(v, 10), _mm256_set1_epi32(0x3F0000)),
+                      _mm256_slli_epi32(_mm256_and_si256(v, six), 24)));
+  const __m256i shift = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(3), extra), 3);
+  const __m256i mark = _mm256_and_si256(
+      _mm256_srlv_epi32(_mm256_set1_epi32(0xFF00), _mm256_add_epi32(extra, _mm256_set1_epi32(1))),
+      _mm256_set1_epi32(0xFF));
+  const __m256i sequences = _mm256_or_si256(
+      _mm256_srlv_epi32(_mm256_or_si256(spread, _mm256_set1_epi32(static_cast<int>(0x80808080))),
+                        shift),
+      mark);
+  const __m256i ascii = _mm256_cmpeq_epi32(extra, _mm256_setzero_si256());
+  const __m256i lanes = _mm256_blendv_epi8(sequences, v, ascii);
+  // The four lengths of each half in two bits each.
+  const __m256i placed = _mm256_sllv_epi32(extra, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+  const __m256i pairs = _mm256_hadd_epi32(placed, placed);
+  const __m256i sums = _mm256_hadd_epi32(pairs, pairs);
+  const unsigned lowIndex = static_cast<unsigned>(_mm256_extract_epi32(sums, 0));
+  const unsigned highIndex = static_cast<unsigned>(_mm256_extract_epi32(sums, 4));
+  store16(out, _mm_shuffle_epi8(_mm256_castsi256_si128(lanes), load16(kClose.m_shuffle[lowIndex])));
+  const size_t lowLength = kClose.m_length[lowIndex];
+  store16(out + lowLength, _mm_shuffle_epi8(_mm256_extracti128_si256(lanes, 1),
+                                            load16(kClose.m_shuffle[highIndex])));
+  return lowLength + kClose.m_length[highIndex];
+}
+
+// True when all 32 elements at p are ASCII; they are then written to out.
+bool asciiRun(const unsigned char* p, char* out) {
+  const __m256i v = load32(p);
+  if (mask32(v) != 0) return false;
+  store32(out, v);
+  return true;
+}
+bool asciiRun(const WideChar* p, char* out) {
+  const __m256i a = load32(p);
+  const __m256i b = load32(p + 16);
+  if (!_mm256_testz_si256(_mm256_or_si256(a, b), _mm256_set1_epi16(static_cast<short>(0xFF80)))) {
+    return false;
+  }
+  store32(out, _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
+  return true;
+}
+bool asciiRun(const uint32_t* p, char* out) {
+  const __m256i a = load32(p), b = load32(p + 8), c = load32(p + 16), d = load32(p + 24);
+  const __m256i all = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+  if (!_mm256_testz_si256(all, _mm256_set1_epi32(~0x7F))) return false;
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(a, b), _mm256_packus_epi32(c, d));
+  store32(out, _mm256_permutevar8x32_epi32(bytes, order));
+  return true;
+}
+
+template <class Element>
+void encodeUTF8(const Element* codePoints, size_t count, char* text, size_t size) {
+  const Element* p = codePoints;
+  const Element* const end = codePoints + count;
+  char* out = text;
+  const char* const outEnd = text + size;
+  while (end - p >= 32 && outEnd - out >= 32) {
+    if (asciiRun(p, out)) {
+      p += 32;
+      out += 32;
+      continue;
+    }
+    // Four blocks of eight, as long as the room lasts.
+    for (int block = 0; block < 4 && outEnd - out >= 32; ++block, p += 8) {
+      const __m256i v = lanesOf(p);
+      if (sizeof(Element) == 4 &&
+          !_mm256_testz_si256(v, _mm256_set1_epi32(static_cast<int>(0xFFE00000)))) {
+        for (int k = 0; k < 8; ++k) encodeUTF8Step(p[k], out, outEnd);
+      } else {
+        out += encodeLanes(v, out);
+      }
+    }
+  }
+  encodeUTF8Scalar(p, end, out, outEnd);
+}
+
+size_t utf8SizeOf(const unsigned char* codePoints, size_t count) {
+  // Bytes at or above 0x80 (negative when signed), in byte counters summed every 255 blocks.
+  size_t size = count;
+  size_t i = 0;
+  while (count - i >= 32) {
+    const size_t blocks = (count - i) / 32 < 255 ? (count - i) / 32 : 255;
+    __m256i counters = _mm256_setzero_si256();
+    for (size_t b = 0; b < blocks; ++b, i += 32) {
+      counters = _mm256_sub_epi8(counters,
+                                 _mm256_cmpgt_epi8(_mm256_setzero_si256(), load32(codePoints + i)));
+    }
+    size += sumCounters(counters);
+  }
+  for (; i < count; ++i) size += codePoints[i] >= 0x80;
+  return size;
+}
+
+template <class Element>
+size_t utf8SizeOf(const Element* codePoints, size_t count) {
+  // 32-bit counters of the bytes beyond the first; five- and six-byte code points are counted
+  // by the plain steps.
+  __m256i large = _mm256_setzero_si256();
+  size_t size = 0;
+  size_t i = 0;
+  while (count - i >= 8) {
+    // At most three per lane and block: summed long before they could overflow.
+    const size_t blocks = (count - i) / 8 < (1u << 24) ? (count - i) / 8 : (1u << 24);
+    __m256i counters = _mm256_setzero_si256();
+    for (size_t b = 0; b < blocks; ++b, i += 8) {
+      const __m256i v = lanesOf(codePoints + i);
+      counters = _mm256_add_epi32(counters, extraBytes(v));
+      large = _mm256_or_si256(large, v);
+    }
+    uint32_t lanes[8];
+    store32(lanes, counters);
+    for (uint32_t lane : lanes) size += lane;
+  }
+  if (sizeof(Element) == 4 &&
+      !_mm256_testz_si256(large, _mm256_set1_epi32(static_cast<int>(0xFFE00000)))) {
+    return utf8SizeScalar(codePoints, count);
+  }
+  return i + size + utf8SizeScalar(codePoints + i, count - i);
+}
+
+// ---- UTF-16 -------------------------------------------------------------------------------------
+
+__m256i surrogateUnits(__m256i v) {
+  return _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xF800))),
+                            _mm256_set1_epi16(static_cast<short>(0xD800)));
+}
+
+bool scanUTF16(const WideChar* units, size_t count, UTF16Shape& shape) {
+  const WideChar* p = units;
+  const WideChar* const end = units + count;
+  __m256i seen = _mm256_setzero_si256();
+  // Every unit adds its bits, which only count where the text has no pair; a block with a
+  // surrogate is checked unit by unit.
+  while (end - p >= 16) {
+    const __m256i v = load32(p);
+    seen = _mm256_or_si256(seen, v);
+    if (mask32(surrogateUnits(v)) == 0) {
+      p += 16;
+      continue;
+    }
+    if (!scanPairs(p, p + 16, end, shape)) return false;
+  }
+  shape.beyondLatin1 |= !_mm256_testz_si256(seen, _mm256_set1_epi16(static_cast<short>(0xFF00)));
+  return scanUTF16Scalar(p, end, shape);
+}
+
+void narrowUTF16(const WideChar* units, size_t count, unsigned char* out) {
+  size_t i = 0;
+  for (; count - i >= 32; i += 32) {
+    const __m256i bytes = _mm256_packus_epi16(load32(units + i), load32(units + i + 16));
+    store32(out + i, _mm256_permute4x64_epi64(bytes, 0xD8));
+  }
+  for (; i < count; ++i) out[i] = static_cast<unsigned char>(units[i]);
+}
+
+void decodeUTF16To4(const WideChar* units, size_t count, uint32_t* out, size_t length) {
+  const WideChar* p = units;
+  const WideChar* const end = units + count;
+  const uint32_t* const outEnd = out + length;
+  while (end - p >= 16 && outEnd - out >= 16) {
+    const __m256i v = load32(p);
+    if (mask32(surrogateUnits(v)) == 0) {
+      store32(out, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v)));
+      store32(out + 8, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1)));
+      p += 16;
+      out += 16;
+      continue;
+    }
+    // A pair may reach one unit past the block.
+    for (const WideChar* const stop = p + 16; p < stop;) decodeUTF16Step(p, out);
+  }
+  decodeUTF16Scalar(p, end, out);
+}
+
+void widenTo2(const unsigned char* codePoints, size_t count, WideChar* units) {
+  size_t i = 0;
+  for (; count - i >= 32; i += 32) storeAscii(load32(codePoints + i), units + i);
+  for (; i < count; ++i) units[i] = codePoints[i];
+}
+
+size_t encodeUTF16From4(const uint32_t* codePoints, size_t count, WideChar* units) {
+  const uint32_t* p = codePoints;
+  const uint32_t* const end = codePoints + count;
+  WideChar* out = units;
+  while (end - p >= 8) {
+    const __m256i v = load32(p);
+    // Eight units of their own (below 0x10000, no surrogate value) are narrowed at once.
+    const __m256i beyond = _mm256_and_si256(v, _mm256_set1_epi32(static_cast<int>(0xFFFF0000)));
+    const __m256i surrogates =
+        _mm256_cmpeq_epi32(_mm256_and_si256(v, _mm256_set1_epi32(static_cast<int>(0xFFFFF800))),
+                           _mm256_set1_epi32(0xD800));
+    if (_mm256_testz_si256(beyond, beyond) && mask32(surrogates) == 0) {
+      storeLanes(v, out);
+      p += 8;
+      out += 8;
+      continue;
+    }
+    for (const uint32_t* const stop = p + 8; p < stop; ++p) {
+      if (!encodeUTF16Step(*p, out)) return kNotUTF16;
+    }
+  }
+  if (!encodeUTF16Scalar(p, end, out)) return kNotUTF16;
+  return static_cast<size_t>(out - units);
+}
+
+}  // namespace
+
+const Transcoder kAvx2Transcoder = {
+    scanUTF8,
+    decodeUTF8<unsigned char>,
+    decodeUTF8<WideChar>,
+    decodeUTF8<uint32_t>,
+    scanUTF16,
+    narrowUTF16,
+    decodeUTF16To4,
+    utf8SizeOf,
+    utf8SizeOf<WideChar>,
+    utf8SizeOf<uint32_t>,
+    encodeUTF8<unsigned char>,
+    encodeUTF8<WideChar>,
+    encodeUTF8<uint32_t>,
+    widenTo2,
+    encodeUTF16From4,
+};
+
+}  // namespace KIV::detail
+
+#endif
