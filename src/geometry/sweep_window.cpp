@@ -15,9 +15,8 @@ namespace {
 constexpr std::size_t kGriddedWidth = 32;
 constexpr std::size_t kGridGain = 8;
 
-// Cells along one coordinate: as many cells 2·reach wide as the extent holds, 1 to limit.
-double wantedCells(double extent, double reach, double limit) {
-  const double cells = extent / (2.0 * reach);
+// Cells along one coordinate, 1 to limit.
+double cellCount(double cells, double limit) {
   return cells >= 1.0 ? std::min(cells, limit) : 1.0;
 }
 
@@ -54,8 +53,7 @@ std::ptrdiff_t SweepWindow::scan(const SweepPoint& point) const {
   return found;
 }
 
-// About one cell per point, none narrower than 2·reach where the extent allows: a search then
-// looks into one or two rows of one or two cells.
+// About one cell per point over the window's extent, square where the extent allows.
 void SweepWindow::buildGrid() {
   const int coordinate[2] = {m_secondary, m_tertiary};
   double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
@@ -67,13 +65,20 @@ void SweepWindow::buildGrid() {
     }
   }
   const double limit = static_cast<double>(m_width);
-  double rows = wantedCells(hi[0] - lo[0], m_reach, limit);
-  double columns = wantedCells(hi[1] - lo[1], m_reach, limit);
-  if (rows * columns > limit) {
-    const double shrink = std::sqrt(limit / (rows * columns));
-    rows = std::max(1.0, rows * shrink);
-    columns = std::max(1.0, std::min(columns, limit / rows));
+  const double height = hi[0] - lo[0], width = hi[1] - lo[1];
+  double rows = 1.0, columns = 1.0;
+  if (height > 0.0 && width > 0.0) {
+    const double side = std::sqrt(height) * std::sqrt(width / limit);
+    rows = cellCount(height / side, limit);
+    columns = cellCount(width / side, limit);
+  } else if (height > 0.0) {
+    rows = limit;
+  } else if (width > 0.0) {
+    columns = limit;
   }
+  // The search widens by steps of about a cell; without a usable size it takes reach at once.
+  m_step = std::max(height / rows, width / columns);
+  if (!(m_step > 0.0 && m_step < m_reach)) m_step = m_reach;
   m_rowOf = BucketMap(lo[0], hi[0], static_cast<std::size_t>(rows));
   m_columnOf = BucketMap(lo[1], hi[1], static_cast<std::size_t>(columns));
   m_columns = m_columnOf.count();
@@ -97,34 +102,53 @@ void SweepWindow::buildGrid() {
   m_cellStart[0] = 0;
 }
 
-// A point whose rounded difference from the searched one is tol or more in any coordinate has a
-// squared distance of at least tol² (rounding never decreases a larger operand's result), so
-// only points closer than tol in both gridded coordinates can match. Such a point lies within
-// reach in exact arithmetic, hence between the rounded y - reach and y + reach, and the cell
-// maps never decrease: it is in the rows and columns searched.
+// After the cells within r of the point are searched, every other point differs from it by more
+// than r in exact arithmetic along a gridded coordinate (it lies beyond the rounded y - r or
+// y + r, and the cell maps never decrease), so its rounded difference is at least r and its
+// squared distance at least the rounded r·r (rounding never decreases a larger operand's
+// result). The search widens r from about a cell until that bound passes the best found, or r
+// reaches beyond tol: the answer is that of the plain scan, however many points lie within tol.
 std::ptrdiff_t SweepWindow::searchGrid(const SweepPoint& point) const {
+  Nearest nearest;
+  Cells searched{1, 0, 1, 0};
+  for (double r = std::min(m_step, m_reach);; r = std::min(2.0 * r, m_reach)) {
+    const Cells cells = cellsWithin(point, r);
+    for (std::size_t row = cells.firstRow; row <= cells.lastRow; ++row) {
+      if (row < searched.firstRow || row > searched.lastRow) {
+        searchRow(point, row, cells.firstColumn, cells.lastColumn, nearest);
+      } else {
+        searchRow(point, row, cells.firstColumn, searched.firstColumn - 1, nearest);
+        searchRow(point, row, searched.lastColumn + 1, cells.lastColumn, nearest);
+      }
+    }
+    if (r >= m_reach || nearest.best < r * r) break;
+    searched = cells;
+  }
+  return nearest.found;
+}
+
+SweepWindow::Cells SweepWindow::cellsWithin(const SweepPoint& point, double r) const {
   const double y = point.p[m_secondary];
   const double z = point.p[m_tertiary];
-  const std::size_t firstRow = m_rowOf(y - m_reach), lastRow = m_rowOf(y + m_reach);
-  const std::size_t firstColumn = m_columnOf(z - m_reach), lastColumn = m_columnOf(z + m_reach);
-  std::ptrdiff_t found = -1;
-  double best = DBL_MAX;
-  for (std::size_t row = firstRow; row <= lastRow; ++row) {
-    for (std::size_t cell = row * m_columns + firstColumn; cell <= row * m_columns + lastColumn;
-         ++cell) {
-      // Positions ascend within a cell: past an exact hit nothing later in it can win.
-      for (std::uint32_t e = m_cellStart[cell]; e < m_cellStart[cell + 1]; ++e) {
-        const std::ptrdiff_t r = m_entries[e];
-        const double d2 = squaredDistance(point.p, m_points[r].p);
-        if (d2 < m_tol2 && (d2 < best || (d2 == best && r < found))) {
-          best = d2;
-          found = r;
-          if (d2 == 0.0) break;
-        }
+  return {m_rowOf(y - r), m_rowOf(y + r), m_columnOf(z - r), m_columnOf(z + r)};
+}
+
+// Columns first ... last of one row; none when last < first (last may have wrapped below 0).
+void SweepWindow::searchRow(const SweepPoint& point, std::size_t row, std::size_t first,
+                            std::size_t last, Nearest& nearest) const {
+  if (last == static_cast<std::size_t>(-1) || last < first) return;
+  for (std::size_t cell = row * m_columns + first; cell <= row * m_columns + last; ++cell) {
+    // Positions ascend within a cell: past an exact hit nothing later in it can win.
+    for (std::uint32_t e = m_cellStart[cell]; e < m_cellStart[cell + 1]; ++e) {
+      const std::ptrdiff_t r = m_entries[e];
+      const double d2 = squaredDistance(point.p, m_points[r].p);
+      if (d2 < m_tol2 && (d2 < nearest.best || (d2 == nearest.best && r < nearest.found))) {
+        nearest.best = d2;
+        nearest.found = r;
+        if (d2 == 0.0) break;
       }
     }
   }
-  return found;
 }
 
 }  // namespace KIV::detail

@@ -3,6 +3,7 @@
 
 #include "geometry/key_sort.h"
 
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,7 +21,7 @@ struct SweepPoint {
 // point. The answer is that of scanning the window in order: the earliest position of the
 // smallest squared distance below tol². Windows that many set-1 points search (a plane of a
 // structured mesh lies at one sweep coordinate) get a grid over the two other coordinates, so
-// that each search visits only the cells within tol of the point.
+// that each search visits only the cells near the point, however many points lie within tol.
 class SweepWindow {
 public:
   // secondary and tertiary: offsets of the two coordinates that the sweep axis leaves.
@@ -33,26 +34,38 @@ public:
   std::ptrdiff_t nearest(const SweepPoint& point) const;
 
 private:
+  // The best match so far: the smallest squared distance below tol², at the earliest position.
+  struct Nearest {
+    double best = DBL_MAX;
+    std::ptrdiff_t found = -1;
+  };
+  // Rows and columns of grid cells.
+  struct Cells {
+    std::size_t firstRow, lastRow, firstColumn, lastColumn;
+  };
+
   std::ptrdiff_t scan(const SweepPoint& point) const;
   std::ptrdiff_t searchGrid(const SweepPoint& point) const;
+  Cells cellsWithin(const SweepPoint& point, double r) const;
+  void searchRow(const SweepPoint& point, std::size_t row, std::size_t first, std::size_t last,
+                 Nearest& nearest) const;
   void buildGrid();
-  BucketMap cellMap(int coordinate) const;
 
   int m_secondary;
   int m_tertiary;
   double m_tol2;
-  // tol widened by a few units in the last place, so that the cells it reaches hold every point
-  // whose rounded difference from the searched one is below tol.
+  // tol widened by a few units in the last place: the farthest a search widens to.
   double m_reach;
   const SweepPoint* m_points = nullptr;
   std::size_t m_width = 0;
   bool m_gridded = false;
-  // The grid: m_rows × m_columns cells over the window's extent, each at least 2·reach wide
-  // unless the window has fewer points than that would make cells; the positions of the points
-  // of cell c are m_entries[m_cellStart[c] ... m_cellStart[c + 1] - 1].
+  // The grid: rows × m_columns cells over the window's extent, about one per point; the
+  // positions of the points of cell c are m_entries[m_cellStart[c] ... m_cellStart[c + 1] - 1].
+  // A search widens by m_step, about a cell, at a time.
   BucketMap m_rowOf{0, 0, 1};
   BucketMap m_columnOf{0, 0, 1};
   std::size_t m_columns = 1;
+  double m_step = 0.0;
   std::vector<std::uint32_t> m_cellOf;
   std::vector<std::uint32_t> m_cellStart;
   std::vector<std::uint32_t> m_entries;
