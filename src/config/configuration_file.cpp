@@ -2,12 +2,15 @@
 
 #include "config/configuration_lines.h"
 #include "config/configuration_values.h"
+#include "config/hash_index.h"
 #include "config/value_text.h"
 #include "platform/platform.h"
 
 #include <atomic>
+#include <functional>
 #include <istream>
 #include <mutex>
+#include <vector>
 
 namespace KIV::detail {
 
@@ -24,16 +27,61 @@ bool readAll(std::istream& in, std::string& bytes) {
   return !in.bad();
 }
 
-// Stores the pairs of text into values up to a rejected line; false when there was one.
-bool parse(std::string_view text, ConfigurationValues& values) {
-  ConfigurationValues::Id section = values.section("");
-  return readConfigurationLines(text, [&](const ConfigurationLine& line) {
+// Stores the pairs of the lines it is shown into values, a section's pairs when the next
+// section line comes (or flush): the section's lookup, whose memory was asked for when its own
+// line came, then finds it at hand. A large file's sections are mostly new, and their lookups
+// would otherwise wait for memory at every section.
+class PairStore {
+public:
+  explicit PairStore(ConfigurationValues& values) : m_values(values) {}
+  PairStore(const PairStore&) = delete;
+  PairStore& operator=(const PairStore&) = delete;
+
+  void operator()(const ConfigurationLine& line) {
     if (line.kind == ConfigurationLine::Kind::kSection) {
-      section = values.section(line.section);
+      flush();
+      m_section.assign(line.section);
+      m_hash = m_values.prefetchSection(m_section);
     } else if (line.kind == ConfigurationLine::Kind::kKeyValue) {
-      values.set(section, line.key(), line.value());
+      m_pairs.push_back({m_bytes.size(), line.key().size(), line.value().size()});
+      m_bytes.append(line.key());
+      m_bytes.append(line.value());
     }
-  });
+  }
+
+  // Stores the pairs held back.
+  void flush() {
+    if (m_pairs.empty()) return;
+    const ConfigurationValues::Id section = m_values.section(m_section, m_hash);
+    const std::string_view bytes(m_bytes);
+    for (const Held& pair : m_pairs) {
+      m_values.set(section, bytes.substr(pair.at, pair.keySize),
+                   bytes.substr(pair.at + pair.keySize, pair.valueSize));
+    }
+    m_pairs.clear();
+    m_bytes.clear();
+  }
+
+private:
+  struct Held {
+    std::size_t at;  // of the key in m_bytes, the value right after it
+    std::size_t keySize;
+    std::size_t valueSize;
+  };
+
+  ConfigurationValues& m_values;
+  std::string m_section;
+  std::uint32_t m_hash = hashBytes("");
+  std::vector<Held> m_pairs;
+  std::string m_bytes;
+};
+
+// Reads text over values and stores its pairs; false when a line was rejected.
+bool storePairs(std::string_view text, ConfigurationValues& values) {
+  PairStore store(values);
+  const bool accepted = readConfigurationLines(text, std::ref(store));
+  store.flush();
+  return accepted;
 }
 
 }  // namespace
@@ -43,11 +91,19 @@ public:
   explicit ConfigurationFile_impl(const std::string& fileName)
       : m_fileName(fileName), m_values(std::make_shared<ConfigurationValues>()) {}
 
-  // Reads the file at construction.
+  // Reads the file at construction, a piece at a time: a large file needs no copy of its bytes.
+  // A file that turns out to be read again is read whole at its first lookup, which finds the
+  // bytes to compare with later readings.
   bool readFile() {
     const std::lock_guard<std::mutex> hold(m_readLock);
-    return detail::readRegularFile(m_fileName, kMaxConfigurationBytes, m_lastBytes) &&
-           take(m_lastBytes);
+    auto next = std::make_shared<ConfigurationValues>();
+    PairStore store(*next);
+    ConfigurationLineReader lines(std::ref(store));
+    const bool read = readRegularFile(m_fileName, kMaxConfigurationBytes,
+                                      [&](std::string_view piece) { lines.read(piece); });
+    const bool accepted = read && lines.finish();
+    store.flush();
+    return publish(std::move(next), accepted);
   }
 
   bool read(std::istream& in) {
@@ -74,8 +130,8 @@ public:
 
   // The value text of a pair, after reading the file again when re-reading is on; null when the
   // pair does not exist. values keeps it alive.
-  const std::string* currentValue(const std::string& section, const std::string& key,
-                                  std::shared_ptr<const ConfigurationValues>& values) {
+  const std::string_view* currentValue(const std::string& section, const std::string& key,
+                                       std::shared_ptr<const ConfigurationValues>& values) {
     if (m_dynamic.load(std::memory_order_acquire)) reread();
     values = this->values();
     return values->find(section, key);
@@ -88,9 +144,14 @@ private:
   // Stores the pairs of text over a copy of the values and puts the copy in their place.
   bool take(std::string_view text) {
     auto next = std::make_shared<ConfigurationValues>(*values());
-    const bool accepted = parse(text, *next);
+    const bool accepted = storePairs(text, *next);
+    return publish(std::move(next), accepted);
+  }
+
+  // Puts next in place of the values; accepted tells whether the reading took every line.
+  bool publish(std::shared_ptr<ConfigurationValues> next, bool accepted) {
     // Re-reading is on only for a value that reads as the number 1.
-    const std::string* dynamic = accepted ? next->find("", kDynamicKey) : nullptr;
+    const std::string_view* dynamic = accepted ? next->find("", kDynamicKey) : nullptr;
     if (dynamic != nullptr) {
       int number = 0;
       m_dynamic.store(extractInteger(*dynamic, number) && number == 1, std::memory_order_release);
@@ -140,7 +201,7 @@ bool ConfigurationFile::hasKey(const std::string& key) const {
 bool ConfigurationFile::getValue(const std::string& section, const std::string& key,
                                  int& value) const {
   std::shared_ptr<const ConfigurationValues> values;
-  const std::string* text = m_impl->currentValue(section, key, values);
+  const std::string_view* text = m_impl->currentValue(section, key, values);
   if (text == nullptr) return false;
   extractInteger(*text, value);
   return true;
@@ -149,7 +210,7 @@ bool ConfigurationFile::getValue(const std::string& section, const std::string& 
 bool ConfigurationFile::getValue(const std::string& section, const std::string& key,
                                  std::string& value) const {
   std::shared_ptr<const ConfigurationValues> values;
-  const std::string* text = m_impl->currentValue(section, key, values);
+  const std::string_view* text = m_impl->currentValue(section, key, values);
   if (text == nullptr) return false;
   extractWord(*text, value);
   return true;
@@ -158,10 +219,10 @@ bool ConfigurationFile::getValue(const std::string& section, const std::string& 
 std::size_t ConfigurationFile::getValues(const std::string& key,
                                          std::map<std::string, int>& values) const {
   values.clear();
-  m_impl->values()->forEachSection(key, [&](const std::string& section, const std::string& text) {
+  m_impl->values()->forEachSection(key, [&](std::string_view section, std::string_view text) {
     int number = 0;
     extractInteger(text, number);
-    values.emplace(section, number);
+    values.emplace(std::string(section), number);
   });
   return values.size();
 }

@@ -47,9 +47,18 @@ public:
     }
   }
 
+  // Asks for the memory where find will look for the hash, ahead of the lookup.
+  void prefetch(std::uint32_t hash) const {
+#if defined(__GNUC__)
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+#else
+    (void)hash;
+#endif
+  }
+
   // Adds an entry that find does not hold yet.
   void insert(std::uint32_t hash, std::uint32_t entry) {
-    if (2 * (m_count + 1) > m_slots.size()) grow();
+    if (4 * (m_count + 1) > 3 * m_slots.size()) grow();
     place(Slot{hash, entry});
     ++m_count;
   }

@@ -92,7 +92,7 @@ int DebugManager_impl::lookupLevel(std::string_view scope, DebugManager::Action 
   if (m_config != nullptr) {
     const std::shared_ptr<const detail::ConfigurationValues> values = m_config->values();
     detail::findInCandidateScopes(scope, [&](std::string_view candidate) {
-      const std::string* text = values->find(candidate, channel);
+      const std::string_view* text = values->find(candidate, channel);
       if (text != nullptr) detail::extractInteger(*text, level);
       return text != nullptr;
     });
@@ -113,17 +113,21 @@ void DebugManager_impl::followConfiguration() {
 }
 
 int DebugManager_impl::level(const char* scope, DebugManager::Action action) {
-  if (m_config != nullptr && m_config->rereads()) followConfiguration();
   // Taken before the sources are asked, so that a change made meanwhile leaves the stored level
   // stamped stale rather than a stale level stamped current.
-  const std::uint64_t generation =
-      LevelSite::s_generation.load(std::memory_order_acquire) & ~kRereading;
-  const std::string_view name = scope != nullptr ? scope : "";
-  detail::LevelCache::Entry* entry = m_cache.entry(name);
+  std::uint64_t generation = LevelSite::s_generation.load(std::memory_order_acquire);
+  if ((generation & kRereading) != 0) {
+    followConfiguration();
+    generation = LevelSite::s_generation.load(std::memory_order_acquire);
+  }
+  generation &= ~kRereading;
+  const char* const name = scope != nullptr ? scope : "";
+  detail::LevelCache::Entry* entry = m_cache.byAddress(name);
+  if (entry == nullptr) entry = m_cache.entry(name);
   int level = 0;
-  if (entry != nullptr && detail::LevelCache::find(*entry, action, generation, level)) return level;
+  if (entry != nullptr && entry->find(action, generation, level)) return level;
   level = lookupLevel(name, action);
-  if (entry != nullptr) detail::LevelCache::store(*entry, action, generation, level);
+  if (entry != nullptr) entry->store(action, generation, level);
   return level;
 }
 

@@ -4,32 +4,6 @@
 
 namespace KIV::detail {
 
-class LevelCache::Entry {
-public:
-  Entry(std::string_view scope, std::uint32_t hash) : m_scope(scope), m_hash(hash) {}
-
-  bool is(std::string_view scope, std::uint32_t hash) const {
-    return m_hash == hash && m_scope == scope;
-  }
-
-  std::uint64_t load(DebugManager::Action channel) const {
-    return m_levels[index(channel)].load(std::memory_order_acquire);
-  }
-  void store(DebugManager::Action channel, std::uint64_t stamped) {
-    m_levels[index(channel)].store(stamped, std::memory_order_release);
-  }
-
-private:
-  // Debug, test and trace levels; any other channel asks for the debug level.
-  static int index(DebugManager::Action channel) {
-    return channel == DebugManager::TestAction ? 1 : channel == DebugManager::TraceAction ? 2 : 0;
-  }
-
-  const std::string m_scope;
-  const std::uint32_t m_hash;
-  std::atomic<std::uint64_t> m_levels[3] = {};
-};
-
 LevelCache::~LevelCache() {
   for (std::atomic<Entry*>& slot : m_slots) delete slot.load(std::memory_order_relaxed);
 }
@@ -42,10 +16,7 @@ LevelCache::Entry* LevelCache::find(std::string_view scope, std::uint32_t hash,
   }
 }
 
-LevelCache::Entry* LevelCache::entry(std::string_view scope) {
-  const std::uint32_t hash = hashBytes(scope);
-  std::size_t slot = 0;
-  if (Entry* known = find(scope, hash, slot)) return known;
+LevelCache::Entry* LevelCache::make(std::string_view scope, std::uint32_t hash, std::size_t slot) {
   if (m_scopes.fetch_add(1, std::memory_order_relaxed) >= kMostScopes) {
     m_scopes.fetch_sub(1, std::memory_order_relaxed);
     return nullptr;
@@ -65,17 +36,14 @@ LevelCache::Entry* LevelCache::entry(std::string_view scope) {
   }
 }
 
-bool LevelCache::find(const Entry& entry, DebugManager::Action channel, std::uint64_t generation,
-                      int& level) {
-  const std::uint64_t cached = entry.load(channel);
-  if ((cached >> 32) != generation) return false;
-  level = static_cast<std::int32_t>(static_cast<std::uint32_t>(cached));
-  return true;
-}
-
-void LevelCache::store(Entry& entry, DebugManager::Action channel, std::uint64_t generation,
-                       int level) {
-  entry.store(channel, levelStamp(generation, level));
+LevelCache::Entry* LevelCache::entry(const char* scope) {
+  const std::string_view name(scope);
+  const std::uint32_t hash = hashBytes(name);
+  std::size_t slot = 0;
+  Entry* entry = find(name, hash, slot);
+  if (entry == nullptr) entry = make(name, hash, slot);
+  if (entry != nullptr) m_byAddress[addressSlot(scope)].store(entry, std::memory_order_release);
+  return entry;
 }
 
 }  // namespace KIV::detail

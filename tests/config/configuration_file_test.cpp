@@ -319,6 +319,8 @@ TEST_F(ConfigurationFileTest, AReadingOfUnchangedBytesChangesNothing) {
   const std::string path = write(text);
   const ConfigurationFile file(path);
   ASSERT_TRUE(file.rereads());
+  // Construction reads a piece at a time and keeps no bytes: the first reading after it does.
+  file.reread();
   const auto first = file.values();
   EXPECT_FALSE(file.reread());
   EXPECT_EQ(file.values(), first);
@@ -347,8 +349,8 @@ TEST_F(ConfigurationFileTest, LookupsOnManyThreadsWhileTheFileIsReplacedSeeWhole
     readers.emplace_back([&] {
       while (!done.load()) {
         const auto values = file.values();
-        const std::string* a = values->find("a", "debug");
-        const std::string* b = values->find("b", "debug");
+        const std::string_view* a = values->find("a", "debug");
+        const std::string_view* b = values->find("b", "debug");
         if (a == nullptr || b == nullptr || *a != *b) ++mismatches;
         int level = 0;
         if (!file.getValue("a", "debug", level) || level < 1 || level > kVersions) ++mismatches;
@@ -374,4 +376,23 @@ TEST_F(ConfigurationFileTest, LookupsOnManyThreadsWhileTheFileIsReplacedSeeWhole
   for (std::thread& reader : readers) reader.join();
   EXPECT_EQ(mismatches.load(), 0);
   EXPECT_EQ(intValue(file, "b", "debug"), kVersions);
+}
+
+TEST_F(ConfigurationFileTest, AFileOfManyPiecesReadsAsTheSameTextFromAStream) {
+  // Over 1 MiB, so that the file arrives in pieces and lines cross their ends.
+  std::string text = "dynamic_configuration = 0\n";
+  for (int s = 0; text.size() < (std::size_t{3} << 20); ++s) {
+    text += "[Module" + std::to_string(s) + "::Part]\r\ndebug = " + std::to_string(s % 7) +
+            "\ndir = 'x y'\n; remark " + std::to_string(s) + "\n";
+  }
+  const ConfigurationFile file(write(text));
+  std::istringstream stream(text);
+  const ConfigurationFile expected(stream);
+  ASSERT_TRUE(file.isValid());
+  Levels fromFile;
+  Levels fromStream;
+  EXPECT_EQ(file.getValues("debug", fromFile), expected.getValues("debug", fromStream));
+  EXPECT_EQ(fromFile, fromStream);
+  EXPECT_GT(fromFile.size(), 30000u);
+  EXPECT_EQ(stringValue(file, "Module12345::Part", "dir"), "x");
 }

@@ -41,7 +41,9 @@ KivTool::Run KivTool::start(std::vector<std::string> redirected,
                             const std::vector<std::pair<std::string, std::string>>& environment) {
   const std::string in = file(".stdin", input);
   const std::string err = m_directory.file(".stderr");
-  redirected.insert(redirected.end(), {in, err, siblingProgram("kiv")});
+  redirected.insert(redirected.end(), {in, err});
+  const std::vector<std::string> command = programCommand(siblingProgram("kiv"));
+  redirected.insert(redirected.end(), command.begin(), command.end());
   redirected.insert(redirected.end(), arguments.begin(), arguments.end());
   ChildOptions options;
   options.environment = environment;
@@ -82,10 +84,11 @@ HeldFifo::HeldFifo(const std::filesystem::path& path, std::string bytes) : m_pat
 
 HeldFifo::~HeldFifo() {
   m_release.set_value();
-  // A writer still waiting for a reader is let through by one.
+  // A writer still waiting for a reader (the tool never opened the FIFO) is let through by one
+  // that comes and goes at once: its writes then fail instead of filling a pipe nobody reads.
   const int reader = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK);
-  m_writer.join();
   if (reader >= 0) ::close(reader);
+  m_writer.join();
 }
 #endif
 

@@ -32,8 +32,7 @@ std::string runOnTerminal(const std::filesystem::path& directory,
   size.ws_col = kColumns;
   size.ws_row = 24;
   ::ioctl(master, TIOCSWINSZ, &size);
-  const std::string program = siblingProgram("kiv");
-  std::vector<std::string> argv{program};
+  std::vector<std::string> argv = programCommand(siblingProgram("kiv"));
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   const pid_t child = ::fork();
   if (child == 0) {
@@ -48,7 +47,7 @@ std::string runOnTerminal(const std::filesystem::path& directory,
     std::vector<char*> pointers;
     for (std::string& a : argv) pointers.push_back(a.data());
     pointers.push_back(nullptr);
-    ::execv(program.c_str(), pointers.data());
+    ::execv(pointers[0], pointers.data());
     ::_exit(127);
   }
   std::string received;

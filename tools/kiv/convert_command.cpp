@@ -250,8 +250,8 @@ void convertChunk(const char* bytes, std::size_t end, std::uint64_t base,
   }
 }
 
-void convertStream(InputFile& input, Output& output, const ConvertOptions& options) {
-  Progress progress("kiv convert");
+void convertStream(InputFile& input, Output& output, const ConvertOptions& options,
+                   Progress& progress) {
   progress.phase(input.name(), input.size());
   const std::size_t longest = longestCharacter(options.from);
   std::vector<char> storage;
@@ -282,8 +282,9 @@ int runConvert(ConvertOptions& options) {
   options.to = parseEncoding(options.toName, "--to");
   InputFile input(options.input);
   Output output(options.output);
-  convertStream(input, output, options);
-  output.commit();
+  Progress progress("kiv convert");
+  convertStream(input, output, options, progress);
+  output.commit(progress);
   return ExitSuccess;
 }
 

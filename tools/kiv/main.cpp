@@ -2,6 +2,8 @@
 #include "command_line.h"
 #include "commands.h"
 
+#include <kiv/version.h>
+
 int main(int argc, char** argv) {
   using namespace KIV::Tool;
   CLI::App tool(
@@ -16,5 +18,5 @@ int main(int argc, char** argv) {
                                 addTransformCommand, addConvertCommand, addConfigCommands}) {
     for (Command& command : add(tool)) commands.push_back(std::move(command));
   }
-  return runTool(tool, "kiv " KIV_TOOL_VERSION, commands, argc, argv);
+  return runTool(tool, "kiv " KIV_VERSION_STRING, commands, argc, argv);
 }

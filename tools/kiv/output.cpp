@@ -5,6 +5,7 @@
 #include "progress.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <iostream>
 
 namespace KIV::Tool {
@@ -36,6 +37,7 @@ public:
   Stage& operator=(const Stage&) = delete;
 
   void write(std::string_view bytes) {
+    m_size += bytes.size();
     if (m_spill == nullptr && m_memory.size() + bytes.size() <= kStageInMemory) {
       m_memory.append(bytes);
       return;
@@ -45,14 +47,21 @@ public:
   }
 
   // False with errno set when writing to file fails.
-  bool copyTo(std::FILE* file) {
+  bool copyTo(std::FILE* file, Progress& progress) {
     if (m_spill == nullptr) return writeAll(file, m_memory);
     if (std::fflush(m_spill) != 0) writeError("temporary file", errno);
     std::rewind(m_spill);
+    progress.phase("writing", m_size);
     std::string buffer(kCopyUnit, '\0');
+    std::uint64_t done = 0;
     for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), m_spill)) > 0;) {
+      // The target may be the terminal the line stands on.
+      progress.clear();
       if (!writeAll(file, std::string_view(buffer.data(), n))) return false;
+      done += n;
+      progress.advance(done);
     }
+    progress.clear();
     if (std::ferror(m_spill)) throw Failure("temporary file: " + Platform::errorText(errno));
     return true;
   }
@@ -67,6 +76,7 @@ private:
 
   std::string m_memory;
   std::FILE* m_spill = nullptr;
+  std::uint64_t m_size = 0;
 };
 
 Output::Output(const std::string& name) : m_name(name) {
@@ -106,9 +116,9 @@ void Output::fail(int error) const {
   writeError(m_name == "-" ? std::string() : m_name, error);
 }
 
-void Output::commit() {
+void Output::commit(Progress& progress) {
   if (m_stage) {
-    commitInPlace();
+    commitInPlace(progress);
   } else {
     commitReplacement();
   }
@@ -125,17 +135,17 @@ void Output::commitReplacement() {
   fail(reason);
 }
 
-void Output::commitInPlace() {
-  clearProgress();
+void Output::commitInPlace(Progress& progress) {
+  progress.clear();
   if (m_name == "-") {
     std::fflush(stdout);
     Platform::useBinaryMode(stdout);
-    if (!m_stage->copyTo(stdout) || std::fflush(stdout) != 0) fail(errno);
+    if (!m_stage->copyTo(stdout, progress) || std::fflush(stdout) != 0) fail(errno);
     return;
   }
   std::FILE* file = Platform::openFile(m_target, "wb");
   if (file == nullptr) fail(errno);
-  const bool written = m_stage->copyTo(file) && std::fflush(file) == 0;
+  const bool written = m_stage->copyTo(file, progress) && std::fflush(file) == 0;
   const int error = errno;
   if (std::fclose(file) != 0 && written) fail(errno);
   if (!written) fail(error);

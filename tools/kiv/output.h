@@ -8,6 +8,8 @@
 
 namespace KIV::Tool {
 
+class Progress;
+
 // The bytes a command produces for standard output ("-") or a named file, all or nothing: they
 // reach the target only when commit() is called, and a command that fails before leaves the
 // target as it was. A regular file (a symbolic link's target included) is replaced in one step
@@ -23,14 +25,15 @@ public:
   Output& operator=(const Output&) = delete;
 
   void write(std::string_view bytes);
-  void commit();
+  // Puts the bytes in place; copying staged bytes shows as the progress's "writing" phase.
+  void commit(Progress& progress);
 
 private:
   class Stage;
 
   void fail(int error) const;
   void commitReplacement();
-  void commitInPlace();
+  void commitInPlace(Progress& progress);
 
   std::string m_name;
   std::string m_target;

@@ -111,7 +111,9 @@ std::string toleranceLine(const PointSet& set1, const PointSet& set2) {
 
 int identify(const PairOptions& options) {
   Progress progress("kiv identify");
-  auto [set1, set2] = readPair(options, progress);
+  auto sets = readPair(options, progress);
+  PointSet& set1 = sets.first;
+  PointSet& set2 = sets.second;
   int matched = 0;
   std::vector<int> map;
   libraryCall(progress,
@@ -137,7 +139,9 @@ int match(const PairOptions& options) {
   }
   const std::vector<double> reference = parseNumberList(options.reference, "--reference", {3});
   Progress progress("kiv match");
-  auto [set1, set2] = readPair(options, progress);
+  auto sets = readPair(options, progress);
+  PointSet& set1 = sets.first;
+  PointSet& set2 = sets.second;
   if (set1.count() != set2.count()) {
     throw Failure("matching pairs sets of equal size: " + set1.source + " has " +
                   std::to_string(set1.count()) + " points, " + set2.source + " has " +
