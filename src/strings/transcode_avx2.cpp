@@ -100,9 +100,11 @@ size_t storeClosedUp(__m256i lanes, const CloseUpTable<Patterns>& table, unsigne
   return lowLength + table.m_length[high];
 }
 
-// Four 32-bit lanes of UTF-8 sequences of 1 to 4 bytes, their lengths less one in two bits each.
-constexpr auto kClose = makeCloseUpTable<256>(
-    4, [](unsigned lengths, unsigned lane) { return ((lengths >> (2 * lane)) & 3) + 1; });
+// Four 32-bit lanes of UTF-8 sequences of 1 to 4 bytes, their lengths less one in two bits
+// each: the low bits in the low nibble, the high ones in the high nibble.
+constexpr auto kClose = makeCloseUpTable<256>(4, [](unsigned lengths, unsigned lane) {
+  return 1 + ((lengths >> lane) & 1) + 2 * ((lengths >> (lane + 4)) & 1);
+});
 
 // ---- UTF-8 validation ---------------------------------------------------------------------------
 
@@ -447,13 +449,13 @@ size_t encodeLanes(__m256i v, char* out) {
       mark);
   const __m256i ascii = _mm256_cmpeq_epi32(extra, _mm256_setzero_si256());
   const __m256i lanes = _mm256_blendv_epi8(sequences, v, ascii);
-  // The four lengths of each half in two bits each.
-  const __m256i placed = _mm256_sllv_epi32(extra, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
-  const __m256i pairs = _mm256_hadd_epi32(placed, placed);
-  const __m256i sums = _mm256_hadd_epi32(pairs, pairs);
-  const unsigned lowIndex = static_cast<unsigned>(_mm256_extract_epi32(sums, 0));
-  const unsigned highIndex = static_cast<unsigned>(_mm256_extract_epi32(sums, 4));
-  return storeClosedUp(lanes, kClose, lowIndex, highIndex, out);
+  // The two bits of the lengths, each moved to the sign and gathered one per lane.
+  const unsigned ones =
+      static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(extra, 31))));
+  const unsigned twos =
+      static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(extra, 30))));
+  return storeClosedUp(lanes, kClose, (ones & 0xF) | (twos & 0xF) << 4, ones >> 4 | (twos & 0xF0),
+                       out);
 }
 
 // Eight 16-bit lanes of one- or two-byte sequences, one bit per lane set where it holds two.
