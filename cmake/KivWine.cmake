@@ -21,7 +21,7 @@ endforeach()
 list(REMOVE_DUPLICATES _kiv_winepath)
 set(KIV_WINEPATH "${_kiv_winepath}")
 
-set(KIV_WINE_LAUNCHER ${CMAKE_BINARY_DIR}/kiv-wine)
+set(KIV_WINE_LAUNCHER ${PROJECT_BINARY_DIR}/kiv-wine)
 file(WRITE ${KIV_WINE_LAUNCHER}
 "#!/bin/sh
 # Generated: runs a Windows program of this build under Wine.

@@ -4,12 +4,12 @@
 # examples/link-check built with no prefix given and by pkg-config, then purged, leaving nothing
 # behind. Windows: the SDK .zip is unpacked in a temporary folder, examples/link-check is built
 # against it with MinGW-w64 and run under Wine with only the SDK's DLLs beside it.
-# The packages are left in build/package-linux/ and build/package-windows/. KIV_JOBS limits the
-# build jobs (default: one per core).
+# Each is one workflow preset (configure, build, package): linux-package and windows-package, whose
+# build trees under build/ keep the packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "${KIV_SKIP_INSTALL:-0}" = 1 ] || scripts/install-deps.sh
-jobs=${KIV_JOBS:-$(nproc)}
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 version=$(sed -n 's/^project(.* VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 work=$(mktemp -d)
 packages=(liblumo-kiv-core1 liblumo-kiv-core-dev kiv-tools)
@@ -29,16 +29,14 @@ finish() {
 trap finish EXIT
 
 echo "== Debian packages"
-build=build/package-linux
-# Debian's own build flags (hardening, fortified functions), as a Debian package build takes them.
+build=build/linux-package
+rm -f "$build"/*.deb
+# Debian's own build flags (hardening, fortified functions), as a Debian package build takes them;
+# a fresh configuration, since only that reads them.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j "$jobs"
-rm -f "$build"/*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
+  cmake --workflow --preset linux-package --fresh
 debs=()
 arch=$(dpkg --print-architecture)
 for p in "${packages[@]}"; do debs+=("$PWD/$build/${p}_${version}_${arch}.deb"); done
@@ -70,7 +68,8 @@ cmake -S examples/link-check -B "$work/link-check" -G Ninja >/dev/null
 cmake --build "$work/link-check" >/dev/null
 "$work/link-check/kiv_link_check"
 # pkg-config, as a Makefile user builds.
-g++ -std=c++17 examples/link-check/main.cpp -o "$work/link-check-pc" $(pkg-config --cflags --libs kiv-core)
+g++ -std=c++17 -DKIV_PACKAGE_VERSION="\"$(pkg-config --modversion kiv-core)\"" examples/link-check/main.cpp \
+  -o "$work/link-check-pc" $(pkg-config --cflags --libs kiv-core)
 "$work/link-check-pc" >/dev/null
 
 shown=$(kiv --version)
@@ -95,13 +94,10 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || [ -z "$wine" ]; then
   exit 0
 fi
 echo "== Windows SDK"
-build=build/package-windows
-cmake -S . -B "$build" -G Ninja --toolchain "$PWD/cmake/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j "$jobs"
+build=build/windows-package
 sdk_name=Lumo.KIV.Core-$version-windows-x86_64
 rm -f "$build/$sdk_name.zip"
-(cd "$build" && cpack -G ZIP >/dev/null)
+cmake --workflow --preset windows-package
 ls -l "$build/$sdk_name.zip"
 cmake -E chdir "$work" cmake -E tar xf "$PWD/$build/$sdk_name.zip"
 sdk=$work/$sdk_name

@@ -22,8 +22,9 @@ class AffineTransform_impl;
 /// one point after another; angles are in radians.
 ///
 /// All arithmetic is in double, in a fixed order, never fused, so the results are the same bit for
-/// bit on every build. Rotation angles go through the C library's sin, cos and atan2, whose last
-/// bit may differ from one platform's library to another's.
+/// bit on every build and every platform. Rotation angles go through the library's own correctly
+/// rounded sine, cosine and arc tangent, not the C library's, whose last bit differs from one
+/// platform to another.
 class KIV_API AffineTransform {
 public:
   /// The identity.

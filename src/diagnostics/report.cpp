@@ -16,9 +16,11 @@ thread_local Report* t_current = nullptr;
 }  // namespace
 
 // The text takes the target's formatting, so that the report reads as if written to it directly.
+// Read under the stream's lock: even a const stream sets its fill character on first use.
 class Report::Text : public std::ostringstream {
 public:
-  explicit Text(const std::ostream& target) {
+  explicit Text(std::ostream& target) {
+    const std::lock_guard<std::mutex> hold(streamLock(target));
     flags(target.flags());
     precision(target.precision());
     fill(target.fill());
