@@ -72,7 +72,8 @@ g++ -std=c++17 -DKIV_PACKAGE_VERSION="\"$(pkg-config --modversion kiv-core)\"" e
   -o "$work/link-check-pc" $(pkg-config --cflags --libs kiv-core)
 "$work/link-check-pc" >/dev/null
 
-shown=$(kiv --version)
+# The packaged program, whatever else PATH may hold.
+shown=$(/usr/bin/kiv --version)
 echo "kiv --version: $shown"
 case "$shown" in *"$version"*) ;; *) echo "kiv --version does not show $version" >&2; exit 1 ;; esac
 if dpkg -L kiv-tools | grep -q '/man1/kiv\.1'; then
@@ -118,8 +119,9 @@ run_wine() { env -u WINEPATH WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d "$win
 run_wine wineboot -i >/dev/null 2>&1 || true
 run_wine "$consumer/kiv_link_check.exe" | tr -d '\r'
 # pkg-config, from wherever the SDK was unpacked.
-x86_64-w64-mingw32-g++-posix -std=c++17 examples/link-check/main.cpp -o "$consumer/link-check-pc.exe" \
-  $(PKG_CONFIG_PATH="$sdk/lib/pkgconfig" pkg-config --cflags --libs kiv-core)
+export PKG_CONFIG_PATH="$sdk/lib/pkgconfig"
+x86_64-w64-mingw32-g++-posix -std=c++17 -DKIV_PACKAGE_VERSION="\"$(pkg-config --modversion kiv-core)\"" \
+  examples/link-check/main.cpp -o "$consumer/link-check-pc.exe" $(pkg-config --cflags --libs kiv-core)
 run_wine "$consumer/link-check-pc.exe" >/dev/null
 shown=$(run_wine "$sdk/bin/kiv.exe" --version | tr -d '\r')
 echo "kiv.exe --version: $shown"

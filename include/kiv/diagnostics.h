@@ -194,7 +194,7 @@ struct KIV_API Debug {
   static void breakpoint(const char* name);
 
   ///@{
-  /// Only switch the flag; nothing in the library reads it.
+  /// Only switch the flag; nothing in the library reads it. A plain flag: one thread at a time.
   static void on();
   static void off();
   ///@}

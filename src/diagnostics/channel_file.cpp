@@ -1,7 +1,6 @@
 #include "diagnostics/channel_file.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace KIV::detail {

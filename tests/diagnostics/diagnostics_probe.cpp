@@ -10,11 +10,13 @@
 //   after) enter NAME LINE | line TEXT | leave | traceActive
 //   site S (the level of a LevelSite for S on the debug channel, one site per name) | siteMacro
 //   (KIV_DEBUG_LEVEL("Solver::CG")) | lost N | limitFileSize BYTES (POSIX: larger files fail)
+//   bufferLevel S (debugLevel of S copied into one buffer that every call reuses)
 #include <kiv/diagnostics.h>
 
 #include "support/child_process.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -255,6 +257,12 @@ int main(int argc, char** argv) {
       {"siteMacro",
        [] {
          answer(KIV_DEBUG_LEVEL("Solver::CG"));
+       }},
+      {"bufferLevel",
+       [&] {
+         static char buffer[256];
+         std::snprintf(buffer, sizeof buffer, "%s", a.text());
+         answer(Debug::debugLevel(buffer));
        }},
       {"lost",
        [&] {

@@ -51,4 +51,15 @@ TEST(LevelSite, FollowsAFileReadAgainBeforeEveryQuery) {
   EXPECT_EQ(r.output, lines({"1", "1", "2", "2", "2", "3", "3", "3"}));
 }
 
+// Queries find a scope by the address of its name first; a buffer reused for another name must
+// still be answered for the name it holds.
+TEST(LevelCache, ABufferThatNowHoldsAnotherNameIsAnsweredForThatName) {
+  Scenario s;
+  s.config("debug = 9\n[abc]\ndebug = 1\n[ab]\ndebug = 2\n[abcd]\ndebug = 3\n");
+  const ChildResult r = s.run({"bufferLevel", "abc", "bufferLevel", "ab", "bufferLevel", "abcd",
+                               "bufferLevel", "abc", "bufferLevel", "", "bufferLevel", "abc::x"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.output, lines({"1", "2", "3", "1", "9", "1"}));
+}
+
 }  // namespace
