@@ -1,5 +1,6 @@
 #include "search/scanner_impl.h"
 
+#include "platform/cpu_features.h"
 #include "search/shift_tables.h"
 
 #include <algorithm>
@@ -8,6 +9,10 @@ namespace KIV {
 namespace SearchAlgorithms {
 
 namespace {
+
+// The two-way search runs through this many windows before the filter is tried again, so that
+// a stretch of repetitive text does not slow the rest.
+constexpr std::size_t kTwoWayStretch = std::size_t{64} << 10;
 
 const unsigned char* bytesOf(const char* text) {
   return reinterpret_cast<const unsigned char*>(text);
@@ -28,12 +33,16 @@ bool notFound(std::size_t& position) {
 
 Scanner_impl::Scanner_impl(const char* pattern, std::size_t length, bool incremental)
     : m_incremental(incremental),
-      m_badCharacterShift(SearchAlgorithms::badCharacterShift(bytesOf(pattern), length)),
-      m_goodSuffixShift(SearchAlgorithms::goodSuffixShift(bytesOf(pattern), length)),
+      m_badCharacterShift(detail::badCharacterShift(bytesOf(pattern), length)),
+      m_goodSuffixShift(detail::goodSuffixShift(bytesOf(pattern), length)),
       m_last(length == 0 ? 0 : length - 1),
       m_pattern(bytesOf(pattern), bytesOf(pattern) + length),
       m_consumed(0),
-      m_filter(bytesOf(pattern), length),
+      m_probes(detail::chooseProbes(bytesOf(pattern), length)),
+      m_grams(bytesOf(pattern), length),
+      m_twoWay(bytesOf(pattern), length),
+      m_borders(incremental ? detail::BorderTable(bytesOf(pattern), length)
+                            : detail::BorderTable()),
       m_found(false),
       m_foundPosition(0) {}
 
@@ -56,25 +65,45 @@ void Scanner_impl::reset() {
 }
 
 bool Scanner_impl::scan(const unsigned char* text, std::size_t length, std::size_t& start) const {
-  const unsigned char* pattern = m_pattern.data();
-  const std::size_t* badCharacter = m_badCharacterShift.data();
-  const std::size_t* goodSuffix = m_goodSuffixShift.data();
-  std::size_t i = m_last;
-  while (i < length) {
-    i = m_filter.next(text, length, i);
-    if (i >= length) break;
-    std::size_t j = m_last;
-    while (text[i] == pattern[j]) {
-      if (j == 0) {
-        start = i;
-        return true;
-      }
-      --i;
-      --j;
+  const std::size_t m = m_pattern.size();
+  if (length < m) return false;
+  const std::size_t last = length - m;
+  detail::Windows windows{m_pattern.data(), m, text, length, 0};
+  for (;;) {
+    const detail::ScanResult filtered = filterScan(windows);
+    if (filtered.stop == detail::ScanStop::kFound) {
+      start = filtered.start;
+      return true;
     }
-    i += std::max(badCharacter[text[i]], goodSuffix[j]);
+    if (filtered.stop == detail::ScanStop::kEnd) return false;
+    windows.from = filtered.start;
+    if (windows.from > last) return false;
+    const std::size_t stretchEnd =
+        last - windows.from < kTwoWayStretch ? last : windows.from + kTwoWayStretch - 1;
+    const std::size_t found = m_twoWay.find(windows, stretchEnd);
+    if (found <= stretchEnd) {
+      start = found;
+      return true;
+    }
+    if (stretchEnd == last) return false;
+    windows.from = stretchEnd + 1;
   }
-  return false;
+}
+
+detail::ScanResult Scanner_impl::filterScan(const detail::Windows& windows) const {
+  switch (detail::simdLevel()) {
+#if KIV_SEARCH_X86_KERNELS
+    case detail::SimdLevel::kAvx2:
+      return detail::probeScanAvx2(windows, m_probes);
+    case detail::SimdLevel::kSse2:
+      return detail::probeScanSse2(windows, m_probes);
+#endif
+    default:
+      break;
+  }
+  if (windows.m >= detail::GramScan::kMinPattern)
+    return m_grams.scan(windows, m_badCharacterShift.data(), m_goodSuffixShift.data());
+  return detail::probeScanScalar(windows, m_probes);
 }
 
 bool Scanner_impl::searchStream(const unsigned char* chunk, std::size_t length,
@@ -115,21 +144,14 @@ bool Scanner_impl::searchTail(const unsigned char* chunk, std::size_t length,
 // such end covers every shorter one; so that is all the tail keeps. A chunk shorter than m - 1
 // bytes was appended to the tail whole, and the tail's end is the stream's end.
 void Scanner_impl::keepTail(const unsigned char* chunk, std::size_t length) {
+  const unsigned char* pattern = m_pattern.data();
   if (length < m_last && !m_tail.empty()) {
-    const std::size_t kept = longestPrefixEnd(m_tail.data(), m_tail.size());
+    const std::size_t kept = m_borders.longestPrefixEnd(pattern, m_tail.data(), m_tail.size());
     m_tail.erase(m_tail.begin(), m_tail.end() - static_cast<std::ptrdiff_t>(kept));
   } else {
-    const std::size_t kept = longestPrefixEnd(chunk, length);
+    const std::size_t kept = m_borders.longestPrefixEnd(pattern, chunk, length);
     m_tail.assign(chunk + length - kept, chunk + length);
   }
-}
-
-// The largest L < m whose last L bytes of `bytes` are the pattern's first L bytes, 0 if none.
-std::size_t Scanner_impl::longestPrefixEnd(const unsigned char* bytes, std::size_t length) const {
-  for (std::size_t kept = std::min(length, m_last); kept > 0; --kept) {
-    if (std::equal(bytes + length - kept, bytes + length, m_pattern.begin())) return kept;
-  }
-  return 0;
 }
 
 }  // namespace SearchAlgorithms

@@ -1,7 +1,10 @@
-#ifndef KIV_SEARCH_SCANNER_IMPL_H
-#define KIV_SEARCH_SCANNER_IMPL_H
+#ifndef KIV_SRC_SEARCH_SCANNER_IMPL_H
+#define KIV_SRC_SEARCH_SCANNER_IMPL_H
 
-#include "search/window_filter.h"
+#include "search/border_table.h"
+#include "search/gram_scan.h"
+#include "search/probes.h"
+#include "search/two_way.h"
 
 #include <kiv/export.h>
 
@@ -31,11 +34,11 @@ public:
 
 private:
   bool scan(const unsigned char* text, std::size_t length, std::size_t& start) const;
+  detail::ScanResult filterScan(const detail::Windows& windows) const;
   bool searchStream(const unsigned char* chunk, std::size_t length, std::size_t& position);
   bool findInStream(const unsigned char* chunk, std::size_t length, std::size_t& position);
   bool searchTail(const unsigned char* chunk, std::size_t length, std::size_t& position);
   void keepTail(const unsigned char* chunk, std::size_t length);
-  std::size_t longestPrefixEnd(const unsigned char* bytes, std::size_t length) const;
 
   bool m_incremental;
   std::vector<std::size_t> m_badCharacterShift;
@@ -45,8 +48,15 @@ private:
   std::size_t m_consumed;
   std::vector<unsigned char> m_tail;
 
-  // Skips the windows that cannot hold an occurrence before the shift rules look at them.
-  WindowFilter m_filter;
+  // How windows are found; any exact method reports the same first occurrence. A filter on a
+  // few rare pattern bytes (or on grams, for longer patterns without vector instructions) comes
+  // first, and the two-way search takes over for stretches of text where the filter lets too
+  // many windows through.
+  detail::Probes m_probes;
+  detail::GramScan m_grams;
+  detail::TwoWay m_twoWay;
+  // Incremental kind only: what the tail keeps, in time linear in m.
+  detail::BorderTable m_borders;
   // The stream's first occurrence, once found; it stays the answer until reset().
   bool m_found;
   std::size_t m_foundPosition;

@@ -1,11 +1,10 @@
-#ifndef KIV_SEARCH_SHIFT_TABLES_H
-#define KIV_SEARCH_SHIFT_TABLES_H
+#ifndef KIV_SRC_SEARCH_SHIFT_TABLES_H
+#define KIV_SRC_SEARCH_SHIFT_TABLES_H
 
 #include <cstddef>
 #include <vector>
 
-namespace KIV {
-namespace SearchAlgorithms {
+namespace KIV::detail {
 
 // The two Boyer-Moore shift tables of a pattern of m bytes. For m >= 1 every entry is at least 1,
 // and the good-suffix entry of position j at least m - j; an empty pattern, which is never
@@ -18,7 +17,6 @@ std::vector<std::size_t> badCharacterShift(const unsigned char* pattern, std::si
 // m entries: how far the window may move after a mismatch at each pattern position.
 std::vector<std::size_t> goodSuffixShift(const unsigned char* pattern, std::size_t m);
 
-}  // namespace SearchAlgorithms
-}  // namespace KIV
+}  // namespace KIV::detail
 
 #endif
