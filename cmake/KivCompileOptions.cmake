@@ -1,7 +1,13 @@
-# Warnings for every target of the project; the library, its tests and tools build clean with them.
-add_compile_options(-Wall -Wextra)
+# Warnings: every target of the project links kiv_warnings, so that a consumer who adds the
+# project with add_subdirectory gets none of them. KIV_WERROR turns them into errors (CI).
+option(KIV_WERROR "Treat compiler warnings as errors" OFF)
+add_library(kiv_warnings INTERFACE)
+target_compile_options(kiv_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow
+  $<$<BOOL:${KIV_WERROR}>:-Werror>)
 
 # Sanitizer builds: KIV_SANITIZE is a comma list handed to -fsanitize (address,undefined ...).
+# They instrument every target, the test programs too, so they stay global.
 set(KIV_SANITIZE "" CACHE STRING "Sanitizers to build with, as for -fsanitize=")
 if(KIV_SANITIZE)
   add_compile_options(-fsanitize=${KIV_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
@@ -15,8 +21,8 @@ if(KIV_BUILD_FUZZERS)
   add_link_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# Sources whose floating-point results must agree bit for bit on every build call this, so that
-# no compiler forms fused multiply-adds from them.
-function(kiv_strict_floating_point)
-  set_source_files_properties(${ARGN} TARGET_DIRECTORY kiv_core PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
+# kiv_strict_floating_point(TARGET SOURCES...): sources whose floating-point results must agree
+# bit for bit on every build, so that no compiler forms fused multiply-adds from them.
+function(kiv_strict_floating_point target)
+  set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 endfunction()

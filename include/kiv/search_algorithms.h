@@ -6,8 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace KIV {
-namespace SearchAlgorithms {
+namespace KIV::SearchAlgorithms {
 
 // Boyer-Moore search on raw bytes: no case folding, no encoding, zero bytes are ordinary bytes.
 // Every search reports the first occurrence. An empty pattern is found at position 0.
@@ -67,7 +66,6 @@ public:
   using BasicScanner::reset;
 };
 
-}  // namespace SearchAlgorithms
-}  // namespace KIV
+}  // namespace KIV::SearchAlgorithms
 
 #endif

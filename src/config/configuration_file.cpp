@@ -1,12 +1,11 @@
 #include "config/configuration_file.h"
 
-#include "config/tokenizer.h"
+#include "config/configuration_lines.h"
 #include "config/value_text.h"
 
 #include <fstream>
 #include <istream>
 #include <set>
-#include <vector>
 
 namespace KIV {
 
@@ -14,30 +13,13 @@ namespace {
 
 const char* const dynamicKey = "dynamic_configuration";
 
-// A line ends at a line feed; a carriage return before it is dropped, so that CRLF files read
-// the same on every platform. A carriage return before the end of the text stays, as the
-// platforms' text mode keeps it.
-bool readLine(std::istream& in, std::string& line) {
-  if (!std::getline(in, line)) return false;
-  if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
-  return true;
-}
-
-// Removes the comment and the blanks and tabs around what is left.
-void stripLine(std::string& line) {
-  const std::size_t comment = line.find(';');
-  if (comment != std::string::npos) line.erase(comment);
-  const std::size_t last = line.find_last_not_of(" \t");
-  line.erase(last == std::string::npos ? 0 : last + 1);
-  line.erase(0, line.find_first_not_of(" \t"));
-}
-
-// The name of a section line: without all its leading "[" and trailing "]", nothing else trimmed.
-std::string sectionName(const std::string& line) {
-  const std::size_t begin = line.find_first_not_of('[');
-  const std::size_t last = line.find_last_not_of(']');
-  if (begin == std::string::npos || last == std::string::npos || last < begin) return std::string();
-  return line.substr(begin, last - begin + 1);
+// The whole of a stream's bytes; false when reading failed.
+bool readAll(std::istream& in, std::string& bytes) {
+  char chunk[1 << 14];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+  }
+  return !in.bad();
 }
 
 }  // namespace
@@ -75,7 +57,12 @@ private:
     return in.is_open() && read(in);
   }
 
-  bool read(std::istream& in);
+  bool read(std::istream& in) {
+    std::string bytes;
+    return readAll(in, bytes) && parse(bytes);
+  }
+
+  bool parse(std::string_view text);
 
   void setValue(const std::string& section, const std::string& key, const std::string& value) {
     m_values[key][section] = value;
@@ -83,23 +70,14 @@ private:
   }
 };
 
-bool ConfigurationFile_impl::read(std::istream& in) {
-  std::string section;
-  std::string line;
-  std::vector<std::string> tokens;
-  while (readLine(in, line)) {
-    stripLine(line);
-    if (line.empty()) continue;
-    if (line.front() == '[') {
-      section = sectionName(line);
-    } else if (line.find('=') != std::string::npos) {
-      tokens.clear();
-      tokenize(line, tokens, "= ", "\"'", "#;");
-      if (tokens.size() != 2) return false;
-      setValue(section, tokens[0], tokens[1]);
+bool ConfigurationFile_impl::parse(std::string_view text) {
+  using detail::ConfigurationLine;
+  const bool accepted = detail::readConfigurationLines(text, [this](const ConfigurationLine& line) {
+    if (line.kind == ConfigurationLine::Kind::kKeyValue) {
+      setValue(std::string(line.section), std::string(line.key()), std::string(line.value()));
     }
-  }
-  if (in.bad()) return false;
+  });
+  if (!accepted) return false;
   // Re-reading is on only for a value that reads as the number 1.
   if (const std::string* dynamic = storedValue(std::string(), dynamicKey)) {
     int number = 0;

@@ -1,8 +1,6 @@
 #ifndef KIV_SRC_CONFIG_CONFIGURATION_FILE_H
 #define KIV_SRC_CONFIG_CONFIGURATION_FILE_H
 
-#include <kiv/export.h>
-
 #include <cstddef>
 #include <iosfwd>
 #include <map>
@@ -24,7 +22,7 @@ class ConfigurationFile_impl;
 // (values read before that line stay). "dynamic_configuration = 1" in the unnamed section makes
 // every getValue read the file again first; hasKey and getValues never do. Nothing throws
 // except allocation; a failed reading is silent.
-class KIV_API ConfigurationFile {
+class ConfigurationFile {
 public:
   // Reads the file at once; a missing or unreadable file gives an invalid, empty object.
   explicit ConfigurationFile(const std::string& fileName);

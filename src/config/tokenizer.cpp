@@ -1,72 +1,91 @@
 #include "config/tokenizer.h"
 
-#include "config/byte_table.h"
-
 namespace KIV {
 
 namespace {
 
-enum : ByteTable::Flags { Separator = 1, Quote = 2, Comment = 4, Blank = 8 };
-constexpr ByteTable::Flags Delimiter = Separator | Quote | Comment;
-constexpr ByteTable::Flags Member = 1;
+enum : ByteTable::Flags { kSeparator = 1, kQuote = 2, kComment = 4, kBlank = 8 };
+constexpr ByteTable::Flags kDelimiter = kSeparator | kQuote | kComment;
+constexpr ByteTable::Flags kMember = 1;
 
 ByteTable tableOf(const char* set) {
   ByteTable table;
-  if (set != nullptr) table.add(set, Member);
+  if (set != nullptr) table.add(set, kMember);
   return table;
 }
 
-void emit(std::string& token, const ByteTable& table, std::vector<std::string>& tokens) {
-  std::string_view trimmed(token);
-  trimmed = trimmed.substr(0, table.skipBack(trimmed, Blank));
-  trimmed.remove_prefix(table.skip(trimmed, 0, Blank));
-  if (!trimmed.empty()) tokens.emplace_back(trimmed);
-  token.clear();
+// Ends the token that began at start in storage: trimmed of blanks, kept when not empty.
+void emit(const ByteTable& table, const std::string& storage, std::size_t start,
+          std::vector<std::string_view>& tokens) {
+  std::string_view token(storage);
+  token.remove_prefix(start);
+  token = token.substr(0, table.skipBack(token, kBlank));
+  token.remove_prefix(table.skip(token, 0, kBlank));
+  if (!token.empty()) tokens.push_back(token);
 }
 
 }  // namespace
 
-void tokenize(const std::string& text, std::vector<std::string>& tokens,
-              const std::string& separators, const std::string& quotes,
-              const std::string& comments) {
-  ByteTable table;
-  table.add(separators, Separator);
-  table.add(quotes, Quote);
-  table.add(comments, Comment);
-  table.add(" ", Blank);
+namespace detail {
 
+Tokenizer::Tokenizer(std::string_view separators, std::string_view quotes,
+                     std::string_view comments) {
+  m_table.add(separators, kSeparator);
+  m_table.add(quotes, kQuote);
+  m_table.add(comments, kComment);
+  m_table.add(" ", kBlank);
+}
+
+void Tokenizer::split(std::string_view text, std::string& storage,
+                      std::vector<std::string_view>& tokens) const {
+  tokens.clear();
+  storage.clear();
+  // Tokens never hold more bytes than the text, so the views stay valid while storage grows.
+  storage.reserve(text.size());
   const std::size_t end = text.size();
-  std::string token;
-  std::size_t position = table.skip(text, 0, Separator);
+  std::size_t tokenStart = 0;
+  std::size_t position = m_table.skip(text, 0, kSeparator);
   while (position < end) {
     std::size_t segmentEnd;
-    if (table.has(text[position], Quote)) {
+    if (m_table.has(text[position], kQuote)) {
       const std::size_t close = text.find(text[position], position + 1);
-      const std::size_t stop = close == std::string::npos ? end : close;
-      token.append(text, position + 1, stop - position - 1);
-      segmentEnd = close == std::string::npos ? end : close + 1;
+      const std::size_t stop = close == std::string_view::npos ? end : close;
+      storage.append(text.substr(position + 1, stop - position - 1));
+      segmentEnd = close == std::string_view::npos ? end : close + 1;
     } else {
-      segmentEnd = table.find(text, position, Delimiter);
-      token.append(text, position, segmentEnd - position);
-      if (segmentEnd < end && table.has(text[segmentEnd], Comment)) segmentEnd = end;
+      segmentEnd = m_table.find(text, position, kDelimiter);
+      storage.append(text.substr(position, segmentEnd - position));
+      if (segmentEnd < end && m_table.has(text[segmentEnd], kComment)) segmentEnd = end;
     }
-    const std::size_t next = table.skip(text, segmentEnd, Separator);
+    const std::size_t next = m_table.skip(text, segmentEnd, kSeparator);
     // A quote or ordinary byte right after the segment continues the same token.
     if (segmentEnd < end && next == segmentEnd) {
       position = next;
       continue;
     }
-    emit(token, table, tokens);
+    emit(m_table, storage, tokenStart, tokens);
+    tokenStart = storage.size();
     position = next;
   }
 }
 
+}  // namespace detail
+
+void tokenize(const std::string& text, std::vector<std::string>& tokens,
+              const std::string& separators, const std::string& quotes,
+              const std::string& comments) {
+  std::string storage;
+  std::vector<std::string_view> views;
+  detail::Tokenizer(separators, quotes, comments).split(text, storage, views);
+  tokens.insert(tokens.end(), views.begin(), views.end());
+}
+
 std::string trimLeft(const std::string& text, const char* set) {
-  return text.substr(tableOf(set).skip(text, 0, Member));
+  return text.substr(tableOf(set).skip(text, 0, kMember));
 }
 
 std::string trimRight(const std::string& text, const char* set) {
-  return text.substr(0, tableOf(set).skipBack(text, Member));
+  return text.substr(0, tableOf(set).skipBack(text, kMember));
 }
 
 }  // namespace KIV

@@ -30,7 +30,7 @@ void Debug::breakpoint(const char* name) {
   if (level == 0 || variableNames("ZEP_KIV_SPIN", name)) {
     spin();
   } else if (level == 1 || variableNames("ZEP_KIV_BREAK", name)) {
-    Platform::breakIntoDebugger();
+    detail::breakIntoDebugger();
   }
 }
 

@@ -107,7 +107,7 @@ std::ostream& DebugManager_impl::fileStream(DebugManager::Action action) {
   std::ofstream*& file = m_files[action];
   // Opened by the reading that accepted the directory: on Windows a narrow name would be read in
   // the active code page, and the standard UTF-8 conversion throws on bytes that are not UTF-8.
-  if (file == nullptr) file = new std::ofstream(Platform::nativePath(fileName(action)));
+  if (file == nullptr) file = new std::ofstream(detail::nativePath(fileName(action)));
   return *file;
 }
 

@@ -1,8 +1,6 @@
 #ifndef KIV_SRC_DIAGNOSTICS_PREFIX_BUFFER_H
 #define KIV_SRC_DIAGNOSTICS_PREFIX_BUFFER_H
 
-#include <kiv/export.h>
-
 #include <streambuf>
 #include <string>
 
@@ -12,7 +10,7 @@ namespace KIV {
 // expects that prefix before every line and strips it. It holds no buffer of its own, so each
 // character reaches the target as it is written, and the prefix is written only when a line's
 // first character arrives.
-class KIV_API pbuf : public std::streambuf {
+class pbuf : public std::streambuf {
 public:
   // target is not owned and must outlive the buffer.
   pbuf(std::streambuf* target, const std::string& prefix);

@@ -3,15 +3,13 @@
 
 #include "diagnostics/prefix_buffer.h"
 
-#include <kiv/export.h>
-
 #include <ostream>
 #include <string>
 
 namespace KIV {
 
 // An output stream whose every line begins with a prefix, written through to target.
-class KIV_API opstream : public std::ostream {
+class opstream : public std::ostream {
 public:
   opstream(std::streambuf* target, const std::string& prefix);
 

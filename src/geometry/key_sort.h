@@ -1,5 +1,5 @@
-#ifndef KIV_GEOMETRY_KEY_SORT_H
-#define KIV_GEOMETRY_KEY_SORT_H
+#ifndef KIV_SRC_GEOMETRY_KEY_SORT_H
+#define KIV_SRC_GEOMETRY_KEY_SORT_H
 
 #include <cstddef>
 #include <cstdint>

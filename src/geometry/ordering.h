@@ -1,5 +1,5 @@
-#ifndef KIV_GEOMETRY_ORDERING_H
-#define KIV_GEOMETRY_ORDERING_H
+#ifndef KIV_SRC_GEOMETRY_ORDERING_H
+#define KIV_SRC_GEOMETRY_ORDERING_H
 
 #include "geometry/key_sort.h"
 

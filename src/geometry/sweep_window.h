@@ -1,5 +1,5 @@
-#ifndef KIV_GEOMETRY_SWEEP_WINDOW_H
-#define KIV_GEOMETRY_SWEEP_WINDOW_H
+#ifndef KIV_SRC_GEOMETRY_SWEEP_WINDOW_H
+#define KIV_SRC_GEOMETRY_SWEEP_WINDOW_H
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-namespace KIV {
+namespace KIV::detail {
 
 namespace {
 
@@ -32,4 +32,4 @@ bool scanDecimal(std::string_view text, int& value) {
   return true;
 }
 
-}  // namespace KIV
+}  // namespace KIV::detail

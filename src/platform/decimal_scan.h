@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace KIV {
+namespace KIV::detail {
 
 // White space of the classic locale: blank, tab, line feed, vertical tab, form feed, return.
 bool isClassicSpace(char byte);
@@ -13,6 +13,6 @@ bool isClassicSpace(char byte);
 // nearest limit. False, and value untouched, when no digit follows.
 bool scanDecimal(std::string_view text, int& value);
 
-}  // namespace KIV
+}  // namespace KIV::detail
 
 #endif

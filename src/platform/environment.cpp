@@ -6,14 +6,14 @@
 namespace KIV {
 
 const char* Environment::getString(const char* name, const char* defaultValue) {
-  const char* value = Platform::getEnvironmentVariable(name);
+  const char* value = detail::getEnvironmentVariable(name);
   return value != nullptr ? value : defaultValue;
 }
 
 int Environment::getInteger(const char* name, int defaultValue) {
-  const char* text = Platform::getEnvironmentVariable(name);
+  const char* text = detail::getEnvironmentVariable(name);
   int value = 0;
-  return text != nullptr && scanDecimal(text, value) ? value : defaultValue;
+  return text != nullptr && detail::scanDecimal(text, value) ? value : defaultValue;
 }
 
 }  // namespace KIV

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-namespace KIV::Platform {
+namespace KIV::detail {
 
 // Process environment lookup; null when the variable is not set.
 const char* getEnvironmentVariable(const char* name);
@@ -24,9 +24,9 @@ bool toLocalTime(std::int64_t seconds, std::tm& local);
 std::size_t formatTime(char* buffer, std::size_t size, const char* format, const std::tm& local);
 
 // File-type bits of the status record (S_IFMT mask 0xF000: 0x4000 directory, 0x8000 regular).
-inline constexpr unsigned fileTypeMask = 0xF000;
-inline constexpr unsigned directoryType = 0x4000;
-inline constexpr unsigned regularFileType = 0x8000;
+inline constexpr unsigned kFileTypeMask = 0xF000;
+inline constexpr unsigned kDirectoryType = 0x4000;
+inline constexpr unsigned kRegularFileType = 0x8000;
 
 // Status of a UTF-8 path (bytes up to the first NUL): 0 and mode set on success, non-zero
 // otherwise.
@@ -48,9 +48,9 @@ void processTimes(std::int64_t& kernel, std::int64_t& user);
 // Traps into an attached debugger (a breakpoint exception or SIGTRAP).
 void breakIntoDebugger();
 
-extern const char* const fileSeparator;
-extern const char* const dynamicLibraryExtension;
+extern const char* const kFileSeparator;
+extern const char* const kDynamicLibraryExtension;
 
-}  // namespace KIV::Platform
+}  // namespace KIV::detail
 
 #endif

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-namespace KIV {
-namespace SearchAlgorithms {
+namespace KIV::SearchAlgorithms {
 
 namespace {
 
@@ -154,5 +153,4 @@ void Scanner_impl::keepTail(const unsigned char* chunk, std::size_t length) {
   }
 }
 
-}  // namespace SearchAlgorithms
-}  // namespace KIV
+}  // namespace KIV::SearchAlgorithms

@@ -6,17 +6,14 @@
 #include "search/probes.h"
 #include "search/two_way.h"
 
-#include <kiv/export.h>
-
 #include <cstddef>
 #include <vector>
 
-namespace KIV {
-namespace SearchAlgorithms {
+namespace KIV::SearchAlgorithms {
 
 // A preprocessed Boyer-Moore pattern with both shift rules, and for the incremental kind the
-// state of the stream searched so far. Exported for the library's own tests only.
-class KIV_API Scanner_impl {
+// state of the stream searched so far.
+class Scanner_impl {
 public:
   Scanner_impl(const char* pattern, std::size_t length, bool incremental);
 
@@ -62,7 +59,6 @@ private:
   std::size_t m_foundPosition;
 };
 
-}  // namespace SearchAlgorithms
-}  // namespace KIV
+}  // namespace KIV::SearchAlgorithms
 
 #endif

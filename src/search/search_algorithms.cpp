@@ -4,8 +4,7 @@
 
 #include <memory>
 
-namespace KIV {
-namespace SearchAlgorithms {
+namespace KIV::SearchAlgorithms {
 
 bool boyerMoore(const char* pattern, std::size_t patternLength, const char* text,
                 std::size_t textLength, std::size_t& position) {
@@ -53,5 +52,4 @@ IncrementalScanner::IncrementalScanner(const std::string& pattern)
 IncrementalScanner::IncrementalScanner(const char* pattern, std::size_t length)
     : BasicScanner(pattern, length, true) {}
 
-}  // namespace SearchAlgorithms
-}  // namespace KIV
+}  // namespace KIV::SearchAlgorithms

@@ -1,5 +1,5 @@
-#ifndef KIV_STRINGS_BUFFER_H
-#define KIV_STRINGS_BUFFER_H
+#ifndef KIV_SRC_STRINGS_BUFFER_H
+#define KIV_SRC_STRINGS_BUFFER_H
 
 #include <cstddef>
 #include <cstdint>

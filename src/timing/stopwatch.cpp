@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-namespace KIV {
-
+namespace KIV::detail {
 namespace {
 
 // A moment as the stopwatch sees it: accumulated processor time of the process in 100-ns units
@@ -17,13 +16,13 @@ struct Mark {
 
   static Mark now() {
     Mark mark;
-    Platform::processTimes(mark.kernel, mark.user);
-    mark.calendar = Platform::calendarSeconds();
+    processTimes(mark.kernel, mark.user);
+    mark.calendar = calendarSeconds();
     return mark;
   }
 };
 
-enum RunState : int { neverStarted = -1, stopped = 0, running = 1 };
+enum RunState : int { kNeverStarted = -1, kStopped = 0, kRunning = 1 };
 
 // Differences are taken in 64-bit integers before the conversion so that no processor time
 // is lost to rounding however long the process has run.
@@ -34,14 +33,17 @@ void elapsed(const Mark& from, const Mark& to, double& cpu, double& wall) {
 }
 
 }  // namespace
+}  // namespace KIV::detail
+
+namespace KIV {
 
 class Stopwatch_impl {
 public:
-  Mark m_totalStart;
-  Mark m_intervalStart;
-  Mark m_stop;
+  detail::Mark m_totalStart;
+  detail::Mark m_intervalStart;
+  detail::Mark m_stop;
   int m_resetPending = 1;
-  int m_runState = neverStarted;
+  int m_runState = detail::kNeverStarted;
 };
 
 Stopwatch::Stopwatch() : m_impl(new Stopwatch_impl) {}
@@ -58,17 +60,17 @@ Stopwatch& Stopwatch::operator=(const Stopwatch& other) {
 }
 
 void Stopwatch::start() {
-  m_impl->m_intervalStart = Mark::now();
+  m_impl->m_intervalStart = detail::Mark::now();
   if (m_impl->m_resetPending != 0) {
     m_impl->m_resetPending = 0;
     m_impl->m_totalStart = m_impl->m_intervalStart;
   }
-  m_impl->m_runState = running;
+  m_impl->m_runState = detail::kRunning;
 }
 
 void Stopwatch::stop() {
-  m_impl->m_stop = Mark::now();
-  m_impl->m_runState = stopped;
+  m_impl->m_stop = detail::Mark::now();
+  m_impl->m_runState = detail::kStopped;
 }
 
 void Stopwatch::reset() {
@@ -76,14 +78,14 @@ void Stopwatch::reset() {
 }
 
 bool Stopwatch::getIntervalTime(double& cpu, double& wall) {
-  if (m_impl->m_runState != stopped) return false;
-  elapsed(m_impl->m_intervalStart, m_impl->m_stop, cpu, wall);
+  if (m_impl->m_runState != detail::kStopped) return false;
+  detail::elapsed(m_impl->m_intervalStart, m_impl->m_stop, cpu, wall);
   return true;
 }
 
 bool Stopwatch::getTotalTime(double& cpu, double& wall) {
-  if (m_impl->m_runState != stopped || m_impl->m_resetPending != 0) return false;
-  elapsed(m_impl->m_totalStart, m_impl->m_stop, cpu, wall);
+  if (m_impl->m_runState != detail::kStopped || m_impl->m_resetPending != 0) return false;
+  detail::elapsed(m_impl->m_totalStart, m_impl->m_stop, cpu, wall);
   return true;
 }
 

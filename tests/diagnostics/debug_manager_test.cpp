@@ -184,9 +184,15 @@ TEST(DebugManagerOutput, FilesGoToAnExistingDirectoryWithASlashAdded) {
       {"'logs and more'", "[logs]", "logs/<stamp>_kiv_debug.txt"},
       // UTF-8, the way the directory test reads it, on Windows too.
       {"d\xc3\xa9j\xc3\xa0", "[d\xc3\xa9j\xc3\xa0]", "d\xc3\xa9j\xc3\xa0/<stamp>_kiv_debug.txt"}};
-#ifndef _WIN32
-  // The Windows C runtime's status query rejects a directory named with a trailing separator.
+  // A trailing separator, the same configuration on both legs; the backslash is one on Windows
+  // only.
   cases.push_back({"logs/", "[logs/]", "logs/<stamp>_kiv_debug.txt"});
+  cases.push_back({"logs//", "[logs//]", "logs/<stamp>_kiv_debug.txt"});
+#ifdef _WIN32
+  cases.push_back({"logs\\", "[logs\\]", "logs/<stamp>_kiv_debug.txt"});
+  cases.push_back({"logs\\/", "[logs\\/]", "logs/<stamp>_kiv_debug.txt"});
+#else
+  cases.push_back({"logs\\", "[]", "<stamp>_kiv_debug.txt"});
 #endif
   for (const Case& c : cases) {
     Scenario s;

@@ -6,8 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace KIV {
-namespace affine_test {
+namespace KIV::affine_test {
 namespace {
 
 const double kPi = std::acos(-1.0);
@@ -237,5 +236,4 @@ TEST(AffineTransformAlgebraTest, IsIdentityComparesWithinAHundredSmallestNormals
 }
 
 }  // namespace
-}  // namespace affine_test
-}  // namespace KIV
+}  // namespace KIV::affine_test

@@ -9,8 +9,7 @@
 #include <cmath>
 #include <random>
 
-namespace KIV {
-namespace affine_test {
+namespace KIV::affine_test {
 namespace {
 
 using Eigen::Affine3d;
@@ -179,5 +178,4 @@ TEST(AffineTransformEigenTest, RandomCompositionsAgreeWithEigen) {
 }
 
 }  // namespace
-}  // namespace affine_test
-}  // namespace KIV
+}  // namespace KIV::affine_test

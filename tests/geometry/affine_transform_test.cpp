@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace KIV {
-namespace affine_test {
+namespace KIV::affine_test {
 namespace {
 
 TEST(AffineTransformTest, CreateGivesTheIdentity) {
@@ -223,5 +222,4 @@ TEST(AffineTransformTest, PrintingUsesTheStreamSettingsAndLeavesOutTheTranslatio
 }
 
 }  // namespace
-}  // namespace affine_test
-}  // namespace KIV
+}  // namespace KIV::affine_test

@@ -6,8 +6,7 @@
 #include <array>
 #include <memory>
 
-namespace KIV {
-namespace affine_test {
+namespace KIV::affine_test {
 
 struct DestroyTransform {
   void operator()(AffineTransform* transform) const { AffineTransform::destroy(transform); }
@@ -43,7 +42,6 @@ inline Point applied(const AffineTransform& transform, Point p, bool translate =
   return p;
 }
 
-}  // namespace affine_test
-}  // namespace KIV
+}  // namespace KIV::affine_test
 
 #endif

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using KIV::System;
 using namespace KIV::Test;
@@ -109,6 +111,45 @@ TEST_F(SystemFiles, TellTheKindOfWhatIsThere) {
     EXPECT_EQ(System::isDirectory(c.path), c.isDirectory) << c.path;
     EXPECT_EQ(System::isRegularFile(c.path), c.isRegular) << c.path;
   }
+}
+
+// A trailing separator names a directory, as a configured output directory is often written; on
+// Windows both separators count and the runtime's status call would reject the path without help.
+TEST_F(SystemFiles, TrailingSeparatorsNameADirectoryOnly) {
+#ifdef _WIN32
+  const bool backslashSeparates = true;
+#else
+  const bool backslashSeparates = false;
+#endif
+  struct Case {
+    std::string path;
+    bool isDirectory;
+  } cases[] = {
+      {directory + "/", true},
+      {directory + "//", true},
+      {directory + "\\", backslashSeparates},
+      {directory + "\\/\\", backslashSeparates},
+      {regular + "/", false},
+      {regular + "\\", false},
+      {missing + "/", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(System::isDirectory(c.path), c.isDirectory) << c.path;
+    EXPECT_EQ(System::doesFileExist(c.path), c.isDirectory) << c.path;
+    EXPECT_FALSE(System::isRegularFile(c.path)) << c.path;
+  }
+  EXPECT_FALSE(System::deleteFile(regular + "/"));
+  EXPECT_TRUE(System::isRegularFile(regular));
+}
+
+// A root keeps its separator: "C:\" is the drive's root, "C:" the drive's working directory.
+TEST(SystemRoots, AreDirectoriesWithTheirSeparators) {
+  std::vector<std::string> roots{"/", "//", "/."};
+#ifdef _WIN32
+  const std::string drive = utf8Path(std::filesystem::current_path().root_name());
+  roots.insert(roots.end(), {"\\", drive + "\\", drive + "/", drive + "\\\\", drive + "\\."});
+#endif
+  for (const std::string& root : roots) EXPECT_TRUE(System::isDirectory(root)) << root;
 }
 
 TEST_F(SystemFiles, OnlyBytesBeforeTheFirstNulCount) {

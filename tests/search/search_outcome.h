@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <ostream>
 
-namespace KIV {
-namespace Test {
+namespace KIV::Test {
 
 // The two results of every search, compared and printed together.
 struct Outcome {
@@ -32,7 +31,6 @@ Outcome searchWith(Searcher& searcher, const Args&... args) {
   return {found, position};
 }
 
-}  // namespace Test
-}  // namespace KIV
+}  // namespace KIV::Test
 
 #endif

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace KIV::Platform {
+namespace KIV::detail {
 
-const char* const fileSeparator = "/";
-const char* const dynamicLibraryExtension = ".so";
+const char* const kFileSeparator = "/";
+const char* const kDynamicLibraryExtension = ".so";
 
 const char* getEnvironmentVariable(const char* name) {
   return std::getenv(name);
@@ -70,4 +70,4 @@ void breakIntoDebugger() {
   std::raise(SIGTRAP);
 }
 
-}  // namespace KIV::Platform
+}  // namespace KIV::detail

@@ -7,12 +7,13 @@
 #include <sys/types.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <vector>
 
-namespace KIV::Platform {
+namespace KIV::detail {
 
-const char* const fileSeparator = "\\";
-const char* const dynamicLibraryExtension = ".dll";
+const char* const kFileSeparator = "\\";
+const char* const kDynamicLibraryExtension = ".dll";
 
 const char* getEnvironmentVariable(const char* name) {
   return std::getenv(name);
@@ -45,11 +46,43 @@ std::vector<wchar_t> widePath(const std::string& path) {
   return wide;
 }
 
+bool isSeparator(wchar_t c) {
+  return c == L'\\' || c == L'/';
+}
+
+// Units of the path's root, whose separator is part of it: "C:\", "\", "\\server\share\".
+std::size_t rootLength(const std::vector<wchar_t>& path, std::size_t length) {
+  if (length >= 2 && path[1] == L':') return length >= 3 && isSeparator(path[2]) ? 3 : 2;
+  if (length == 0 || !isSeparator(path[0])) return 0;
+  if (length < 2 || !isSeparator(path[1])) return 1;
+  std::size_t serverEnd = 2;
+  while (serverEnd < length && !isSeparator(path[serverEnd])) ++serverEnd;
+  if (serverEnd == 2 || serverEnd + 1 >= length) return 1;
+  std::size_t shareEnd = serverEnd + 1;
+  while (shareEnd < length && !isSeparator(path[shareEnd])) ++shareEnd;
+  return shareEnd > serverEnd + 1 && shareEnd < length ? shareEnd + 1 : 1;
+}
+
+// Drops the separators that end a path below its root, which the runtime's status call rejects;
+// true when it dropped any, so that the path names a directory as it would on POSIX.
+bool dropTrailingSeparators(std::vector<wchar_t>& path) {
+  const std::size_t length = std::wcslen(path.data());
+  const std::size_t root = rootLength(path, length);
+  std::size_t end = length;
+  while (end > root && isSeparator(path[end - 1])) --end;
+  path[end] = L'\0';
+  return end < length;
+}
+
 }  // namespace
 
 int statPath(const std::string& path, unsigned& mode) {
+  std::vector<wchar_t> wide = widePath(path);
+  const bool namesDirectory = dropTrailingSeparators(wide);
   struct _stat64 status {};
-  const int result = _wstat64(widePath(path).data(), &status);
+  int result = _wstat64(wide.data(), &status);
+  if (result == 0 && namesDirectory && (status.st_mode & kFileTypeMask) != kDirectoryType)
+    result = -1;
   if (result == 0) mode = static_cast<unsigned>(status.st_mode);
   return result;
 }
@@ -90,4 +123,4 @@ void breakIntoDebugger() {
   DebugBreak();
 }
 
-}  // namespace KIV::Platform
+}  // namespace KIV::detail
