@@ -32,11 +32,14 @@ public:
       m_repeated[p] = probes.byte[p] * 0x0101010101010101u;
   }
 
+  // The first two probes decide most words of ordinary text; the others are looked at only
+  // where those two leave a window.
   bool anyMatch(const unsigned char* text) const {
-    std::uint64_t differences = 0;
-    for (std::size_t p = 0; p < m_probes.count; ++p)
-      differences |= load(text + m_probes.offset[p]) ^ m_repeated[p];
-    return hasZeroByte(differences);
+    const std::size_t first = std::min<std::size_t>(m_probes.count, 2);
+    std::uint64_t differences = differencesOf(text, 0, first);
+    if (!hasZeroByte(differences)) return false;
+    return first == m_probes.count ||
+           hasZeroByte(differences | differencesOf(text, first, m_probes.count));
   }
 
   bool match(const unsigned char* window) const {
@@ -46,6 +49,14 @@ public:
   }
 
 private:
+  std::uint64_t differencesOf(const unsigned char* text, std::size_t first,
+                              std::size_t last) const {
+    std::uint64_t differences = 0;
+    for (std::size_t p = first; p < last; ++p)
+      differences |= load(text + m_probes.offset[p]) ^ m_repeated[p];
+    return differences;
+  }
+
   Probes m_probes;
   std::uint64_t m_repeated[Probes::kMax] = {};
 };

@@ -44,20 +44,18 @@ public:
   // The same for two vectors of windows, text + i for i < 2 * kWidth.
   std::uint64_t matchesTwo(const unsigned char* text) const {
     constexpr std::size_t kFirst = Count < 2 ? Count : 2;
-    std::uint64_t found = matches<0, kFirst>(text) | matches<0, kFirst>(text + Vector::kWidth)
-                                                         << Vector::kWidth;
-    if (Count > kFirst && found != 0)
-      found &= matchesRest(text) | matchesRest(text + Vector::kWidth) << Vector::kWidth;
+    constexpr std::size_t kWidth = Vector::kWidth;
+    std::uint64_t found = matches<0, kFirst>(text) | matches<0, kFirst>(text + kWidth) << kWidth;
+    if constexpr (Count > kFirst) {
+      if (found != 0)
+        found &= matches<kFirst, Count>(text) | matches<kFirst, Count>(text + kWidth) << kWidth;
+    }
     return found;
   }
 
   std::uint64_t matchesAll(const unsigned char* text) const { return matches<0, Count>(text); }
 
 private:
-  std::uint64_t matchesRest(const unsigned char* text) const {
-    return matches<(Count < 2 ? 0 : 2), Count>(text);
-  }
-
   std::size_t m_offset[Count];
   typename Vector::Bytes m_byte[Count];
 };
