@@ -40,8 +40,8 @@ Scanner_impl::Scanner_impl(const char* pattern, std::size_t length, bool increme
       m_probes(detail::chooseProbes(bytesOf(pattern), length)),
       m_grams(bytesOf(pattern), length),
       m_twoWay(bytesOf(pattern), length),
-      m_borders(incremental ? detail::BorderTable(bytesOf(pattern), length)
-                            : detail::BorderTable()),
+      m_prefixEnds(incremental ? detail::PrefixEnds(bytesOf(pattern), length)
+                               : detail::PrefixEnds()),
       m_found(false),
       m_foundPosition(0) {}
 
@@ -145,10 +145,10 @@ bool Scanner_impl::searchTail(const unsigned char* chunk, std::size_t length,
 void Scanner_impl::keepTail(const unsigned char* chunk, std::size_t length) {
   const unsigned char* pattern = m_pattern.data();
   if (length < m_last && !m_tail.empty()) {
-    const std::size_t kept = m_borders.longestPrefixEnd(pattern, m_tail.data(), m_tail.size());
+    const std::size_t kept = m_prefixEnds.longest(pattern, m_tail.data(), m_tail.size());
     m_tail.erase(m_tail.begin(), m_tail.end() - static_cast<std::ptrdiff_t>(kept));
   } else {
-    const std::size_t kept = m_borders.longestPrefixEnd(pattern, chunk, length);
+    const std::size_t kept = m_prefixEnds.longest(pattern, chunk, length);
     m_tail.assign(chunk + length - kept, chunk + length);
   }
 }

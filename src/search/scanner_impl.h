@@ -1,8 +1,8 @@
 #ifndef KIV_SRC_SEARCH_SCANNER_IMPL_H
 #define KIV_SRC_SEARCH_SCANNER_IMPL_H
 
-#include "search/border_table.h"
 #include "search/gram_scan.h"
+#include "search/prefix_ends.h"
 #include "search/probes.h"
 #include "search/two_way.h"
 
@@ -52,8 +52,8 @@ private:
   detail::Probes m_probes;
   detail::GramScan m_grams;
   detail::TwoWay m_twoWay;
-  // Incremental kind only: what the tail keeps, in time linear in m.
-  detail::BorderTable m_borders;
+  // Incremental kind only: what the tail keeps.
+  detail::PrefixEnds m_prefixEnds;
   // The stream's first occurrence, once found; it stays the answer until reset().
   bool m_found;
   std::size_t m_foundPosition;
