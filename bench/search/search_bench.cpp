@@ -184,7 +184,8 @@ const std::pair<const char*, MakeSearch> kImplementations[] = {
 };
 
 bool registerAll() {
-  for (TextKind kind : {TextKind::English, TextKind::Dna, TextKind::Adversarial}) {
+  for (TextKind kind :
+       {TextKind::English, TextKind::Dna, TextKind::Adversarial, TextKind::Periodic}) {
     for (std::size_t patternSize : {4, 8, 16, 32, 64, 256}) {
       for (const auto& [name, make] : kImplementations) {
         const std::string label = std::string("search/") + name + "/" + KIV::Bench::nameOf(kind) +

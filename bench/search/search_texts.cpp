@@ -81,6 +81,14 @@ std::string dna(std::size_t size, std::uint64_t seed) {
   return text;
 }
 
+std::string periodic(std::size_t size) {
+  std::string text;
+  text.reserve(size + 1);
+  while (text.size() < size) text += "ab";
+  text.resize(size);
+  return text;
+}
+
 // A run of text as a reader would look for it: from the start of a word in lower case, at a
 // place drawn with a seed of the pattern's length.
 std::string englishPattern(std::size_t size) {
@@ -108,6 +116,8 @@ std::string makePattern(TextKind kind, std::size_t size) {
       return englishPattern(size);
     case TextKind::Dna:
       return dna(size, 1000 + size);
+    case TextKind::Periodic:
+      return periodic(size - 1) + (size % 2 == 0 ? "a" : "b");
     case TextKind::Adversarial:
       break;
   }
@@ -120,6 +130,8 @@ std::string makeText(TextKind kind, std::size_t size) {
       return repeated(englishCorpus(), size);
     case TextKind::Dna:
       return dna(size, 1);
+    case TextKind::Periodic:
+      return periodic(size);
     case TextKind::Adversarial:
       break;
   }
@@ -150,6 +162,8 @@ const char* nameOf(TextKind kind) {
       return "english";
     case TextKind::Dna:
       return "dna";
+    case TextKind::Periodic:
+      return "periodic";
     case TextKind::Adversarial:
       break;
   }

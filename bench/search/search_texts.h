@@ -9,7 +9,9 @@ namespace KIV::Bench {
 // English: the licence texts and package copyright files that the Debian system installs,
 // concatenated and repeated to the size asked for. Dna: uniformly random A, C, G, T.
 // Adversarial: one byte repeated, searched for a pattern of that byte ending in another one.
-enum class TextKind { English, Dna, Adversarial };
+// Periodic: "ab" repeated, searched for the text's first bytes with the last one changed, so
+// that a filter on a few pattern bytes passes every other window.
+enum class TextKind { English, Dna, Adversarial, Periodic };
 
 const char* nameOf(TextKind kind);
 
