@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 using KIV::Bench::SearchWorkload;
 using KIV::Bench::TextKind;
@@ -24,19 +26,15 @@ namespace {
 constexpr std::size_t kTextSize = std::size_t{64} << 20;
 constexpr std::size_t kChunkSize = std::size_t{64} << 10;
 
-// Benchmarks run in the order they are registered, so one workload at a time is enough.
+// Every workload is kept once made (1.5 GiB for the whole set), so that the benchmarks may run
+// in any order, interleaved (--benchmark_enable_random_interleaving=true) or filtered.
 const SearchWorkload& workload(TextKind kind, std::size_t patternSize) {
-  static std::unique_ptr<SearchWorkload> current;
-  static TextKind currentKind;
-  static std::size_t currentSize = 0;
-  if (!current || currentKind != kind || currentSize != patternSize) {
-    current.reset();
-    current =
+  static std::map<std::pair<TextKind, std::size_t>, std::unique_ptr<SearchWorkload>> made;
+  std::unique_ptr<SearchWorkload>& entry = made[{kind, patternSize}];
+  if (!entry)
+    entry =
         std::make_unique<SearchWorkload>(KIV::Bench::makeWorkload(kind, kTextSize, patternSize));
-    currentKind = kind;
-    currentSize = patternSize;
-  }
-  return *current;
+  return *entry;
 }
 
 // The position a search reports, or the text's size when it finds nothing.

@@ -1,6 +1,7 @@
 #include "search/gram_scan.h"
 
 #include "search/scan_budget.h"
+#include "search/word_bytes.h"
 
 #include <algorithm>
 #include <bitset>
@@ -15,61 +16,66 @@ constexpr std::size_t kMaxTableShift = 255;
 // does; these may come one per two windows before another method is cheaper.
 constexpr std::size_t kWindowsPerLookup = 2;
 
-std::uint64_t load(const unsigned char* bytes) {
-  std::uint64_t value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
 std::size_t hash(std::uint64_t bytes, unsigned bits) {
   return static_cast<std::size_t>((bytes * 0x9E3779B97F4A7C15u) >> (64 - bits));
 }
 
+struct GramChoice {
+  std::size_t length;
+  double advance;  // modelled bytes per lookup
+};
+
 // The gram length that moves farthest per lookup, taking the pattern's own alphabet as the
 // text's: short grams leave longer shifts, but windows whose gram the pattern holds (or that
 // hash like one) cost a mispredicted branch, counted as `kMissCost` lookups.
-std::size_t gramLength(const unsigned char* pattern, std::size_t m, std::size_t maxLength,
-                       double tableSize) {
+GramChoice chooseGram(std::size_t m, double alphabet, std::size_t maxLength, double tableSize) {
   constexpr double kMissCost = 16.0;
-  std::bitset<256> seen;
-  for (std::size_t i = 0; i < m; ++i) seen.set(pattern[i]);
-  const double alphabet = static_cast<double>(seen.count());
-  std::size_t best = 1;
-  double bestAdvance = 0.0;
+  GramChoice best{1, 0.0};
   double grams = 1.0;
   for (std::size_t q = 1; q <= std::min(m, maxLength); ++q) {
     grams *= alphabet;
     const double shift = static_cast<double>(std::min(m - q + 1, kMaxTableShift));
     const double hitRate = std::min(1.0, shift / grams + shift / tableSize);
     const double advance = shift / (1.0 + kMissCost * hitRate);
-    if (advance > bestAdvance) {
-      best = q;
-      bestAdvance = advance;
-    }
+    if (advance > best.advance) best = {q, advance};
   }
   return best;
+}
+
+// Whether the gram filter is expected to beat the vector probe filter. Measured on Zen 3 with
+// text in the caches, the gram filter moves about 0.9 bytes per modelled byte of advance and a
+// cycle per 4 bytes, the AVX2 probes about 45 GB/s on text of many distinct bytes and 16 GB/s
+// on text of eight or fewer, where their first two probes pass most windows.
+bool gramsBeatProbes(const GramChoice& gram, double alphabet) {
+  return gram.advance >= (alphabet <= 8 ? 20.0 : 56.0);
 }
 
 }  // namespace
 
 GramScan::GramScan(const unsigned char* pattern, std::size_t m) {
   if (m < kMinPattern) return;
-  const std::size_t q = gramLength(pattern, m, kWord, static_cast<double>(m_shift.size()));
-  unsigned char maskBytes[kWord] = {};
-  std::fill(maskBytes + kWord - q, maskBytes + kWord, 0xFF);
-  m_gramMask = load(maskBytes);
+  std::bitset<256> seen;
+  for (std::size_t i = 0; i < m; ++i) seen.set(pattern[i]);
+  const double alphabet = static_cast<double>(seen.count());
+  const GramChoice choice =
+      chooseGram(m, alphabet, kWordBytes, static_cast<double>(m_shift.size()));
+  m_leads = gramsBeatProbes(choice, alphabet);
+  const std::size_t q = choice.length;
+  unsigned char maskBytes[kWordBytes] = {};
+  std::fill(maskBytes + kWordBytes - q, maskBytes + kWordBytes, 0xFF);
+  m_gramMask = loadWord(maskBytes);
   m_fullShift = std::min(m - q + 1, kMaxTableShift);
   m_shift.fill(static_cast<unsigned char>(m_fullShift));
   // Nearer grams are entered last, so that each entry keeps the smallest safe shift.
   for (std::size_t d = m_fullShift; d-- > 0;) {
-    unsigned char gram[kWord] = {};
-    std::memcpy(gram + kWord - q, pattern + m - d - q, q);
-    m_shift[hash(load(gram) & m_gramMask, kHashBits)] = static_cast<unsigned char>(d);
+    unsigned char gram[kWordBytes] = {};
+    std::memcpy(gram + kWordBytes - q, pattern + m - d - q, q);
+    m_shift[hash(loadWord(gram) & m_gramMask, kHashBits)] = static_cast<unsigned char>(d);
   }
 }
 
 std::size_t GramScan::shiftAt(const unsigned char* text, std::size_t end) const {
-  return m_shift[hash(load(text + end + 1 - kWord) & m_gramMask, kHashBits)];
+  return m_shift[hash(loadWord(text + end + 1 - kWordBytes) & m_gramMask, kHashBits)];
 }
 
 ScanResult GramScan::scan(const Windows& w, const std::size_t* badCharacterShift,

@@ -20,18 +20,22 @@ public:
 
   GramScan(const unsigned char* pattern, std::size_t m);
 
+  // Whether this filter should come before the vector probe filter: its shifts are long enough
+  // for the pattern's alphabet. Never for patterns below kMinPattern bytes.
+  bool leads() const { return m_leads; }
+
   // The Boyer-Moore tables of the same pattern decide the shift after a comparison.
   ScanResult scan(const Windows& w, const std::size_t* badCharacterShift,
                   const std::size_t* goodSuffixShift) const;
 
 private:
-  static constexpr std::size_t kWord = 8;
   static constexpr unsigned kHashBits = 12;
 
   std::size_t shiftAt(const unsigned char* text, std::size_t end) const;
 
-  // Selects the last q of the kWord bytes loaded, whatever the byte order.
+  // Selects the last q of the eight bytes loaded, whatever the byte order.
   std::uint64_t m_gramMask = 0;
+  bool m_leads = false;
   std::size_t m_fullShift = 1;
   std::array<unsigned char, std::size_t{1} << kHashBits> m_shift{};
 };

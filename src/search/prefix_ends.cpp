@@ -1,32 +1,12 @@
 #include "search/prefix_ends.h"
 
+#include "search/word_bytes.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 namespace KIV::detail {
-
-namespace {
-
-constexpr std::size_t kWord = 8;
-
-std::uint64_t load(const unsigned char* bytes) {
-  std::uint64_t value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
-std::uint64_t repeated(unsigned char byte) {
-  return byte * 0x0101010101010101u;
-}
-
-// Exact for every byte, unlike the shorter test that borrows across bytes.
-bool hasZeroByte(std::uint64_t v) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-  return (~(((v & kLow7) + kLow7) | v) & ~kLow7) != 0;
-}
-
-}  // namespace
 
 PrefixEnds::PrefixEnds(const unsigned char* pattern, std::size_t m)
     : m_border(m, 0), m_reversed(pattern, pattern + m) {
@@ -49,8 +29,8 @@ std::size_t PrefixEnds::longest(const unsigned char* pattern, const unsigned cha
   if (read == 0) return 0;
   const unsigned char* from = bytes + length - read;
   const unsigned char* lastBytes = m_reversed.data() + (m - read);
-  const std::uint64_t first = repeated(pattern[0]), second = repeated(pattern[1]);
-  const std::uint64_t last = repeated(bytes[length - 1]);
+  const std::uint64_t first = repeatedByte(pattern[0]), second = repeatedByte(pattern[1]);
+  const std::uint64_t last = repeatedByte(bytes[length - 1]);
   std::size_t compared = 0;
   std::size_t k = 0;
   const auto candidate = [&](std::size_t at) {
@@ -59,11 +39,11 @@ std::size_t PrefixEnds::longest(const unsigned char* pattern, const unsigned cha
            (kept == 1 || from[at + 1] == pattern[1]);
   };
   // Ends of at least two bytes for every lane, so that the second byte is there to test.
-  for (; k + kWord < read; k += kWord) {
-    if (!hasZeroByte((load(from + k) ^ first) | (load(from + k + 1) ^ second) |
-                     (load(lastBytes + k) ^ last)))
+  for (; k + kWordBytes < read; k += kWordBytes) {
+    if (!hasZeroByte((loadWord(from + k) ^ first) | (loadWord(from + k + 1) ^ second) |
+                     (loadWord(lastBytes + k) ^ last)))
       continue;
-    for (std::size_t at = k; at < k + kWord; ++at) {
+    for (std::size_t at = k; at < k + kWordBytes; ++at) {
       if (!candidate(at)) continue;
       const std::size_t kept = read - at;
       if (std::memcmp(from + at, pattern, kept) == 0) return kept;

@@ -1,5 +1,6 @@
 #include "search/probe_scan.h"
 #include "search/scan_budget.h"
+#include "search/word_bytes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,27 +10,12 @@ namespace KIV::detail {
 
 namespace {
 
-constexpr std::size_t kWord = 8;
-
-std::uint64_t load(const unsigned char* bytes) {
-  std::uint64_t value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
-// Exact for every byte, unlike the shorter test that borrows across bytes.
-bool hasZeroByte(std::uint64_t v) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-  return (~(((v & kLow7) + kLow7) | v) & ~kLow7) != 0;
-}
-
 // The probe bytes in a word at each probe's offset: a byte lane is zero in the result where the
 // window starting in that lane holds them all, whatever the byte order of the machine.
 class WordProbes {
 public:
   explicit WordProbes(const Probes& probes) : m_probes(probes) {
-    for (std::size_t p = 0; p < probes.count; ++p)
-      m_repeated[p] = probes.byte[p] * 0x0101010101010101u;
+    for (std::size_t p = 0; p < probes.count; ++p) m_repeated[p] = repeatedByte(probes.byte[p]);
   }
 
   // The first two probes decide most words of ordinary text; the others are looked at only
@@ -53,7 +39,7 @@ private:
                               std::size_t last) const {
     std::uint64_t differences = 0;
     for (std::size_t p = first; p < last; ++p)
-      differences |= load(text + m_probes.offset[p]) ^ m_repeated[p];
+      differences |= loadWord(text + m_probes.offset[p]) ^ m_repeated[p];
     return differences;
   }
 
@@ -69,11 +55,11 @@ ScanResult probeScanScalar(const Windows& w, const Probes& probes) {
   ScanBudget budget = ScanBudget::forComparisons(w.from, w.m);
   for (std::size_t start = w.from; start <= last;) {
     // Windows whose probe bytes cannot all be there go by a word at a time.
-    if (last - start >= kWord - 1 && !filter.anyMatch(w.text + start)) {
-      start += kWord;
+    if (last - start >= kWordBytes - 1 && !filter.anyMatch(w.text + start)) {
+      start += kWordBytes;
       continue;
     }
-    for (const std::size_t end = std::min(start + kWord, last + 1); start < end; ++start) {
+    for (const std::size_t end = std::min(start + kWordBytes, last + 1); start < end; ++start) {
       if (!filter.match(w.text + start)) continue;
       if (std::memcmp(w.text + start, w.pattern, w.m) == 0) return {ScanStop::kFound, start};
       if (budget.spend(start)) return {ScanStop::kBudget, start + 1};

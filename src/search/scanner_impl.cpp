@@ -1,6 +1,5 @@
 #include "search/scanner_impl.h"
 
-#include "platform/cpu_features.h"
 #include "search/shift_tables.h"
 
 #include <algorithm>
@@ -9,9 +8,8 @@ namespace KIV::SearchAlgorithms {
 
 namespace {
 
-// The two-way search runs through this many windows before the filter is tried again, so that
-// a stretch of repetitive text does not slow the rest.
-constexpr std::size_t kTwoWayStretch = std::size_t{64} << 10;
+// How many windows a method that took over looks at before the first one is tried again.
+constexpr std::size_t kStretch = std::size_t{64} << 10;
 
 const unsigned char* bytesOf(const char* text) {
   return reinterpret_cast<const unsigned char*>(text);
@@ -63,34 +61,57 @@ void Scanner_impl::reset() {
   m_foundPosition = 0;
 }
 
+// The methods run in the order of their expected speed for this pattern and kernel set. Where
+// one gives way, the next takes over for a stretch and then the first is tried again, so that a
+// stretch of repetitive text does not slow the rest; the two-way search, last, never gives way.
 bool Scanner_impl::scan(const unsigned char* text, std::size_t length, std::size_t& start) const {
   const std::size_t m = m_pattern.size();
   if (length < m) return false;
   const std::size_t last = length - m;
-  detail::Windows windows{m_pattern.data(), m, text, length, 0};
-  for (;;) {
-    const detail::ScanResult filtered = filterScan(windows);
-    if (filtered.stop == detail::ScanStop::kFound) {
-      start = filtered.start;
+  const detail::SimdLevel level = detail::simdLevel();
+  const bool gramsFirst =
+      level == detail::SimdLevel::kScalar ? m >= detail::GramScan::kMinPattern : m_grams.leads();
+  const Method order[] = {gramsFirst ? Method::kGrams : Method::kProbes,
+                          gramsFirst ? Method::kProbes : Method::kTwoWay, Method::kTwoWay};
+  std::size_t from = 0;
+  for (std::size_t method = 0;;) {
+    const std::size_t stretchLast =
+        method == 0 || last - from < kStretch ? last : from + kStretch - 1;
+    const detail::Windows windows{m_pattern.data(), m, text, stretchLast + m, from};
+    const detail::ScanResult result = run(order[method], level, windows);
+    if (result.stop == detail::ScanStop::kFound) {
+      start = result.start;
       return true;
     }
-    if (filtered.stop == detail::ScanStop::kEnd) return false;
-    windows.from = filtered.start;
-    if (windows.from > last) return false;
-    const std::size_t stretchEnd =
-        last - windows.from < kTwoWayStretch ? last : windows.from + kTwoWayStretch - 1;
-    const std::size_t found = m_twoWay.find(windows, stretchEnd);
-    if (found <= stretchEnd) {
-      start = found;
-      return true;
+    if (result.stop == detail::ScanStop::kBudget && result.start <= stretchLast) {
+      from = result.start;
+      ++method;
+      continue;
     }
-    if (stretchEnd == last) return false;
-    windows.from = stretchEnd + 1;
+    if (stretchLast == last) return false;
+    from = stretchLast + 1;
+    method = 0;
   }
 }
 
-detail::ScanResult Scanner_impl::filterScan(const detail::Windows& windows) const {
-  switch (detail::simdLevel()) {
+detail::ScanResult Scanner_impl::run(Method method, detail::SimdLevel level,
+                                     const detail::Windows& windows) const {
+  switch (method) {
+    case Method::kGrams:
+      return m_grams.scan(windows, m_badCharacterShift.data(), m_goodSuffixShift.data());
+    case Method::kProbes:
+      return probeScan(level, windows);
+    case Method::kTwoWay:
+      break;
+  }
+  const std::size_t last = windows.n - windows.m;
+  const std::size_t found = m_twoWay.find(windows, last);
+  return {found <= last ? detail::ScanStop::kFound : detail::ScanStop::kEnd, found};
+}
+
+detail::ScanResult Scanner_impl::probeScan(detail::SimdLevel level,
+                                           const detail::Windows& windows) const {
+  switch (level) {
 #if KIV_SEARCH_X86_KERNELS
     case detail::SimdLevel::kAvx2:
       return detail::probeScanAvx2(windows, m_probes);
@@ -100,8 +121,6 @@ detail::ScanResult Scanner_impl::filterScan(const detail::Windows& windows) cons
     default:
       break;
   }
-  if (windows.m >= detail::GramScan::kMinPattern)
-    return m_grams.scan(windows, m_badCharacterShift.data(), m_goodSuffixShift.data());
   return detail::probeScanScalar(windows, m_probes);
 }
 

@@ -1,6 +1,7 @@
 #ifndef KIV_SRC_SEARCH_SCANNER_IMPL_H
 #define KIV_SRC_SEARCH_SCANNER_IMPL_H
 
+#include "platform/cpu_features.h"
 #include "search/gram_scan.h"
 #include "search/prefix_ends.h"
 #include "search/probes.h"
@@ -30,8 +31,12 @@ public:
   std::size_t consumed() const { return m_consumed; }
 
 private:
+  enum class Method { kGrams, kProbes, kTwoWay };
+
   bool scan(const unsigned char* text, std::size_t length, std::size_t& start) const;
-  detail::ScanResult filterScan(const detail::Windows& windows) const;
+  detail::ScanResult run(Method method, detail::SimdLevel level,
+                         const detail::Windows& windows) const;
+  detail::ScanResult probeScan(detail::SimdLevel level, const detail::Windows& windows) const;
   bool searchStream(const unsigned char* chunk, std::size_t length, std::size_t& position);
   bool findInStream(const unsigned char* chunk, std::size_t length, std::size_t& position);
   bool searchTail(const unsigned char* chunk, std::size_t length, std::size_t& position);
@@ -46,9 +51,9 @@ private:
   std::vector<unsigned char> m_tail;
 
   // How windows are found; any exact method reports the same first occurrence. A filter on a
-  // few rare pattern bytes (or on grams, for longer patterns without vector instructions) comes
-  // first, and the two-way search takes over for stretches of text where the filter lets too
-  // many windows through.
+  // few rare pattern bytes, or for long patterns the gram filter in front of the Boyer-Moore
+  // rules, comes first; where they let too many windows through, the other and then the
+  // two-way search take over for a stretch of text.
   detail::Probes m_probes;
   detail::GramScan m_grams;
   detail::TwoWay m_twoWay;
