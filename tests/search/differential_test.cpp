@@ -100,22 +100,39 @@ TEST_P(Differential, IncrementalScannerAgreesWithTheWholeStream) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, Differential, KIV::Test::eachSimdLevel(), KIV::Test::levelName);
-
-// Text of period two, where the filters give way to the two-way search and take over again
-// after each stretch of it: an occurrence anywhere, on either side of a hand-over, is still the
-// first one reported, in one text and in a stream of 64 KiB chunks.
+// Repetitive text, where the filters give way to one another and to the two-way search, and
+// take over again after each stretch: an occurrence anywhere, on either side of a hand-over, is
+// still the first one reported, in one text and in a stream of 64 KiB chunks.
 TEST_P(Differential, RepetitiveTextHandsOverAndBack) {
-  std::string periodic;
-  while (periodic.size() < 300000) periodic += "ab";
-  for (const std::string& pattern :
-       {std::string("ababababababababb"), periodic.substr(1, 200) + "a"}) {
+  const auto repeat = [](const std::string& root, std::size_t size) {
+    std::string text;
+    while (text.size() < size) text += root;
+    text.resize(size);
+    return text;
+  };
+  const std::string ab = repeat("ab", 300000), abcd = repeat("abcd", 300000);
+  const std::string abcdEnd = abcd.substr(0, 63) + "a";
+  const struct {
+    const std::string& text;
+    std::string pattern;
+  } cases[] = {
+      // The probes pass every other window: the two-way search takes over.
+      {ab, "ababababababababb"},
+      {ab, ab.substr(1, 200) + "a"},
+      // Long enough for the gram filter to lead; it gives way to the probes, and those to the
+      // two-way search.
+      {abcd, abcdEnd},
+      // The gram filter gives way; the probes, with a byte the text lacks, pass nothing.
+      {ab, "cdefghijk" + ab.substr(0, 120) + "z"},
+  };
+  for (const auto& c : cases) {
+    const std::string& pattern = c.pattern;
     Scanner scanner(pattern);
     IncrementalScanner stream(pattern);
     for (std::size_t at :
          {std::size_t{1}, std::size_t{4097}, std::size_t{65535}, std::size_t{65536},
-          std::size_t{131077}, std::size_t{200002}, periodic.size() - pattern.size()}) {
-      std::string text = periodic;
+          std::size_t{131077}, std::size_t{200002}, c.text.size() - pattern.size()}) {
+      std::string text = c.text;
       text.replace(at, pattern.size(), pattern);
       const Outcome want = expected(pattern, text);
       ASSERT_TRUE(want.found);
@@ -127,6 +144,8 @@ TEST_P(Differential, RepetitiveTextHandsOverAndBack) {
                          std::min<std::size_t>(65536, text.size() - offset));
       EXPECT_EQ(got, want) << pattern.size() << " at " << at << " in chunks";
     }
-    EXPECT_EQ(searchWith(scanner, periodic), (Outcome{false, 0})) << pattern.size();
+    EXPECT_EQ(searchWith(scanner, c.text), (Outcome{false, 0})) << pattern.size();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, Differential, KIV::Test::eachSimdLevel(), KIV::Test::levelName);
