@@ -43,6 +43,8 @@ Suffix maximalSuffix(const unsigned char* x, std::size_t m, bool reversed) {
 }  // namespace
 
 TwoWay::TwoWay(const unsigned char* pattern, std::size_t m) {
+  // An empty pattern, found without a search, may come as a null pointer.
+  if (m == 0) return;
   const Suffix forward = maximalSuffix(pattern, m, false);
   const Suffix backward = maximalSuffix(pattern, m, true);
   const Suffix critical = forward.start >= backward.start ? forward : backward;
