@@ -47,10 +47,10 @@ def main():
                 continue
             cell = f"{b['bytes_per_second'] / 1e9:.2f}"
             if impl == "kiv-IncrementalScanner":
-                cell += f" ({b['real_time'] / scanner['real_time']:.2f})"
+                cell += f" ({b['cpu_time'] / scanner['cpu_time']:.2f})"
             cells.append(cell)
-        fastest = min(impls[p]["real_time"] for p in PEERS if p in impls)
-        cells.append(f"{fastest / scanner['real_time']:.2f}")
+        fastest = min(impls[p]["cpu_time"] for p in PEERS if p in impls)
+        cells.append(f"{fastest / scanner['cpu_time']:.2f}")
         print("| " + " | ".join(cells) + " |")
 
 

@@ -47,18 +47,16 @@ constexpr std::array<unsigned short, 256> kFrequency = frequencies();
 
 Probes chooseProbes(const unsigned char* pattern, std::size_t m) {
   Probes probes;
+  if (m == 0) return probes;
   std::vector<std::size_t> order(m);
   std::iota(order.begin(), order.end(), std::size_t{0});
-  if (m > Probes::kMax) {
-    std::stable_sort(order.begin(), order.end(), [pattern](std::size_t a, std::size_t b) {
-      return kFrequency[pattern[a]] < kFrequency[pattern[b]];
-    });
-    const auto other = std::find_if(order.begin() + 1, order.end(), [&](std::size_t at) {
-      return pattern[at] != pattern[order[0]];
-    });
-    if (other != order.end()) std::rotate(order.begin() + 1, other, other + 1);
-    order.resize(Probes::kMax);
-  }
+  std::stable_sort(order.begin(), order.end(), [pattern](std::size_t a, std::size_t b) {
+    return kFrequency[pattern[a]] < kFrequency[pattern[b]];
+  });
+  const auto other = std::find_if(order.begin() + 1, order.end(),
+                                  [&](std::size_t at) { return pattern[at] != pattern[order[0]]; });
+  if (other != order.end()) std::rotate(order.begin() + 1, other, other + 1);
+  order.resize(std::min(m, Probes::kMax));
   probes.count = order.size();
   for (std::size_t p = 0; p < probes.count; ++p) {
     probes.offset[p] = order[p];

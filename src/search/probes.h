@@ -15,9 +15,9 @@ struct Probes {
   unsigned char byte[kMax] = {};
 };
 
-// Every position of a pattern of up to kMax bytes; otherwise the kMax rarest, the first two of
-// different bytes where the pattern has two, so that no text of one repeated byte passes them
-// unless it holds the pattern itself.
+// The pattern's kMax rarest positions (all of them in a shorter pattern), rarest first, the first
+// two of different bytes where the pattern has two, so that no text of one repeated byte passes
+// them unless it holds the pattern itself.
 Probes chooseProbes(const unsigned char* pattern, std::size_t m);
 
 }  // namespace KIV::detail
