@@ -2,16 +2,15 @@
 """Prints the README's substring-search table from a kiv_bench_search run.
 
 usage: kiv_bench_search --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-           --benchmark_format=json > run.json
-       readme_table.py run.json
+           --benchmark_enable_random_interleaving=true --benchmark_format=json > run.json
+       readme_table.py [--peers memmem,vectorscan] run.json
 
-One row per text and pattern length: GB/s of each implementation (medians), IncrementalScanner's
-time over Scanner's, and the fastest of memmem and Vectorscan over Scanner (above 1: Scanner
-is faster).
+One row per text and pattern length: GB/s of each implementation (medians of CPU time; columns
+that the run lacks are left out), IncrementalScanner's time over Scanner's, and the fastest of
+the peers over Scanner (above 1: Scanner is faster).
 """
+import argparse
 import json
-import sys
-from collections import OrderedDict
 
 COLUMNS = [
     ("kiv-Scanner", "Scanner"),
@@ -22,25 +21,32 @@ COLUMNS = [
     ("vectorscan", "Vectorscan"),
     ("memchr-bandwidth", "memchr (reading only)"),
 ]
-PEERS = ("memmem", "vectorscan")
+TEXTS = ("english", "dna", "adversarial", "periodic")
 
 
 def main():
-    report = json.load(open(sys.argv[1]))
-    rows = OrderedDict()
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--peers", default="memmem,vectorscan")
+    parser.add_argument("run")
+    args = parser.parse_args()
+    peers = args.peers.split(",")
+    report = json.load(open(args.run))
+    rows = {}
     for b in report["benchmarks"]:
         if b.get("aggregate_name", "median") != "median" or b.get("error_occurred"):
             continue
         _, impl, text, m = b.get("run_name", b["name"]).split("/")[:4]
         rows.setdefault((text, int(m)), {})[impl] = b
 
-    header = ["text, m"] + [title for _, title in COLUMNS] + ["fastest peer's time ÷ Scanner's"]
+    present = {impl for impls in rows.values() for impl in impls}
+    columns = [(impl, title) for impl, title in COLUMNS if impl in present]
+    header = ["text, m"] + [title for _, title in columns] + ["fastest peer's time ÷ Scanner's"]
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
-    for (text, m), impls in rows.items():
+    for (text, m), impls in sorted(rows.items(), key=lambda r: (TEXTS.index(r[0][0]), r[0][1])):
         scanner = impls["kiv-Scanner"]
         cells = [f"{text}, {m}"]
-        for impl, _ in COLUMNS:
+        for impl, _ in columns:
             b = impls.get(impl)
             if b is None:
                 cells.append("")
@@ -49,7 +55,7 @@ def main():
             if impl == "kiv-IncrementalScanner":
                 cell += f" ({b['cpu_time'] / scanner['cpu_time']:.2f})"
             cells.append(cell)
-        fastest = min(impls[p]["cpu_time"] for p in PEERS if p in impls)
+        fastest = min(impls[p]["cpu_time"] for p in peers if p in impls)
         cells.append(f"{fastest / scanner['cpu_time']:.2f}")
         print("| " + " | ".join(cells) + " |")
 

@@ -13,8 +13,9 @@ namespace {
 
 constexpr std::size_t kMaxTableShift = 255;
 // A lookup that moves the window by less than the full shift costs about what a comparison
-// does; these may come one per two windows before another method is cheaper.
-constexpr std::size_t kWindowsPerLookup = 2;
+// does; these may come one per four windows before another method is cheaper (in text of
+// period two they come one per two).
+constexpr std::size_t kWindowsPerLookup = 4;
 
 std::size_t hash(std::uint64_t bytes, unsigned bits) {
   return static_cast<std::size_t>((bytes * 0x9E3779B97F4A7C15u) >> (64 - bits));

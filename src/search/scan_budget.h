@@ -10,8 +10,8 @@ namespace {
 
 // A filter pays for itself while few windows pass it. Each window that passes spends `cost` from
 // a budget that starts at kInitial and earns one for every `windowsPerCredit` windows looked at;
-// an overdrawn budget stops the scan, and the caller goes on with a method whose cost does not
-// depend on the text.
+// an overdrawn budget stops the scan, and the caller goes on with another method, the last of
+// which (the two-way search) costs the same on every text.
 class ScanBudget {
 public:
   ScanBudget(std::size_t from, std::size_t cost, std::size_t windowsPerCredit)
