@@ -11,18 +11,17 @@ if(NOT KIV_WINE)
   return()
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/KivMingwRuntime.cmake)
+kiv_mingw_runtime_dlls(_kiv_runtime_dlls)
 set(_kiv_winepath "")
-foreach(_dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_dll}
-                  OUTPUT_VARIABLE _path OUTPUT_STRIP_TRAILING_WHITESPACE)
-  get_filename_component(_dir "${_path}" DIRECTORY)
-  get_filename_component(_dir "${_dir}" REALPATH)
+foreach(_dll IN LISTS _kiv_runtime_dlls)
+  get_filename_component(_dir "${_dll}" DIRECTORY)
   list(APPEND _kiv_winepath "${_dir}")
 endforeach()
 list(REMOVE_DUPLICATES _kiv_winepath)
 set(KIV_WINEPATH "${_kiv_winepath}")
 
-set(KIV_WINE_LAUNCHER ${CMAKE_BINARY_DIR}/kiv-wine)
+set(KIV_WINE_LAUNCHER ${PROJECT_BINARY_DIR}/kiv-wine)
 file(WRITE ${KIV_WINE_LAUNCHER}
 "#!/bin/sh
 # Generated: runs a Windows program of this build under Wine.

@@ -5,8 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${KIV_FUZZ_SECONDS:-20}
-cmake --preset linux-fuzz >/dev/null
-cmake --build --preset linux-fuzz -j "$(nproc)"
+cmake --workflow --preset linux-fuzz
 
 findings=$PWD/build/linux-fuzz/findings
 mkdir -p "$findings"

@@ -1,21 +1,26 @@
 // UnicodeString conversions of 16 MiB texts against glibc's iconv and ICU doing the same
 // conversion in the same run, with memcpy of the input as the bandwidth reference. Every
-// implementation writes into memory it allocates for the call, as UnicodeString must.
+// implementation writes into memory it allocates for the call, as UnicodeString must, from glibc's
+// heap with its default settings, as an application gets it.
 //
-// glibc returns every block above 32 MiB to the kernel when it is freed, so each call would get
-// fresh pages, and on a virtual machine their first touch costs more than any conversion. By
-// default the heap keeps its memory, so that the figures compare conversions; with
-// --default_allocator they show what a process with glibc's defaults pays.
+// Texts: synthetic ASCII, European, CJK and a mix with emoji, and real word lists of several
+// scripts where the Debian packages that hold them are installed. Each case also reports the peak
+// memory one conversion adds to the process (measured in a child process), beyond its output, per
+// code point: `extra_per_cp`.
 #include <kiv/strings.h>
 
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <malloc.h>
+#include <sys/wait.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -28,7 +33,7 @@ using KIV::WideString;
 
 namespace {
 
-constexpr size_t s_inputSize = 16 << 20;
+constexpr size_t kInputSize = 16 << 20;
 
 // A text's code points: words of 2 to 9 letters drawn from pick(), separated by spaces (or by
 // the ideographic comma and full stop in CJK text) and now and then a newline.
@@ -80,7 +85,7 @@ void check(UErrorCode status) {
   if (U_FAILURE(status)) throw std::runtime_error(u_errorName(status));
 }
 
-// The UTF-8 of the code points, cut to at most s_inputSize bytes at a character boundary.
+// The UTF-8 of the code points, cut to at most kInputSize bytes at a character boundary.
 std::string utf8Of(const std::vector<uint32_t>& codePoints) {
   UErrorCode status = U_ZERO_ERROR;
   int32_t units = 0;
@@ -93,7 +98,7 @@ std::string utf8Of(const std::vector<uint32_t>& codePoints) {
   int32_t size = 0;
   u_strToUTF8(utf8.data(), static_cast<int32_t>(utf8.size()), &size, wide.data(), units, &status);
   check(status);
-  size_t cut = std::min<size_t>(static_cast<size_t>(size), s_inputSize);
+  size_t cut = std::min<size_t>(static_cast<size_t>(size), kInputSize);
   while ((static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
   utf8.resize(cut);
   return utf8;
@@ -111,7 +116,7 @@ WideString wideOf(const std::string& utf8) {
 }
 
 std::string latin1Of(const std::vector<uint32_t>& codePoints) {
-  return std::string(codePoints.begin(), codePoints.begin() + s_inputSize);
+  return std::string(codePoints.begin(), codePoints.begin() + kInputSize);
 }
 
 struct Input {
@@ -119,12 +124,47 @@ struct Input {
   std::string utf8;
   WideString wide;
   std::string latin1;  // empty when the text has no Latin-1 form
+  size_t codePoints = 0;
 };
 
+size_t countCodePoints(const std::string& utf8) {
+  size_t count = 0;
+  for (char b : utf8) count += (static_cast<unsigned char>(b) & 0xC0) != 0x80;
+  return count;
+}
+
 Input makeInput(const std::string& name, uint32_t (*pick)(std::mt19937&), bool latin1) {
-  const std::vector<uint32_t> codePoints = words(s_inputSize, pick, pick == cjkLetter);
+  const std::vector<uint32_t> codePoints = words(kInputSize, pick, pick == cjkLetter);
   Input input{name, utf8Of(codePoints), {}, latin1 ? latin1Of(codePoints) : std::string()};
   input.wide = wideOf(input.utf8);
+  return input;
+}
+
+// A word list read whole, converted to UTF-8 from `encoding`, repeated up to kInputSize bytes and
+// cut there at a character boundary. Empty when the file is not there.
+std::string realText(const char* path, const char* encoding);
+
+// Latin-1 of UTF-8 text whose code points are all below 0x100, else empty.
+std::string latin1OfUTF8(const std::string& utf8) {
+  std::string latin1;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x80) {
+      latin1 += static_cast<char>(b);
+    } else if ((b == 0xC2 || b == 0xC3) && i + 1 < utf8.size()) {
+      latin1 += static_cast<char>(((b & 0x1F) << 6) | (utf8[++i] & 0x3F));
+    } else {
+      return std::string();
+    }
+  }
+  return latin1;
+}
+
+Input makeRealInput(const std::string& name, const char* path, const char* encoding) {
+  Input input{name, realText(path, encoding), {}, {}};
+  if (input.utf8.empty()) return input;
+  input.wide = wideOf(input.utf8);
+  input.latin1 = latin1OfUTF8(input.utf8);
   return input;
 }
 
@@ -149,24 +189,83 @@ public:
     return static_cast<size_t>(out - output);
   }
 
+  // The whole of a text whose result is at most four times as long.
+  std::string convertAll(const std::string& input) {
+    std::string output(4 * input.size(), '\0');
+    output.resize(convert(input.data(), input.size(), output.data(), output.size()));
+    return output;
+  }
+
 private:
   iconv_t m_converter;
 };
 
 using Run = std::function<void(benchmark::State&)>;
 
+// One of /proc/self/status's sizes in kB.
+long statusKiB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, field.size() + 1, field + ":") == 0)
+      return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
+
+// The most memory `once` adds to the process's resident set at any moment, in bytes: run in a
+// child whose heap has given back what it could and whose peak was reset just before.
+double peakGrowth(const std::function<void()>& once) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    malloc_trim(0);
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const long before = statusKiB("VmRSS");
+    once();
+    const double growth = 1024.0 * static_cast<double>(statusKiB("VmHWM") - before);
+    const ssize_t written = write(pipeEnds[1], &growth, sizeof growth);
+    _exit(written == sizeof growth ? 0 : 1);
+  }
+  double growth = -1;
+  close(pipeEnds[1]);
+  if (read(pipeEnds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+  close(pipeEnds[0]);
+  waitpid(child, nullptr, 0);
+  return growth;
+}
+
+struct Case {
+  size_t bytes;        // of input
+  size_t codePoints;   // of the text
+  size_t outputBytes;  // of the result
+};
+
+// Registers run, and one more conversion by `once` for its peak memory beyond the output.
 void add(const std::string& family, const std::string& implementation, const Input& input,
-         size_t bytes, Run run) {
+         const Case& c, Run run, std::function<void()> once = {}) {
   const std::string name = family + "/" + implementation + "/" + input.name;
-  benchmark::RegisterBenchmark(name.c_str(), [run, bytes](benchmark::State& state) {
+  benchmark::RegisterBenchmark(name.c_str(), [run, c, once](benchmark::State& state) {
     run(state);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes));
+    if (once) {
+      state.counters["extra_per_cp"] = (peakGrowth(once) - static_cast<double>(c.outputBytes)) /
+                                       static_cast<double>(c.codePoints);
+    }
   })->Unit(benchmark::kMillisecond);
+}
+
+// Runs once() in every iteration.
+Run repeat(std::function<void()> once) {
+  return [once](benchmark::State& state) {
+    for (auto _ : state) once();
+  };
 }
 
 // Copies size bytes into a buffer kept for the whole run: the bandwidth reference.
 void addMemcpy(const std::string& family, const Input& input, const void* data, size_t size) {
-  add(family, "memcpy", input, size, [data, size](benchmark::State& state) {
+  add(family, "memcpy", input, {size, 1, 0}, [data, size](benchmark::State& state) {
     auto target = uninitialised<char>(size);
     for (auto _ : state) {
       std::memcpy(target.get(), data, size);
@@ -176,28 +275,28 @@ void addMemcpy(const std::string& family, const Input& input, const void* data, 
   });
 }
 
+// Peers write into room for the longest result, as a caller that does not measure first must.
 void addUTF8ToWide(const Input& input) {
   const std::string family = "utf8_to_utf16";
   const std::string& utf8 = input.utf8;
-  add(family, "kiv", input, utf8.size(), [&utf8](benchmark::State& state) {
-    for (auto _ : state) {
-      UnicodeString* text = UnicodeString::createFromUTF8String(utf8);
-      benchmark::DoNotOptimize(text->asWideString());
-      text->destroy();
-    }
-  });
-  add(family, "icu", input, utf8.size(), [&utf8](benchmark::State& state) {
-    for (auto _ : state) {
-      auto wide = uninitialised<UChar>(utf8.size());
-      UErrorCode status = U_ZERO_ERROR;
-      int32_t units = 0;
-      u_strFromUTF8(wide.get(), static_cast<int32_t>(utf8.size()), &units, utf8.data(),
-                    static_cast<int32_t>(utf8.size()), &status);
-      check(status);
-      benchmark::DoNotOptimize(wide.get());
-    }
-  });
-  add(family, "iconv", input, utf8.size(), [&utf8](benchmark::State& state) {
+  const Case c{utf8.size(), input.codePoints, 2 * input.wide.size()};
+  const auto kiv = [&utf8] {
+    UnicodeString* text = UnicodeString::createFromUTF8String(utf8);
+    benchmark::DoNotOptimize(text->asWideString());
+    text->destroy();
+  };
+  add(family, "kiv", input, c, repeat(kiv), kiv);
+  const auto icu = [&utf8] {
+    auto wide = uninitialised<UChar>(utf8.size());
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t units = 0;
+    u_strFromUTF8(wide.get(), static_cast<int32_t>(utf8.size()), &units, utf8.data(),
+                  static_cast<int32_t>(utf8.size()), &status);
+    check(status);
+    benchmark::DoNotOptimize(wide.get());
+  };
+  add(family, "icu", input, c, repeat(icu), icu);
+  add(family, "iconv", input, c, [&utf8](benchmark::State& state) {
     Iconv converter("UTF-16LE", "UTF-8");
     for (auto _ : state) {
       auto wide = uninitialised<char>(2 * utf8.size());
@@ -212,26 +311,25 @@ void addWideToUTF8(const Input& input) {
   const std::string family = "utf16_to_utf8";
   const WideString& wide = input.wide;
   const size_t bytes = wide.size() * sizeof(WideChar);
-  add(family, "kiv", input, bytes, [&wide](benchmark::State& state) {
-    for (auto _ : state) {
-      UnicodeString* text = UnicodeString::createFromWideString(wide);
-      benchmark::DoNotOptimize(text->asUTF8String());
-      text->destroy();
-    }
-  });
-  add(family, "icu", input, bytes, [&wide](benchmark::State& state) {
-    for (auto _ : state) {
-      auto utf8 = uninitialised<char>(3 * wide.size());
-      UErrorCode status = U_ZERO_ERROR;
-      int32_t size = 0;
-      u_strToUTF8(utf8.get(), static_cast<int32_t>(3 * wide.size()), &size,
-                  reinterpret_cast<const UChar*>(wide.data()), static_cast<int32_t>(wide.size()),
-                  &status);
-      check(status);
-      benchmark::DoNotOptimize(utf8.get());
-    }
-  });
-  add(family, "iconv", input, bytes, [&wide, bytes](benchmark::State& state) {
+  const Case c{bytes, input.codePoints, input.utf8.size()};
+  const auto kiv = [&wide] {
+    UnicodeString* text = UnicodeString::createFromWideString(wide);
+    benchmark::DoNotOptimize(text->asUTF8String());
+    text->destroy();
+  };
+  add(family, "kiv", input, c, repeat(kiv), kiv);
+  const auto icu = [&wide] {
+    auto utf8 = uninitialised<char>(3 * wide.size());
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t size = 0;
+    u_strToUTF8(utf8.get(), static_cast<int32_t>(3 * wide.size()), &size,
+                reinterpret_cast<const UChar*>(wide.data()), static_cast<int32_t>(wide.size()),
+                &status);
+    check(status);
+    benchmark::DoNotOptimize(utf8.get());
+  };
+  add(family, "icu", input, c, repeat(icu), icu);
+  add(family, "iconv", input, c, [&wide, bytes](benchmark::State& state) {
     Iconv converter("UTF-8", "UTF-16LE");
     for (auto _ : state) {
       auto utf8 = uninitialised<char>(3 * wide.size());
@@ -241,17 +339,25 @@ void addWideToUTF8(const Input& input) {
   addMemcpy(family, input, wide.data(), bytes);
 }
 
+// The UTF-8 of Latin-1 text is longer than the text by its bytes from 0x80 on. (A synthetic text's
+// UTF-8 is cut at the input size, so it holds fewer code points than its Latin-1 form.)
+size_t utf8SizeOfLatin1(const std::string& latin1) {
+  size_t size = latin1.size();
+  for (char b : latin1) size += static_cast<unsigned char>(b) >> 7;
+  return size;
+}
+
 void addLatin1ToUTF8(const Input& input) {
   const std::string family = "latin1_to_utf8";
   const std::string& latin1 = input.latin1;
-  add(family, "kiv", input, latin1.size(), [&latin1](benchmark::State& state) {
-    for (auto _ : state) {
-      UnicodeString* text = UnicodeString::createFromLatin1String(latin1);
-      benchmark::DoNotOptimize(text->asUTF8String());
-      text->destroy();
-    }
-  });
-  add(family, "icu", input, latin1.size(), [&latin1](benchmark::State& state) {
+  const Case c{latin1.size(), latin1.size(), utf8SizeOfLatin1(latin1)};
+  const auto kiv = [&latin1] {
+    UnicodeString* text = UnicodeString::createFromLatin1String(latin1);
+    benchmark::DoNotOptimize(text->asUTF8String());
+    text->destroy();
+  };
+  add(family, "kiv", input, c, repeat(kiv), kiv);
+  add(family, "icu", input, c, [&latin1](benchmark::State& state) {
     UErrorCode status = U_ZERO_ERROR;
     UConverter* from = ucnv_open("ISO-8859-1", &status);
     UConverter* to = ucnv_open("UTF-8", &status);
@@ -268,7 +374,7 @@ void addLatin1ToUTF8(const Input& input) {
     ucnv_close(from);
     ucnv_close(to);
   });
-  add(family, "iconv", input, latin1.size(), [&latin1](benchmark::State& state) {
+  add(family, "iconv", input, c, [&latin1](benchmark::State& state) {
     Iconv converter("UTF-8", "ISO-8859-1");
     for (auto _ : state) {
       auto utf8 = uninitialised<char>(2 * latin1.size());
@@ -279,21 +385,53 @@ void addLatin1ToUTF8(const Input& input) {
   addMemcpy(family, input, latin1.data(), latin1.size());
 }
 
+std::string realText(const char* path, const char* encoding) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::string();
+  const std::string whole((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string utf8 =
+      std::strcmp(encoding, "UTF-8") == 0 ? whole : Iconv("UTF-8", encoding).convertAll(whole);
+  std::string text;
+  while (text.size() < kInputSize && !utf8.empty()) text += utf8;
+  size_t cut = std::min(text.size(), kInputSize);
+  while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[argc - 1], "--default_allocator") == 0) {
-    --argc;
-  } else {
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  }
-  static const std::vector<Input> inputs = {
+  static std::vector<Input> inputs = {
       makeInput("ascii", asciiLetter, true),
       makeInput("european", europeanLetter, true),
       makeInput("cjk", cjkLetter, false),
       makeInput("emoji_mix", mixedLetter, false),
   };
+  // Word lists of Debian's wbulgarian, wukrainian, wngerman, wfrench, wpolish, hunspell-el and
+  // hunspell-ru; a list that is not installed is left out.
+  static const struct {
+    const char* name;
+    const char* path;
+    const char* encoding;
+  } lists[] = {
+      {"real_bg", "/usr/share/dict/bulgarian", "UTF-8"},
+      {"real_uk", "/usr/share/dict/ukrainian", "UTF-8"},
+      {"real_de", "/usr/share/dict/ngerman", "UTF-8"},
+      {"real_fr", "/usr/share/dict/french", "UTF-8"},
+      {"real_pl", "/usr/share/dict/polish", "UTF-8"},
+      {"real_el", "/usr/share/hunspell/el_GR.dic", "ISO-8859-7"},
+      {"real_ru", "/usr/share/hunspell/ru_RU.dic", "UTF-8"},
+  };
+  for (const auto& list : lists) {
+    Input input = makeRealInput(list.name, list.path, list.encoding);
+    if (input.utf8.empty()) {
+      std::fprintf(stderr, "%s: %s is not there, left out\n", list.name, list.path);
+      continue;
+    }
+    inputs.push_back(std::move(input));
+  }
+  for (Input& input : inputs) input.codePoints = countCodePoints(input.utf8);
   for (const Input& input : inputs) addUTF8ToWide(input);
   for (const Input& input : inputs) addWideToUTF8(input);
   for (const Input& input : inputs) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace KIV {
+namespace KIV::detail {
 
 // Membership of every byte value in up to eight byte sets at once, so that scanning a text for
 // the first byte in (or outside) some of the sets costs one table lookup per byte.
@@ -46,6 +46,6 @@ private:
   std::array<Flags, 256> m_flags{};
 };
 
-}  // namespace KIV
+}  // namespace KIV::detail
 
 #endif

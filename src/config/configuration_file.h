@@ -4,11 +4,17 @@
 #include <cstddef>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 
-namespace KIV {
+namespace KIV::detail {
 
 class ConfigurationFile_impl;
+class ConfigurationValues;
+
+// The largest configuration file read: anything longer is unreadable, as are directories,
+// devices and pipes, so that a wrong path neither blocks nor fills memory.
+inline constexpr std::size_t kMaxConfigurationBytes = std::size_t{128} << 20;
 
 // The library's configuration file: value texts under keys, grouped in sections.
 //
@@ -20,11 +26,14 @@ class ConfigurationFile_impl;
 //
 // A key-value line must split into exactly a key and a value, or the whole file is rejected
 // (values read before that line stay). "dynamic_configuration = 1" in the unnamed section makes
-// every getValue read the file again first; hasKey and getValues never do. Nothing throws
-// except allocation; a failed reading is silent.
+// every getValue read the file again first; hasKey and getValues never do. A reading that finds
+// the very bytes it read last time changes nothing and is skipped. Nothing throws except
+// allocation; a failed reading is silent. Every member may be called on any number of threads at
+// once: a reading fills a new set of values and then puts it in place of the old one whole.
 class ConfigurationFile {
 public:
-  // Reads the file at once; a missing or unreadable file gives an invalid, empty object.
+  // Reads the file at once; a missing or unreadable file gives an invalid, empty object. Only a
+  // regular file of at most kMaxConfigurationBytes is read.
   explicit ConfigurationFile(const std::string& fileName);
   // Reads configuration text from a stream once, as a file would be read; having no file name,
   // it is never read again.
@@ -49,10 +58,19 @@ public:
   // gives 0); returns their number.
   std::size_t getValues(const std::string& key, std::map<std::string, int>& values) const;
 
+  // For callers that make several lookups as one (the diagnostics' candidate scopes):
+  // Whether the file asks to be read again before lookups.
+  bool rereads() const;
+  // Reads the file again; true when that changed what is stored (the bytes differ from the
+  // last reading's).
+  bool reread() const;
+  // The values as they now stand; they do not change while held.
+  std::shared_ptr<const ConfigurationValues> values() const;
+
 private:
   ConfigurationFile_impl* m_impl;
 };
 
-}  // namespace KIV
+}  // namespace KIV::detail
 
 #endif

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,12 +35,36 @@ struct ConfigurationLine {
   std::string_view value() const { return tokens[1]; }
 };
 
+using ConfigurationLineVisitor = std::function<void(const ConfigurationLine&)>;
+
 // Reads configuration text as the reader reads a file, calling visit with each line in order.
 // Lines end at a line feed; the last needs none. The reading stops after the first rejected line,
 // where the reader rejects the whole file; returns whether no line was rejected. One pass over
 // the text; tokens are kept in storage reused from line to line.
-bool readConfigurationLines(std::string_view text,
-                            const std::function<void(const ConfigurationLine&)>& visit);
+bool readConfigurationLines(std::string_view text, const ConfigurationLineVisitor& visit);
+
+// readConfigurationLines over a text that arrives in pieces: a line may span pieces. The section
+// view of a line stays valid until the next section line.
+class ConfigurationLineReader {
+public:
+  explicit ConfigurationLineReader(ConfigurationLineVisitor visit) : m_visit(std::move(visit)) {}
+
+  // Reads the lines that end in piece; false once a line was rejected (the rest is ignored).
+  bool read(std::string_view piece);
+  // Reads the last line, which needs no line feed; returns whether no line was rejected.
+  bool finish();
+
+private:
+  // Sorts out the line in m_line.text and hands it on.
+  void take();
+
+  ConfigurationLineVisitor m_visit;
+  ConfigurationLine m_line;
+  std::string m_carried;  // the start of a line that the next piece ends
+  std::string m_tokens;   // bytes of tokens joined from several stretches
+  std::string m_section;
+  bool m_rejected = false;
+};
 
 }  // namespace KIV::detail
 

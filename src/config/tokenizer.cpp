@@ -1,6 +1,6 @@
 #include "config/tokenizer.h"
 
-namespace KIV {
+namespace KIV::detail {
 
 namespace {
 
@@ -14,19 +14,14 @@ ByteTable tableOf(const char* set) {
   return table;
 }
 
-// Ends the token that began at start in storage: trimmed of blanks, kept when not empty.
-void emit(const ByteTable& table, const std::string& storage, std::size_t start,
-          std::vector<std::string_view>& tokens) {
-  std::string_view token(storage);
-  token.remove_prefix(start);
+// Ends a token: trimmed of blanks, kept when not empty.
+void emit(const ByteTable& table, std::string_view token, std::vector<std::string_view>& tokens) {
   token = token.substr(0, table.skipBack(token, kBlank));
   token.remove_prefix(table.skip(token, 0, kBlank));
   if (!token.empty()) tokens.push_back(token);
 }
 
 }  // namespace
-
-namespace detail {
 
 Tokenizer::Tokenizer(std::string_view separators, std::string_view quotes,
                      std::string_view comments) {
@@ -43,40 +38,50 @@ void Tokenizer::split(std::string_view text, std::string& storage,
   // Tokens never hold more bytes than the text, so the views stay valid while storage grows.
   storage.reserve(text.size());
   const std::size_t end = text.size();
-  std::size_t tokenStart = 0;
+  // A token of one stretch is viewed in text itself; only stretches that touch are joined, in
+  // storage from joinedStart on.
+  std::string_view token;
+  std::size_t stretches = 0;
+  std::size_t joinedStart = 0;
   std::size_t position = m_table.skip(text, 0, kSeparator);
   while (position < end) {
     std::size_t segmentEnd;
+    std::string_view segment;
     if (m_table.has(text[position], kQuote)) {
       const std::size_t close = text.find(text[position], position + 1);
       const std::size_t stop = close == std::string_view::npos ? end : close;
-      storage.append(text.substr(position + 1, stop - position - 1));
+      segment = text.substr(position + 1, stop - position - 1);
       segmentEnd = close == std::string_view::npos ? end : close + 1;
     } else {
       segmentEnd = m_table.find(text, position, kDelimiter);
-      storage.append(text.substr(position, segmentEnd - position));
+      segment = text.substr(position, segmentEnd - position);
       if (segmentEnd < end && m_table.has(text[segmentEnd], kComment)) segmentEnd = end;
     }
-    const std::size_t next = m_table.skip(text, segmentEnd, kSeparator);
-    // A quote or ordinary byte right after the segment continues the same token.
-    if (segmentEnd < end && next == segmentEnd) {
-      position = next;
-      continue;
+    if (stretches == 0) {
+      token = segment;
+    } else {
+      if (stretches == 1) {
+        joinedStart = storage.size();
+        storage.append(token);
+      }
+      storage.append(segment);
     }
-    emit(m_table, storage, tokenStart, tokens);
-    tokenStart = storage.size();
-    position = next;
+    ++stretches;
+    position = m_table.skip(text, segmentEnd, kSeparator);
+    // A quote or ordinary byte right after the segment continues the same token.
+    if (segmentEnd < end && position == segmentEnd) continue;
+    if (stretches > 1) token = std::string_view(storage).substr(joinedStart);
+    emit(m_table, token, tokens);
+    stretches = 0;
   }
 }
-
-}  // namespace detail
 
 void tokenize(const std::string& text, std::vector<std::string>& tokens,
               const std::string& separators, const std::string& quotes,
               const std::string& comments) {
   std::string storage;
   std::vector<std::string_view> views;
-  detail::Tokenizer(separators, quotes, comments).split(text, storage, views);
+  Tokenizer(separators, quotes, comments).split(text, storage, views);
   tokens.insert(tokens.end(), views.begin(), views.end());
 }
 
@@ -88,4 +93,4 @@ std::string trimRight(const std::string& text, const char* set) {
   return text.substr(0, tableOf(set).skipBack(text, kMember));
 }
 
-}  // namespace KIV
+}  // namespace KIV::detail

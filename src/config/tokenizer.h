@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace KIV {
+namespace KIV::detail {
 
 // Appends the tokens of text to tokens (which is not cleared). Runs of separators split tokens;
 // a quote byte protects everything up to the next same quote byte (or the end) and is dropped;
@@ -22,8 +22,6 @@ void tokenize(const std::string& text, std::vector<std::string>& tokens,
 // set is the empty set.
 std::string trimLeft(const std::string& text, const char* set);
 std::string trimRight(const std::string& text, const char* set);
-
-namespace detail {
 
 // tokenize with its byte sets prepared once, for a caller that splits many texts alike.
 class Tokenizer {
@@ -40,8 +38,6 @@ private:
   ByteTable m_table;
 };
 
-}  // namespace detail
-
-}  // namespace KIV
+}  // namespace KIV::detail
 
 #endif

@@ -2,12 +2,12 @@
 
 #include "platform/decimal_scan.h"
 
-namespace KIV {
+namespace KIV::detail {
 
 namespace {
 
 std::size_t skipSpace(std::string_view text, std::size_t from) {
-  while (from < text.size() && detail::isClassicSpace(text[from])) ++from;
+  while (from < text.size() && isClassicSpace(text[from])) ++from;
   return from;
 }
 
@@ -16,7 +16,7 @@ std::size_t skipSpace(std::string_view text, std::size_t from) {
 // Unlike "%d", stream extraction stores 0 when no number follows.
 bool extractInteger(std::string_view text, int& value) {
   if (skipSpace(text, 0) == text.size()) return false;
-  if (!detail::scanDecimal(text, value)) value = 0;
+  if (!scanDecimal(text, value)) value = 0;
   return true;
 }
 
@@ -24,9 +24,9 @@ bool extractWord(std::string_view text, std::string& word) {
   const std::size_t begin = skipSpace(text, 0);
   if (begin == text.size()) return false;
   std::size_t end = begin;
-  while (end < text.size() && !detail::isClassicSpace(text[end])) ++end;
+  while (end < text.size() && !isClassicSpace(text[end])) ++end;
   word.assign(text.substr(begin, end - begin));
   return true;
 }
 
-}  // namespace KIV
+}  // namespace KIV::detail

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace KIV {
+namespace KIV::detail {
 
 // Stored value texts are converted the way formatted stream extraction (operator>>) reads them,
 // in the classic locale. Both return false and leave the target as it was when the text is empty
@@ -17,6 +17,6 @@ bool extractInteger(std::string_view text, int& value);
 // The bytes after the leading white space up to the next white-space byte.
 bool extractWord(std::string_view text, std::string& word);
 
-}  // namespace KIV
+}  // namespace KIV::detail
 
 #endif

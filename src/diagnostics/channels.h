@@ -3,7 +3,7 @@
 
 #include <kiv/diagnostics.h>
 
-namespace KIV::Diagnostics {
+namespace KIV::detail {
 
 // The names each channel goes by: its configuration key, level variable, output key and the
 // part of its file name.
@@ -14,9 +14,9 @@ struct Channel {
   const char* fileNamePart;
 };
 
-inline constexpr int channelCount = 4;
+inline constexpr int kChannelCount = 4;
 
-inline constexpr Channel channels[channelCount] = {
+inline constexpr Channel kChannels[kChannelCount] = {
     {"debug", "ZEP_KIV_DEBUG", "debug_out", "_kiv_debug"},
     {"test", "ZEP_KIV_TEST", "test_out", "_kiv_test"},
     {"time", "ZEP_KIV_TIME", "time_out", "_kiv_time"},
@@ -24,9 +24,9 @@ inline constexpr Channel channels[channelCount] = {
 };
 
 inline constexpr bool isChannel(DebugManager::Action action) {
-  return action >= 0 && action < channelCount;
+  return action >= 0 && action < kChannelCount;
 }
 
-}  // namespace KIV::Diagnostics
+}  // namespace KIV::detail
 
 #endif

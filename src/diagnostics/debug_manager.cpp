@@ -11,7 +11,7 @@ DebugManager& DebugManager::getInstance() {
   return instance;
 }
 
-DebugManager::DebugManager(const ConfigurationFile* config)
+DebugManager::DebugManager(const detail::ConfigurationFile* config)
     : m_impl(new DebugManager_impl(config)) {}
 
 DebugManager::~DebugManager() {
@@ -55,16 +55,19 @@ int DebugManager::breakLevel(const char* scope) const {
 }
 
 bool DebugManager::isActive(Action action) const {
-  return Diagnostics::isChannel(action) && m_impl->m_active[action];
+  return detail::isChannel(action) && m_impl->m_active[action];
 }
 
 std::ostream& DebugManager::out(Action action) {
-  const int setting = m_impl->m_output[Diagnostics::isChannel(action) ? action : DebugAction];
-  if (setting == 1) return std::cout;
-  if (setting == 2) return m_impl->fileStream(action);
-  if (action == TestAction || action == TimeAction || action == TraceAction)
-    return out(DebugAction);
-  return std::cout;
+  const int owner = m_impl->fileOwner(action);
+  return owner < 0 ? std::cout : m_impl->fileStream(static_cast<Action>(owner));
+}
+
+std::uint64_t DebugManager::lostLines(Action action) const {
+  const int owner = m_impl->fileOwner(action);
+  const detail::ChannelFile* file =
+      owner < 0 ? nullptr : m_impl->openedFile(static_cast<Action>(owner));
+  return file != nullptr ? file->lostLines() : 0;
 }
 
 const char* DebugManager::directory() const {

@@ -1,6 +1,8 @@
 #include "diagnostics/debug_manager_impl.h"
 
 #include "config/configuration_file.h"
+#include "config/configuration_values.h"
+#include "config/value_text.h"
 #include "diagnostics/candidate_scopes.h"
 #include "platform/platform.h"
 
@@ -11,43 +13,50 @@
 
 namespace KIV {
 
-using Diagnostics::channelCount;
-using Diagnostics::channels;
+using detail::kChannelCount;
+using detail::kChannels;
 
 namespace {
 
 // The file that ZEP_KIV_CONFIG names, when it can be read and is accepted; otherwise none.
-const ConfigurationFile* openConfiguration() {
+const detail::ConfigurationFile* openConfiguration() {
   const char* path = Environment::getString("ZEP_KIV_CONFIG", nullptr);
   if (path == nullptr) return nullptr;
-  auto file = std::make_unique<ConfigurationFile>(path);
+  auto file = std::make_unique<detail::ConfigurationFile>(path);
   return file->isValid() ? file.release() : nullptr;
 }
 
+// The top bit of the count of changes: set while the configuration file is read again before
+// every query, so that no call site's stamp matches.
+constexpr std::uint64_t kRereading = std::uint64_t{1} << 63;
+
 }  // namespace
 
-DebugManager_impl::DebugManager_impl(const ConfigurationFile* config)
+DebugManager_impl::DebugManager_impl(const detail::ConfigurationFile* config)
     : m_config(config),
       m_active{},
       m_envLevel{-1, -1, -1, -1},
       m_output{},
-      m_files{},
-      m_hasBreak(false) {
+      m_hasBreak(false),
+      m_files{} {
   if (m_config == nullptr) m_config = openConfiguration();
   m_timeStamp = System::currentTime("%y%m%d%H%M%S");
   if (m_config != nullptr) readConfiguration();
   readEnvironment();
+  if (m_config != nullptr && m_config->rereads()) {
+    LevelSite::s_generation.fetch_or(kRereading, std::memory_order_release);
+  }
 }
 
 DebugManager_impl::~DebugManager_impl() {
-  for (std::ofstream* file : m_files) delete file;
+  for (std::atomic<detail::ChannelFile*>& file : m_files) delete file.load();
   delete m_config;
 }
 
 void DebugManager_impl::readConfiguration() {
-  for (int c = 0; c < channelCount; ++c) {
-    m_active[c] = m_config->hasKey(channels[c].name);
-    m_config->getValue("", channels[c].outputKey, m_output[c]);
+  for (int c = 0; c < kChannelCount; ++c) {
+    m_active[c] = m_config->hasKey(kChannels[c].name);
+    m_config->getValue("", kChannels[c].outputKey, m_output[c]);
   }
   std::string directory;
   if (m_config->getValue("", "debug_directory", directory) && System::isDirectory(directory)) {
@@ -57,58 +66,119 @@ void DebugManager_impl::readConfiguration() {
 }
 
 void DebugManager_impl::readEnvironment() {
-  for (int c = 0; c < channelCount; ++c) {
-    m_envLevel[c] = Environment::getInteger(channels[c].levelVariable, -1);
+  for (int c = 0; c < kChannelCount; ++c) {
+    m_envLevel[c] = Environment::getInteger(kChannels[c].levelVariable, -1);
     m_active[c] = m_active[c] || m_envLevel[c] > -1;
   }
 }
 
-int DebugManager_impl::lookupLevel(const char* scope, const char* channel, int defaultLevel) const {
-  const std::string name = scope != nullptr ? scope : "";
-  int level = defaultLevel;
-  const auto runTime = m_levels.find(channel);
-  if (runTime != m_levels.end()) {
-    const std::map<std::string, int>& levels = runTime->second;
-    const bool found = Diagnostics::findInCandidateScopes(name, [&](const std::string& candidate) {
-      const auto entry = levels.find(candidate);
-      if (entry == levels.end()) return false;
-      level = entry->second;
-      return true;
-    });
-    if (found) return level;
+int DebugManager_impl::lookupLevel(std::string_view scope, DebugManager::Action action) const {
+  const char* const channel = kChannels[action].name;
+  int level = m_envLevel[action];
+  {
+    const std::shared_lock<std::shared_mutex> hold(m_levelsLock);
+    const auto runTime = m_levels.find(channel);
+    if (runTime != m_levels.end()) {
+      const Levels& levels = runTime->second;
+      const bool found = detail::findInCandidateScopes(scope, [&](std::string_view candidate) {
+        const auto entry = levels.find(candidate);
+        if (entry == levels.end()) return false;
+        level = entry->second;
+        return true;
+      });
+      if (found) return level;
+    }
   }
   if (m_config != nullptr) {
-    Diagnostics::findInCandidateScopes(name, [&](const std::string& candidate) {
-      return m_config->getValue(candidate, channel, level);
+    const std::shared_ptr<const detail::ConfigurationValues> values = m_config->values();
+    detail::findInCandidateScopes(scope, [&](std::string_view candidate) {
+      const std::string_view* text = values->find(candidate, channel);
+      if (text != nullptr) detail::extractInteger(*text, level);
+      return text != nullptr;
     });
   }
   return level;
 }
 
-int DebugManager_impl::level(const char* scope, DebugManager::Action action) const {
-  return lookupLevel(scope, channels[action].name, m_envLevel[action]);
+void DebugManager_impl::followConfiguration() {
+  // Held from the reading to the new count, so that a query that read the file after another
+  // thread's change also sees the count that change set.
+  const std::lock_guard<std::mutex> hold(m_followLock);
+  // Once a reading switched re-reading off, no query reads the file again.
+  if (!m_config->rereads() || !m_config->reread()) return;
+  LevelSite::s_generation.fetch_add(1, std::memory_order_acq_rel);
+  if (!m_config->rereads()) {
+    LevelSite::s_generation.fetch_and(~kRereading, std::memory_order_acq_rel);
+  }
 }
 
-bool DebugManager_impl::isOn(const char* scope, DebugManager::Action action) const {
+int DebugManager_impl::level(const char* scope, DebugManager::Action action) {
+  // Taken before the sources are asked, so that a change made meanwhile leaves the stored level
+  // stamped stale rather than a stale level stamped current.
+  std::uint64_t generation = LevelSite::s_generation.load(std::memory_order_acquire);
+  if ((generation & kRereading) != 0) {
+    followConfiguration();
+    generation = LevelSite::s_generation.load(std::memory_order_acquire);
+  }
+  generation &= ~kRereading;
+  const char* const name = scope != nullptr ? scope : "";
+  detail::LevelCache::Entry* entry = m_cache.byAddress(name);
+  if (entry == nullptr) entry = m_cache.entry(name);
+  int level = 0;
+  if (entry != nullptr && entry->find(action, generation, level)) return level;
+  level = lookupLevel(name, action);
+  if (entry != nullptr) entry->store(action, generation, level);
+  return level;
+}
+
+bool DebugManager_impl::isOn(const char* scope, DebugManager::Action action) {
   return m_envLevel[action] > -1 || level(scope, action) != -1;
 }
 
 void DebugManager_impl::setLevel(const char* scope, DebugManager::Action action, int level) {
-  if (scope != nullptr) m_levels[channels[action].name][scope] = level;
+  if (scope == nullptr) return;
+  const std::unique_lock<std::shared_mutex> hold(m_levelsLock);
+  Levels& levels = m_levels[kChannels[action].name];
+  const auto entry = levels.find(std::string_view(scope));
+  if (entry != levels.end()) {
+    entry->second = level;
+  } else {
+    levels.emplace(scope, level);
+  }
+  LevelSite::s_generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::string DebugManager_impl::fileName(DebugManager::Action action) const {
   const std::string prefix = m_directory.empty() ? std::string() : m_directory + "/";
-  return prefix + m_timeStamp + channels[action].fileNamePart + ".txt";
+  return prefix + m_timeStamp + kChannels[action].fileNamePart + ".txt";
+}
+
+int DebugManager_impl::fileOwner(DebugManager::Action action) const {
+  // Values outside the channels always write to standard output.
+  if (!detail::isChannel(action)) return -1;
+  const int setting = m_output[action];
+  if (setting == 1) return -1;
+  if (setting == 2) return action;
+  return action == DebugManager::DebugAction ? -1 : fileOwner(DebugManager::DebugAction);
 }
 
 std::ostream& DebugManager_impl::fileStream(DebugManager::Action action) {
-  if (!Diagnostics::isChannel(action)) return std::cout;
-  std::ofstream*& file = m_files[action];
-  // Opened by the reading that accepted the directory: on Windows a narrow name would be read in
-  // the active code page, and the standard UTF-8 conversion throws on bytes that are not UTF-8.
-  if (file == nullptr) file = new std::ofstream(detail::nativePath(fileName(action)));
+  std::atomic<detail::ChannelFile*>& slot = m_files[action];
+  if (detail::ChannelFile* file = slot.load(std::memory_order_acquire)) return *file;
+  const std::lock_guard<std::mutex> hold(m_openLock);
+  detail::ChannelFile* file = slot.load(std::memory_order_relaxed);
+  if (file == nullptr) {
+    // Opened by the reading that accepted the directory: on Windows a narrow name would be read
+    // in the active code page, and the standard UTF-8 conversion throws on bytes that are not
+    // UTF-8.
+    file = new detail::ChannelFile(detail::nativePath(fileName(action)));
+    slot.store(file, std::memory_order_release);
+  }
   return *file;
+}
+
+const detail::ChannelFile* DebugManager_impl::openedFile(DebugManager::Action action) const {
+  return detail::isChannel(action) ? m_files[action].load(std::memory_order_acquire) : nullptr;
 }
 
 }  // namespace KIV

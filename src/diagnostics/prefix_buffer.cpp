@@ -1,6 +1,6 @@
 #include "diagnostics/prefix_buffer.h"
 
-namespace KIV {
+namespace KIV::detail {
 
 pbuf::pbuf(std::streambuf* target, const std::string& prefix)
     : m_target(target),
@@ -48,4 +48,4 @@ pbuf::int_type pbuf::uflow() {
   return c;
 }
 
-}  // namespace KIV
+}  // namespace KIV::detail

@@ -4,7 +4,7 @@
 #include <streambuf>
 #include <string>
 
-namespace KIV {
+namespace KIV::detail {
 
 // A stream buffer that puts a prefix before every line written to its target, and on input
 // expects that prefix before every line and strips it. It holds no buffer of its own, so each
@@ -36,6 +36,6 @@ private:
   std::string m_readBuffer;
 };
 
-}  // namespace KIV
+}  // namespace KIV::detail
 
 #endif

@@ -1,6 +1,6 @@
 #include "diagnostics/prefix_stream.h"
 
-namespace KIV {
+namespace KIV::detail {
 
 // The base is built before the buffer it writes through, so it starts without one.
 opstream::opstream(std::streambuf* target, const std::string& prefix)
@@ -8,4 +8,4 @@ opstream::opstream(std::streambuf* target, const std::string& prefix)
   rdbuf(&m_buffer);
 }
 
-}  // namespace KIV
+}  // namespace KIV::detail

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-namespace KIV {
+namespace KIV::detail {
 
 // An output stream whose every line begins with a prefix, written through to target.
 class opstream : public std::ostream {
@@ -17,6 +17,6 @@ private:
   pbuf m_buffer;
 };
 
-}  // namespace KIV
+}  // namespace KIV::detail
 
 #endif

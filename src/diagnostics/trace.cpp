@@ -16,23 +16,17 @@ namespace {
 // with it a trace file when the trace channel is configured to write to one.
 std::ostream* const s_traceStream = &DebugManager::getInstance().out(DebugManager::TraceAction);
 
-bool s_activeKnown = false;
-bool s_active = false;
-
 }  // namespace
 
 bool Trace::isActive() {
-  if (!s_activeKnown) {
-    s_activeKnown = true;
-    s_active = DebugManager::getInstance().isActive(DebugManager::TraceAction);
-  }
+  static const bool s_active = DebugManager::getInstance().isActive(DebugManager::TraceAction);
   return s_active;
 }
 
 std::ostream& Trace::out() {
   delete m_out;
-  m_out =
-      new opstream(s_traceStream->rdbuf(), std::string(static_cast<std::size_t>(s_indent), ' '));
+  m_out = new detail::opstream(s_traceStream->rdbuf(),
+                               std::string(static_cast<std::size_t>(s_indent), ' '));
   return *m_out;
 }
 

@@ -1,5 +1,8 @@
 #include "geometry/affine_transform_impl.h"
 
+#include "geometry/square_root.h"
+#include "geometry/trigonometry.h"
+
 #include <cmath>
 #include <limits>
 
@@ -18,7 +21,7 @@ double dot(const double* u, const double* v) {
 }
 
 double length(const double* v) {
-  return std::sqrt(dot(v, v));
+  return detail::correctlyRoundedSqrt(dot(v, v));
 }
 
 void difference(const double* a, const double* b, double* out) {
@@ -110,8 +113,8 @@ bool AffineTransform_impl::scale(const double* factors, const double* fixedPoint
 }
 
 bool AffineTransform_impl::rotate(const double* axis, double angle) {
-  const double c = std::cos(angle);
-  const double s = std::sin(angle);
+  const double c = detail::cosine(angle);
+  const double s = detail::sine(angle);
   double u[3];
   if (!unitVector(axis, u)) return false;
   double rotation[3][3];
@@ -168,7 +171,8 @@ bool AffineTransform_impl::rotateAboutAxis(const double* p1, const double* p2, c
                            fromA[0] * fromB[1] - fromA[1] * fromB[0]};
   // The signed angle between the parts of A and B perpendicular to the axis; 0 when either lies
   // on the axis.
-  const double angle = std::atan2(dot(u, cross), dot(fromA, fromB) - dot(u, fromA) * dot(u, fromB));
+  const double angle =
+      detail::arcTangent2(dot(u, cross), dot(fromA, fromB) - dot(u, fromA) * dot(u, fromB));
   // The inner rotation only fails when the axis length overflowed and u collapsed to zero.
   return aboutPoint(p1, [&] { return rotate(u, angle); });
 }

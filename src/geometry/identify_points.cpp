@@ -1,6 +1,7 @@
 #include <kiv/diagnostics.h>
 #include <kiv/mesh_algorithms.h>
 
+#include "diagnostics/report.h"
 #include "geometry/ordering.h"
 #include "geometry/squared_distance.h"
 #include "geometry/sweep_window.h"
@@ -13,15 +14,19 @@ namespace KIV {
 
 namespace {
 
-// The debug level and stream this function reports with: decided once, at the first call.
+// The debug level and stream this function reports with (null when it does not): decided once,
+// at the first call. The stream is fetched only for a report, so that a channel file is not
+// opened for none.
 struct IdentifyReport {
   int level;
-  std::ostream& out;
+  std::ostream* out;
 };
 
 const IdentifyReport& identifyReport() {
-  static const IdentifyReport report{Core::Debug::debugLevel("Algorithms::KA_identifyPoints"),
-                                     Core::Debug::debugStream()};
+  static const IdentifyReport report = [] {
+    const int level = Core::Debug::debugLevel("Algorithms::KA_identifyPoints");
+    return IdentifyReport{level, level >= 0 ? &Core::Debug::debugStream() : nullptr};
+  }();
   return report;
 }
 
@@ -161,8 +166,11 @@ private:
 void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coords2, int& nMatched,
                                     std::vector<int>& map) {
   const IdentifyReport& report = identifyReport();
-  if (report.level >= 0) {
-    report.out << "KA_identifyPoints - Identify two sets of points by comparing their geometric "
+  // Composed here, with the reports of the sorts inside it, and written whole at the end, so that
+  // reports on other threads never splice.
+  const detail::Report text(report.out);
+  if (text) {
+    text.out() << "KA_identifyPoints - Identify two sets of points by comparing their geometric "
                   "locations."
                << std::endl;
   }
@@ -174,7 +182,7 @@ void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coo
   if (1e-30 > box.extent(0) + box.extent(1) + box.extent(2)) box.include(N2, coords2);
   const AxisRanking ranking(box);
   const int axis = ranking.axis[0];
-  if (report.level >= 0) writeBox(report.out, box, ranking);
+  if (text) writeBox(text.out(), box, ranking);
 
   std::vector<int> order1, order2;
   const Geometry::KeySort keys1 =
@@ -185,15 +193,15 @@ void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coo
   const SweepSet set1{coords1, order1.data(), keys1.sorted(), N1};
   const SweepSet set2{coords2, order2.data(), keys2.sorted(), N2};
   PlaneSweep sweep(set1, set2, ranking, tolerance(box.extent(axis)));
-  nMatched = sweep.run(map, report.level == 2 ? &report.out : nullptr);
+  nMatched = sweep.run(map, report.level == 2 ? &text.out() : nullptr);
 
-  if (report.level >= 0) {
-    report.out << "Number of points (set 1) = " << N1 << std::endl;
-    report.out << "Number of points (set 2) = " << N2 << std::endl;
-    report.out << "Number of matched points = " << nMatched << std::endl;
+  if (text) {
+    text.out() << "Number of points (set 1) = " << N1 << std::endl;
+    text.out() << "Number of points (set 2) = " << N2 << std::endl;
+    text.out() << "Number of matched points = " << nMatched << std::endl;
   }
   if (report.level >= 1 && N1 > 0) {
-    for (int i = 0; i < N1; ++i) report.out << i << " -> " << map[i] << std::endl;
+    for (int i = 0; i < N1; ++i) text.out() << i << " -> " << map[i] << std::endl;
   }
 }
 

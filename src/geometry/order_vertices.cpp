@@ -1,6 +1,7 @@
 #include <kiv/diagnostics.h>
 #include <kiv/mesh_algorithms.h>
 
+#include "diagnostics/report.h"
 #include "geometry/ordering.h"
 
 #include <iomanip>
@@ -10,15 +11,18 @@ namespace KIV {
 
 namespace {
 
-// Whether this function reports, and where: decided once, at the first call.
+// Whether this function reports, and where (null when it does not): decided once, at the first
+// call. The stream is fetched only for a report, so that a channel file is not opened for none.
 struct OrderReport {
   bool on;
-  std::ostream& out;
+  std::ostream* out;
 };
 
 const OrderReport& orderReport() {
-  static const OrderReport report{Core::Debug::debug("Algorithms::KA_orderVertices"),
-                                  Core::Debug::debugStream()};
+  static const OrderReport report = [] {
+    const bool on = Core::Debug::debug("Algorithms::KA_orderVertices");
+    return OrderReport{on, on ? &Core::Debug::debugStream() : nullptr};
+  }();
   return report;
 }
 
@@ -38,9 +42,10 @@ void writeOrderedPoints(std::ostream& out, const double* coords, int axis,
 
 Geometry::KeySort Geometry::orderVerticesKeyed(std::size_t n, const double* coords, int axis,
                                                std::vector<int>& order) {
-  const OrderReport& report = orderReport();
-  if (report.on) {
-    report.out << "Algorithms::KA_orderVertices - Order a set of points with respect to a chosen "
+  // Composed here and written whole at the end, so that reports on other threads never splice.
+  const detail::Report text(orderReport().out);
+  if (text) {
+    text.out() << "Algorithms::KA_orderVertices - Order a set of points with respect to a chosen "
                   "coordinate direction."
                << std::endl;
   }
@@ -49,7 +54,7 @@ Geometry::KeySort Geometry::orderVerticesKeyed(std::size_t n, const double* coor
   const std::size_t offset = coordinateOffset(axis);
   KeySort sort(
       n, [coords, offset](std::size_t i) { return coords[3 * i + offset]; }, order.data());
-  if (report.on) writeOrderedPoints(report.out, coords, axis, order);
+  if (text) writeOrderedPoints(text.out(), coords, axis, order);
   return sort;
 }
 

@@ -9,6 +9,11 @@ set(kiv_geometry_sources
   ${CMAKE_CURRENT_LIST_DIR}/match_vertices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/order_vertices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/point_in_triangle.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sweep_window.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/quarter_turns.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sweep_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/trigonometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/trigonometry_exact.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/trigonometry_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wide_float.cpp)
 kiv_add_component(kiv_geometry SOURCES ${kiv_geometry_sources} DEPENDS kiv_diagnostics)
 kiv_strict_floating_point(kiv_geometry ${kiv_geometry_sources})

@@ -2,7 +2,8 @@
 
 #include <atomic>
 
-#if KIV_SIMD && (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+#if KIV_SIMD && (defined(__x86_64__) || defined(_M_X64)) && \
+    (defined(__GNUC__) || defined(__clang__))
 #define KIV_HAS_X86_KERNELS 1
 #include <cpuid.h>
 #else
@@ -28,9 +29,13 @@ bool cpuRunsAvx2() {
   return (ebx & bit_AVX2) != 0;
 }
 
-SimdLevel detect() { return cpuRunsAvx2() ? SimdLevel::kAvx2 : SimdLevel::kSse2; }
+SimdLevel detect() {
+  return cpuRunsAvx2() ? SimdLevel::kAvx2 : SimdLevel::kSse2;
+}
 #else
-SimdLevel detect() { return SimdLevel::kScalar; }
+SimdLevel detect() {
+  return SimdLevel::kScalar;
+}
 #endif
 
 // Constant-initialised, so that kernels called from other files' static initialisers see it.

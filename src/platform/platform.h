@@ -1,13 +1,16 @@
 #ifndef KIV_SRC_PLATFORM_PLATFORM_H
 #define KIV_SRC_PLATFORM_PLATFORM_H
 
-// The one interface over the operating system. posix/ and windows/ each implement all of it;
-// nothing above this layer includes a system header.
+// The one interface over the operating system. platform.cpp implements it once where the systems
+// agree and includes Unix/platform.inc or Windows/platform.inc for the calls that differ; nothing
+// above this layer includes a system header.
 
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace KIV::detail {
 
@@ -38,6 +41,33 @@ std::filesystem::path nativePath(const std::string& path);
 
 // Removes a file at the path that statPath resolves; true on success.
 bool removeFile(const std::string& path);
+
+// A regular file open for reading: its handle and its size when it was opened.
+struct ReadableFile {
+  std::intptr_t handle = -1;
+  std::size_t size = 0;
+};
+
+// Opens a regular file of at most limit bytes for reading. The name's bytes go unchanged to the
+// platform's narrow-character opening (the active code page on Windows), and other processes may
+// read, write, rename or remove the file meanwhile. False, with nothing open, when the file cannot
+// be opened, is not a regular file (a directory, device or pipe: nothing waits for a writer) or
+// is larger.
+bool openRegularFile(const std::string& path, std::size_t limit, ReadableFile& file);
+// Reads up to room bytes on from the file's position: their number, 0 at the end, negative when
+// reading failed.
+long long readFromFile(const ReadableFile& file, char* buffer, std::size_t room);
+void closeFile(ReadableFile& file);
+
+// The whole content of a regular file of at most limit bytes (see openRegularFile), in bytes,
+// whose capacity is reused; false, and bytes empty, when it cannot be read whole or grew beyond
+// limit. Nothing beyond limit + 1 bytes is allocated.
+bool readRegularFile(const std::string& path, std::size_t limit, std::string& bytes);
+// The same content handed to take in pieces of at most 1 MiB, in order, so that a large file
+// needs no buffer of its size; false when reading failed or the file grew beyond limit, after
+// which take may have had a part of it.
+bool readRegularFile(const std::string& path, std::size_t limit,
+                     const std::function<void(std::string_view)>& take);
 
 // Host name from the socket layer; false when it cannot tell.
 bool hostName(std::string& name);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-namespace KIV {
+namespace KIV::detail {
 
 // An owned, uninitialised array from malloc. Unlike new[], it can be trimmed in place, so a
 // conversion may write into room for its worst case and keep only what it used.
@@ -42,6 +42,6 @@ private:
   std::unique_ptr<T[], Free> m_data;
 };
 
-}  // namespace KIV
+}  // namespace KIV::detail
 
 #endif

@@ -17,11 +17,11 @@ public:
 Options::Options(const char* text) : m_impl(new Options_impl) {
   if (text == nullptr) return;
   std::vector<std::string> options;
-  tokenize(text, options, ",", "\"", "");
+  detail::tokenize(text, options, ",", "\"", "");
   std::vector<std::string> parts;
   for (const std::string& option : options) {
     parts.clear();
-    tokenize(option, parts, "=", "\"", "");
+    detail::tokenize(option, parts, "=", "\"", "");
     if (parts.size() == 2) m_impl->m_options[parts[0]] = parts[1];
   }
 }
@@ -41,7 +41,7 @@ bool Options::getOption(const char* name, int& value) const {
   if (name == nullptr) return false;
   const auto option = m_impl->m_options.find(name);
   if (option == m_impl->m_options.end()) return false;
-  extractInteger(option->second, value);
+  detail::extractInteger(option->second, value);
   return true;
 }
 

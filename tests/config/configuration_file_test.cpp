@@ -1,15 +1,24 @@
 #include "config/configuration_file.h"
+#include "config/configuration_values.h"
 
 #include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
-using KIV::ConfigurationFile;
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+using KIV::detail::ConfigurationFile;
 using KIV::Test::TemporaryDirectory;
 using Levels = std::map<std::string, int>;
 
@@ -279,4 +288,111 @@ TEST(ConfigurationText, StreamObjectsAreNeverReadAgain) {
   const ConfigurationFile file(text);
   EXPECT_EQ(intValue(file, "", "debug"), 1);
   EXPECT_TRUE(file.isValid());
+}
+
+TEST_F(ConfigurationFileTest, OnlyARegularFileWithinTheBoundIsRead) {
+  std::vector<std::string> unreadable{m_directory.file("")};
+#ifdef _WIN32
+  unreadable.push_back("NUL");
+#else
+  unreadable.push_back("/dev/null");
+  unreadable.push_back("/dev/zero");
+  // Opening a FIFO for reading would wait for a writer; it is refused at once instead.
+  const std::string fifo = m_directory.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  unreadable.push_back(fifo);
+#endif
+  // Sparse: no disk is written, and the reader must not read it to find out.
+  const std::filesystem::path huge = m_directory.path() / "huge.cfg";
+  KIV::Test::writeFile(huge, "debug = 1\n");
+  std::filesystem::resize_file(huge, KIV::detail::kMaxConfigurationBytes + 1);
+  unreadable.push_back(KIV::Test::utf8Path(huge));
+  for (const std::string& path : unreadable) {
+    const ConfigurationFile file(path);
+    EXPECT_FALSE(file.isValid()) << path;
+    EXPECT_FALSE(file.hasKey("debug")) << path;
+  }
+}
+
+TEST_F(ConfigurationFileTest, AReadingOfUnchangedBytesChangesNothing) {
+  const std::string text = "dynamic_configuration = 1\ndebug = 1\n";
+  const std::string path = write(text);
+  const ConfigurationFile file(path);
+  ASSERT_TRUE(file.rereads());
+  // Construction reads a piece at a time and keeps no bytes: the first reading after it does.
+  file.reread();
+  const auto first = file.values();
+  EXPECT_FALSE(file.reread());
+  EXPECT_EQ(file.values(), first);
+
+  write(text + "[A]\ndebug = 2\n");
+  EXPECT_TRUE(file.reread());
+  EXPECT_EQ(intValue(file, "A", "debug"), 2);
+  // What a caller holds does not change under it.
+  EXPECT_EQ(first->find("A", "debug"), nullptr);
+  EXPECT_FALSE(file.reread());
+}
+
+TEST_F(ConfigurationFileTest, LookupsOnManyThreadsWhileTheFileIsReplacedSeeWholeReadings) {
+  // Each version holds its number twice; a reading seen half done would show two numbers.
+  const auto version = [](int n) {
+    const std::string v = std::to_string(n);
+    return "dynamic_configuration = 1\n[a]\ndebug = " + v + "\n[b]\ndebug = " + v + "\n";
+  };
+  const std::string path = write(version(1));
+  const ConfigurationFile file(path);
+  constexpr int kVersions = 200;
+  std::atomic<bool> done{false};
+  std::vector<std::thread> readers;
+  std::atomic<int> mismatches{0};
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&] {
+      while (!done.load()) {
+        const auto values = file.values();
+        const std::string_view* a = values->find("a", "debug");
+        const std::string_view* b = values->find("b", "debug");
+        if (a == nullptr || b == nullptr || *a != *b) ++mismatches;
+        int level = 0;
+        if (!file.getValue("a", "debug", level) || level < 1 || level > kVersions) ++mismatches;
+      }
+    });
+  }
+  const std::filesystem::path next = m_directory.path() / "next.cfg";
+  for (int n = 2; n <= kVersions; ++n) {
+    KIV::Test::writeFile(next, version(n));
+    // Windows refuses to replace a file while a reader has it open: try again.
+    std::error_code error;
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+      std::filesystem::rename(next, path, error);
+      if (!error) break;
+      std::this_thread::yield();
+    }
+    if (error) {
+      ADD_FAILURE() << error.message();
+      break;
+    }
+  }
+  done = true;
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(mismatches.load(), 0);
+  EXPECT_EQ(intValue(file, "b", "debug"), kVersions);
+}
+
+TEST_F(ConfigurationFileTest, AFileOfManyPiecesReadsAsTheSameTextFromAStream) {
+  // Over 1 MiB, so that the file arrives in pieces and lines cross their ends.
+  std::string text = "dynamic_configuration = 0\n";
+  for (int s = 0; text.size() < (std::size_t{3} << 20); ++s) {
+    text += "[Module" + std::to_string(s) + "::Part]\r\ndebug = " + std::to_string(s % 7) +
+            "\ndir = 'x y'\n; remark " + std::to_string(s) + "\n";
+  }
+  const ConfigurationFile file(write(text));
+  std::istringstream stream(text);
+  const ConfigurationFile expected(stream);
+  ASSERT_TRUE(file.isValid());
+  Levels fromFile;
+  Levels fromStream;
+  EXPECT_EQ(file.getValues("debug", fromFile), expected.getValues("debug", fromStream));
+  EXPECT_EQ(fromFile, fromStream);
+  EXPECT_GT(fromFile.size(), 30000u);
+  EXPECT_EQ(stringValue(file, "Module12345::Part", "dir"), "x");
 }

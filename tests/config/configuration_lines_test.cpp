@@ -114,3 +114,24 @@ TEST(ConfigurationLines, LineEndsAsAStreamReaderSeesThem) {
     EXPECT_EQ(lines, c.lines) << '"' << c.text << '"';
   }
 }
+
+TEST(ConfigurationLines, TextInPiecesReadsAsTheWholeText) {
+  const std::string text = "; head\r\n[Sec tion]\ndebug = 'a b'\r\nk=v\n\n[x]]\nlast = 1\r";
+  bool accepted = false;
+  const std::vector<Seen> whole = linesOf(text, accepted);
+  for (std::size_t piece = 1; piece <= 4; ++piece) {
+    for (std::size_t first = 0; first <= text.size(); ++first) {
+      std::vector<Seen> seen;
+      KIV::detail::ConfigurationLineReader reader([&](const ConfigurationLine& line) {
+        seen.push_back({line.number, line.kind, std::string(line.text), std::string(line.section),
+                        std::vector<std::string>(line.tokens.begin(), line.tokens.end())});
+      });
+      reader.read(std::string_view(text).substr(0, first));
+      for (std::size_t at = first; at < text.size(); at += piece) {
+        reader.read(std::string_view(text).substr(at, piece));
+      }
+      EXPECT_TRUE(reader.finish());
+      EXPECT_EQ(seen, whole) << "first piece " << first << ", then " << piece;
+    }
+  }
+}

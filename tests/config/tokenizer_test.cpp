@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-using KIV::tokenize;
+using KIV::detail::tokenize;
 using Tokens = std::vector<std::string>;
 
 namespace {
@@ -101,15 +101,15 @@ TEST(Tokenize, EveryByteValue) {
 }
 
 TEST(Trim, RemovesBytesOfTheSetAtOneEnd) {
-  EXPECT_EQ(KIV::trimLeft(" \t a b \t ", " \t"), "a b \t ");
-  EXPECT_EQ(KIV::trimRight(" \t a b \t ", " \t"), " \t a b");
-  EXPECT_EQ(KIV::trimLeft(" \t ", " \t"), "");
-  EXPECT_EQ(KIV::trimRight(" \t ", " \t"), "");
-  EXPECT_EQ(KIV::trimLeft("", " "), "");
-  EXPECT_EQ(KIV::trimRight("", " "), "");
-  EXPECT_EQ(KIV::trimLeft("xxaxx", "x"), "axx");
-  EXPECT_EQ(KIV::trimRight("xxaxx", "x"), "xxa");
-  EXPECT_EQ(KIV::trimLeft("abc", ""), "abc");
-  EXPECT_EQ(KIV::trimRight("abc", nullptr), "abc");
-  EXPECT_EQ(KIV::trimLeft("\xff\x80z", "\x80\xff"), "z");
+  EXPECT_EQ(KIV::detail::trimLeft(" \t a b \t ", " \t"), "a b \t ");
+  EXPECT_EQ(KIV::detail::trimRight(" \t a b \t ", " \t"), " \t a b");
+  EXPECT_EQ(KIV::detail::trimLeft(" \t ", " \t"), "");
+  EXPECT_EQ(KIV::detail::trimRight(" \t ", " \t"), "");
+  EXPECT_EQ(KIV::detail::trimLeft("", " "), "");
+  EXPECT_EQ(KIV::detail::trimRight("", " "), "");
+  EXPECT_EQ(KIV::detail::trimLeft("xxaxx", "x"), "axx");
+  EXPECT_EQ(KIV::detail::trimRight("xxaxx", "x"), "xxa");
+  EXPECT_EQ(KIV::detail::trimLeft("abc", ""), "abc");
+  EXPECT_EQ(KIV::detail::trimRight("abc", nullptr), "abc");
+  EXPECT_EQ(KIV::detail::trimLeft("\xff\x80z", "\x80\xff"), "z");
 }

@@ -83,15 +83,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, BreakpointTable,
                                          Row{"None", nullptr, "None", Effect::Break},
                                          Row{"(null)", "(null)", "(null)", Effect::Break},
                                          Row{"Two", nullptr, nullptr, Effect::Nothing}),
-                         [](const testing::TestParamInfo<Row>& info) {
+                         [](const testing::TestParamInfo<Row>& rowInfo) {
                            const auto part = [](const char* text) {
                              return std::string(text) == "(null)" ? "Null" : text;
                            };
-                           std::string name = part(info.param.name);
-                           if (info.param.spin != nullptr)
-                             name += std::string("_Spin") + part(info.param.spin);
-                           if (info.param.brk != nullptr)
-                             name += std::string("_Break") + part(info.param.brk);
+                           std::string name = part(rowInfo.param.name);
+                           if (rowInfo.param.spin != nullptr)
+                             name += std::string("_Spin") + part(rowInfo.param.spin);
+                           if (rowInfo.param.brk != nullptr)
+                             name += std::string("_Break") + part(rowInfo.param.brk);
                            return name;
                          });
 

@@ -8,11 +8,15 @@
 //   put N TEXT (no end of line, no flush)
 //   setenv NAME VALUE | rewrite PATH TEXT | breakpoint S (prints "break S" before and "returned"
 //   after) enter NAME LINE | line TEXT | leave | traceActive
+//   site S (the level of a LevelSite for S on the debug channel, one site per name) | siteMacro
+//   (KIV_DEBUG_LEVEL("Solver::CG")) | lost N | limitFileSize BYTES (POSIX: larger files fail)
+//   bufferLevel S (debugLevel of S copied into one buffer that every call reuses)
 #include <kiv/diagnostics.h>
 
 #include "support/child_process.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +32,7 @@
 #include <windows.h>
 #else
 #include <sys/resource.h>
+#include <csignal>
 #endif
 
 using KIV::DebugManager;
@@ -92,6 +97,21 @@ void endAtABreak() {
 }
 #endif
 
+// Writes that would make a file larger than bytes fail (EFBIG) instead of ending the process.
+void limitFileSize(const char* bytes) {
+#ifdef _WIN32
+  (void)bytes;
+  std::cout << "unsupported" << std::endl;
+#else
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur =
+      std::strcmp(bytes, "none") == 0 ? limit.rlim_max : std::strtoull(bytes, nullptr, 10);
+  setrlimit(RLIMIT_FSIZE, &limit);
+#endif
+}
+
 void breakpoint(const char* argument) {
   std::cout << "break " << (argument != nullptr ? argument : "(null)") << std::endl;
   endAtABreak();
@@ -113,6 +133,7 @@ void answer(bool value) {
 int main(int argc, char** argv) {
   DebugManager& manager = DebugManager::getInstance();
   std::vector<std::unique_ptr<Trace>> traces;
+  std::map<std::string, std::unique_ptr<KIV::LevelSite>> sites;
   Arguments a(argc, argv);
   const std::map<std::string, std::function<void()>> commands = {
       {"active",
@@ -222,6 +243,34 @@ int main(int argc, char** argv) {
       {"traceActive",
        [] {
          answer(Trace::isActive());
+       }},
+      {"site",
+       [&] {
+         const std::string scope = a.text();
+         auto& site = sites[scope];
+         if (site == nullptr) {
+           site = std::make_unique<KIV::LevelSite>(DebugManager::DebugAction,
+                                                   sites.find(scope)->first.c_str());
+         }
+         answer(site->level());
+       }},
+      {"siteMacro",
+       [] {
+         answer(KIV_DEBUG_LEVEL("Solver::CG"));
+       }},
+      {"bufferLevel",
+       [&] {
+         static char buffer[256];
+         std::snprintf(buffer, sizeof buffer, "%s", a.text());
+         answer(Debug::debugLevel(buffer));
+       }},
+      {"lost",
+       [&] {
+         answer(manager.lostLines(a.channel()));
+       }},
+      {"limitFileSize",
+       [&] {
+         limitFileSize(a.text());
        }},
   };
   while (!a.done()) {

@@ -9,8 +9,8 @@
 
 namespace {
 
-using KIV::opstream;
-using KIV::pbuf;
+using KIV::detail::opstream;
+using KIV::detail::pbuf;
 
 std::string written(const std::string& prefix, const std::string& text) {
   std::stringbuf target;
@@ -83,8 +83,8 @@ TEST(PrefixBuffer, PeekingKeepsTheCharacterForTheNextRead) {
 
 std::vector<std::string> candidates(const std::string& scope) {
   std::vector<std::string> tried;
-  KIV::Diagnostics::findInCandidateScopes(scope, [&](const std::string& c) {
-    tried.push_back(c);
+  KIV::detail::findInCandidateScopes(scope, [&](std::string_view c) {
+    tried.emplace_back(c);
     return false;
   });
   return tried;
@@ -103,8 +103,8 @@ TEST(CandidateScopes, CutAtEachLastSingleColonThenTheEmptyName) {
 
 TEST(CandidateScopes, StopAtTheFirstScopeFound) {
   std::vector<std::string> tried;
-  const bool found = KIV::Diagnostics::findInCandidateScopes("a::b::c", [&](const std::string& c) {
-    tried.push_back(c);
+  const bool found = KIV::detail::findInCandidateScopes("a::b::c", [&](std::string_view c) {
+    tried.emplace_back(c);
     return c == "a::b";
   });
   EXPECT_TRUE(found);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace KIV::Test {
 
@@ -13,7 +14,8 @@ namespace {
 const char* const stampFormat = "%y%m%d%H%M%S";
 }  // namespace
 
-Scenario::Scenario() : m_work(m_root.path() / "work") {
+Scenario::Scenario(std::string program)
+    : m_program(std::move(program)), m_work(m_root.path() / "work") {
   std::filesystem::create_directory(m_work);
   m_options.workingDirectory = utf8Path(m_work);
 }
@@ -38,7 +40,7 @@ ChildResult Scenario::run(const std::vector<std::string>& queries,
                           std::chrono::milliseconds timeout) {
   m_options.timeout = timeout;
   m_startedAt = System::currentTime(stampFormat);
-  ChildResult result = runChild(siblingProgram("kiv_diagnostics_probe"), queries, m_options);
+  ChildResult result = runChild(siblingProgram(m_program), queries, m_options);
   m_endedAt = System::currentTime(stampFormat);
   result.output = withoutStamps(result.output);
   return result;

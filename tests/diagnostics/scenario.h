@@ -15,7 +15,8 @@ namespace KIV::Test {
 
 class Scenario {
 public:
-  Scenario();
+  // program: a probe built beside the test.
+  explicit Scenario(std::string program = "kiv_diagnostics_probe");
 
   // Writes the configuration file and points ZEP_KIV_CONFIG at it.
   Scenario& config(const std::string& text);
@@ -38,6 +39,7 @@ private:
   // Replaces each load time stamp by "<stamp>" after checking that it was taken during the run.
   std::string withoutStamps(const std::string& text) const;
 
+  std::string m_program;
   TemporaryDirectory m_root;
   std::filesystem::path m_work;
   std::string m_configPath;

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   assigned = options;
 
   std::vector<std::string> names;
-  KIV::tokenize(text, names, ",=", "\"", "");
+  KIV::detail::tokenize(text, names, ",=", "\"", "");
   for (const std::string& name : names) {
     int a = 7, b = 7, c = 7;
     const bool found = options.getOption(name.c_str(), a);

@@ -23,7 +23,7 @@ const Sets userSets[] = {
 
 void check(const std::string& text, const Sets& sets) {
   std::vector<std::string> tokens{"kept"};
-  KIV::tokenize(text, tokens, sets.separators, sets.quotes, sets.comments);
+  KIV::detail::tokenize(text, tokens, sets.separators, sets.quotes, sets.comments);
   if (tokens.front() != "kept") __builtin_trap();
   std::size_t bytes = 0;
   for (std::size_t i = 1; i < tokens.size(); ++i) {

@@ -1,8 +1,10 @@
 // The three UnicodeString factories and every view on arbitrary bytes, with the round trips
 // that the encodings define: a UTF-8 input comes back from the UTF-8 view, a valid UTF-16 input
 // from the wide view, a Latin-1 input from the Latin-1 view, and every view made again gives an
-// equal string.
+// equal string. Every vector level of the kernels runs in turn and must build the same views.
 #include <kiv/strings.h>
+
+#include "platform/cpu_features.h"
 
 #include <cstdint>
 #include <cstring>
@@ -44,10 +46,21 @@ WideString units(const std::string& bytes) {
   return text;
 }
 
-}  // namespace
+// The views of s, or "null", as one text.
+std::string describe(const UnicodeString* s) {
+  if (s == nullptr) return "null";
+  std::string all;
+  const char* latin1 = s->asLatin1String();
+  all += latin1 != nullptr ? std::string("L") + latin1 : std::string("-");
+  const char* utf8 = s->asUTF8String();
+  all += utf8 != nullptr ? std::string("U") + utf8 : std::string("-");
+  const KIV::WideChar* wide = s->asWideString();
+  if (wide == nullptr) return all + "-";
+  const WideString units(wide);
+  return all + "W" + std::string(reinterpret_cast<const char*>(units.data()), 2 * units.size());
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+std::string checkOneLevel(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   bool hasZero = bytes.find('\0') != std::string::npos;
   UnicodeString* s = nullptr;
@@ -73,9 +86,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
+  const std::string views = describe(s);
   if (s != nullptr) {
     if (!hasZero) checkViews(*s);
     s->destroy();
   }
+  return views;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  using KIV::detail::SimdLevel;
+  const SimdLevel widest = KIV::detail::supportedSimdLevel();
+  std::string first;
+  for (int level = 0; level <= static_cast<int>(widest); ++level) {
+    KIV::detail::forceSimdLevel(static_cast<SimdLevel>(level));
+    const std::string views = checkOneLevel(data, size);
+    if (level == 0) first = views;
+    if (views != first) __builtin_trap();
+  }
+  KIV::detail::forceSimdLevel(widest);
   return 0;
 }

@@ -17,10 +17,12 @@ void expectNear(const Point& actual, const Point& expected, double tolerance = 1
 
 TEST(AffineTransformAlgebraTest, QuarterTurnAboutZ) {
   const double z[3] = {0, 0, 1};
-  volatile double angle = kPi / 2;  // the library's own cosine, not one folded at compile time
-  Transform t(AffineTransform::createRotation(z, angle));
-  EXPECT_EQ(applied(*t, {1, 0, 0}), (Point{std::cos(angle), 1, 0}));
-  EXPECT_NE(std::cos(angle), 0.0);
+  // The double-precision cosine of the double nearest pi/2, on every platform (the MinGW
+  // runtime's cos gives 6.1230317691118863e-17).
+  constexpr double kCosineOfHalfPi = 0x1.1a62633145c07p-54;  // 6.123233995736766e-17
+  constexpr double kHalfPi = 0x1.921fb54442d18p+0;
+  Transform t(AffineTransform::createRotation(z, kHalfPi));
+  EXPECT_EQ(applied(*t, {1, 0, 0}), (Point{kCosineOfHalfPi, 1, 0}));
   EXPECT_EQ(t->determinant(), 1.0);
   EXPECT_TRUE(t->isDirect());
 }

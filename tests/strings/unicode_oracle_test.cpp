@@ -1,8 +1,10 @@
 // Checks the converters against glibc's iconv and ICU on text where the library's rules agree
-// with strict UTF-8 and UTF-16: code points up to 0x10FFFF and no surrogate values.
+// with strict UTF-8 and UTF-16: code points up to 0x10FFFF and no surrogate values. Every test
+// runs the kernels of each vector level in turn.
 #include <kiv/strings.h>
 
 #include "strings/owned.h"
+#include "strings/simd_levels.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -87,7 +89,7 @@ std::string randomStrictUTF8(std::mt19937& engine) {
                               below(engine, 2), below(engine, 3)};
   uint32_t total = 0;
   for (uint32_t w : weights) total += w;
-  std::vector<uint32_t> codePoints(1 + below(engine, 300));
+  std::vector<uint32_t> codePoints(1 + below(engine, below(engine, 8) == 0 ? 5000 : 300));
   for (uint32_t& c : codePoints) {
     size_t range = 0;
     if (total > 0) {
@@ -102,10 +104,9 @@ std::string randomStrictUTF8(std::mt19937& engine) {
   return iconvConvert("UTF-8", "UTF-32LE", utf32);
 }
 
-}  // namespace
-
-TEST(UnicodeOracle, UTF8AndUTF16AgreeWithIconvAndICU) {
-  std::mt19937 engine(8151);
+// Long texts too, so that the vector blocks meet every mix of sequence lengths.
+void checkUTF8AndUTF16(KIV::detail::SimdLevel level) {
+  std::mt19937 engine(8151 + static_cast<unsigned>(level));
   for (int i = 0; i < 500; ++i) {
     const std::string utf8 = randomStrictUTF8(engine);
     const WideString expected = unitsOfUTF16LE(iconvConvert("UTF-16LE", "UTF-8", utf8));
@@ -125,10 +126,10 @@ TEST(UnicodeOracle, UTF8AndUTF16AgreeWithIconvAndICU) {
   }
 }
 
-TEST(UnicodeOracle, Latin1AgreesWithIconv) {
-  std::mt19937 engine(1252);
+void checkLatin1(KIV::detail::SimdLevel level) {
+  std::mt19937 engine(1252 + static_cast<unsigned>(level));
   for (int i = 0; i < 200; ++i) {
-    std::string latin1(1 + below(engine, 200), '\0');
+    std::string latin1(1 + below(engine, below(engine, 4) == 0 ? 3000 : 200), '\0');
     for (char& b : latin1) b = static_cast<char>(1 + below(engine, 255));
     OwnedUnicode decoded = fromLatin1(latin1);
     ASSERT_EQ(text(decoded->asUTF8String()), iconvConvert("UTF-8", "ISO-8859-1", latin1));
@@ -141,11 +142,13 @@ TEST(UnicodeOracle, Latin1AgreesWithIconv) {
 // Damaged UTF-8: whatever ICU accepts, the library accepts with the same units; what ICU rejects,
 // the library rejects, or accepts only as a surrogate value or a value above 0x10FFFF, which
 // leave it without a wide view.
-TEST(UnicodeOracle, DamagedUTF8AgreesWithICUWhereTheRulesMeet) {
+void checkDamagedUTF8() {
   std::mt19937 engine(404);
   int rejectedByBoth = 0, acceptedByBoth = 0;
   for (int i = 0; i < 3000; ++i) {
-    std::string utf8 = randomStrictUTF8(engine).substr(0, 1 + below(engine, 24));
+    // Mostly short texts; some long enough that the damage falls inside vector blocks.
+    std::string utf8 =
+        randomStrictUTF8(engine).substr(0, 1 + below(engine, below(engine, 4) == 0 ? 400 : 24));
     for (uint32_t damage = below(engine, 3); damage > 0; --damage) {
       utf8[below(engine, static_cast<uint32_t>(utf8.size()))] =
           static_cast<char>(0x80 + below(engine, 0x80));
@@ -168,4 +171,30 @@ TEST(UnicodeOracle, DamagedUTF8AgreesWithICUWhereTheRulesMeet) {
   }
   EXPECT_GT(acceptedByBoth, 100);
   EXPECT_GT(rejectedByBoth, 100);
+}
+
+}  // namespace
+
+TEST(UnicodeOracle, UTF8AndUTF16AgreeWithIconvAndICU) {
+  for (KIV::detail::SimdLevel level : simdLevels()) {
+    const ForcedSimdLevel forced(level);
+    SCOPED_TRACE(KIV::detail::simdLevelName(level));
+    checkUTF8AndUTF16(level);
+  }
+}
+
+TEST(UnicodeOracle, Latin1AgreesWithIconv) {
+  for (KIV::detail::SimdLevel level : simdLevels()) {
+    const ForcedSimdLevel forced(level);
+    SCOPED_TRACE(KIV::detail::simdLevelName(level));
+    checkLatin1(level);
+  }
+}
+
+TEST(UnicodeOracle, DamagedUTF8AgreesWithICUWhereTheRulesMeet) {
+  for (KIV::detail::SimdLevel level : simdLevels()) {
+    const ForcedSimdLevel forced(level);
+    SCOPED_TRACE(KIV::detail::simdLevelName(level));
+    checkDamagedUTF8();
+  }
 }

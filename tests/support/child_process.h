@@ -30,6 +30,11 @@ struct ChildResult {
 ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments,
                      const ChildOptions& options = {});
 
+// The command that starts a program of this build: the program itself or, on a build for another
+// machine run under an emulator (qemu-user), the emulator's command followed by the program. A
+// helper program that starts another on a test's behalf is handed the whole command.
+std::vector<std::string> programCommand(const std::string& program);
+
 // Path of an executable built beside the running test program (".exe" added on Windows).
 std::string siblingProgram(const std::string& name);
 

@@ -69,7 +69,7 @@ bool drain(int fd, std::string& output, std::chrono::steady_clock::time_point de
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments,
                      const ChildOptions& options) {
-  std::vector<std::string> argvStrings{program};
+  std::vector<std::string> argvStrings = programCommand(program);
   argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
   std::vector<std::string> envStrings = childEnvironment(options);
   std::vector<char*> argv = pointers(argvStrings);

@@ -16,6 +16,14 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
        {"demo", "identify", "match", "order", "find", "transform", "convert", "config"})
     EXPECT_TRUE(contains(help.out, command));
 
+  // Every command answers --version, even where its arguments are missing.
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"identify", "--version"}, {"config", "check", "--version"}, {"convert", "--version"}}) {
+    const Run run = kiv(arguments);
+    EXPECT_EQ(run.status, 0) << arguments[0];
+    EXPECT_EQ(run.out, version.out);
+  }
+
   const Run commandHelp = kiv({"transform", "--help"});
   EXPECT_EQ(commandHelp.status, 0);
   EXPECT_TRUE(contains(commandHelp.out, "Usage: kiv transform"));
@@ -39,7 +47,7 @@ TEST_F(CommandLine, UsageErrorsNameTheProblemAndPrintTheUsageLine) {
       {{"config", "check"}, "FILE is required", "Usage: kiv config check [OPTIONS] FILE"},
       {{"convert", "--from", "utf8"}, "--to is required", "Usage: kiv convert [OPTIONS] [INPUT]"},
       {{"convert", "--from", "ebcdic", "--to", "utf8"},
-       "ebcdic not in {latin1,utf8,utf16le}",
+       "--from: unknown encoding 'ebcdic' (known: UTF-8, ISO-8859-1 or latin1, UTF-16LE)",
        "Usage: kiv convert"},
       {{"transform", "--rotate", "1,2"},
        "--rotate: expected 4 numbers, found 2",
@@ -57,6 +65,26 @@ TEST_F(CommandLine, UsageErrorsNameTheProblemAndPrintTheUsageLine) {
     EXPECT_TRUE(contains(run.err, c.problem));
     EXPECT_TRUE(contains(run.err, c.usage));
   }
+}
+
+// Names in any script, as UTF-8 on the command line: on Windows the tool takes its arguments as
+// UTF-16 and opens and replaces files through UTF-16 names.
+TEST_F(CommandLine, OpensAndWritesFilesNamedInAnyScript) {
+  const std::string points = "\xd1\x82\xd0\xbe\xd1\x87\xd0\xba\xd0\xb8-caf\xc3\xa9.xyz";
+  const std::string text = "\xe6\x96\x87\xe5\xad\x97.txt";
+  file(points, "0 0 0\n1 0 0\n");
+  file(text, "caf\xe9");
+  const Run identify = kiv({"identify", points, points, "--summary"});
+  EXPECT_EQ(identify.status, 0) << identify.err;
+  EXPECT_TRUE(contains(identify.out, points + ": 2 points\n"));
+  EXPECT_EQ(kiv({"find", "caf", text}).out, text + ":0\n");
+  const std::string output = "\xce\xad\xce\xbe\xce\xbf\xce\xb4\xce\xbf\xcf\x82.txt";
+  const Run convert = kiv({"convert", "-f", "latin1", "-t", "utf8", text, "-o", output});
+  EXPECT_EQ(convert.status, 0) << convert.err;
+  EXPECT_EQ(read(output), "caf\xc3\xa9");
+  const Run replaced = kiv({"convert", "-f", "latin1", "-t", "latin1", text, "-o", output});
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(read(output), "caf\xe9");
 }
 
 }  // namespace

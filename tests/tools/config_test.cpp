@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace KIV::Test {
 namespace {
 
@@ -66,6 +70,61 @@ TEST_F(Config, CheckWarnsOfAByteOrderMarkAndFailsOnAMissingFile) {
   const Run missing = kiv({"config", "check", "missing.cfg"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_TRUE(contains(missing.err, "kiv: missing.cfg: "));
+}
+
+// A key with a NUL byte in it is another key to the library than the key before the NUL; echoed
+// bytes never reach the terminal raw, and long tokens are cut.
+TEST_F(Config, CheckShowsControlBytesEscapedAndCutsLongTokens) {
+  const std::string longValue(200, 'v');
+  file("kiv.cfg",
+       std::string("debug\0x", 7) + " = 3\ndebug = 1\n[\x1b[31m]\nk = " + longValue + "\n");
+  const Run run = kiv({"config", "check", "kiv.cfg"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "kiv.cfg: accepted\n[] (global)\n  debug\\0x = 3\n  debug = 1\n[\\x1b[31m]\n  k = " +
+                std::string(80, 'v') + "\xe2\x80\xa6\nread again before every lookup: no\n");
+
+  file("bad.cfg", "a = \x1b[2J\x07 " + std::string(100000, 'x') + "\n");
+  const Run rejected = kiv({"config", "check", "bad.cfg"});
+  EXPECT_EQ(rejected.status, 1);
+  EXPECT_TRUE(contains(rejected.err,
+                       "bad.cfg:1: the file is rejected: the line splits into 3 parts "
+                       "('a', '\\x1b[2J\\x07', '" +
+                           std::string(80, 'x') + "\xe2\x80\xa6')"));
+  EXPECT_TRUE(contains(rejected.err, "\n  a = \\x1b[2J\\x07 xxx"));
+  EXPECT_LT(rejected.err.size(), 600u);
+  EXPECT_EQ(rejected.err.find('\x1b'), std::string::npos);
+}
+
+// The library ignores a file it cannot read or rejects, silently; show says so, and why.
+TEST_F(Config, ShowSaysWhenTheFileIsIgnoredAndWhy) {
+  file("good.cfg", "debug = 0\n");
+  file("bad.cfg", "debug = 0\ntrace = 1 2\n");
+  std::filesystem::create_directory(m_directory.path() / "folder");
+  struct Case {
+    std::string file, line;
+  };
+  std::vector<Case> cases{
+      {"good.cfg", "configuration file: good.cfg\n"},
+      {"missing.cfg", "configuration file: missing.cfg (ignored: "},
+      {"folder", "configuration file: folder (ignored: is a directory)\n"},
+      {"bad.cfg",
+       "configuration file: bad.cfg (ignored: the library rejects line 2; kiv config check "
+       "bad.cfg says why)\n"},
+  };
+#ifndef _WIN32
+  // Neither the library nor the tool opens a FIFO, which would block until a writer came.
+  ASSERT_EQ(::mkfifo((m_directory.path() / "fifo").c_str(), 0600), 0);
+  cases.push_back({"fifo", "configuration file: fifo (ignored: is not a regular file)\n"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Run run = kiv({"config", "show"}, "", {{"ZEP_KIV_CONFIG", c.file}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(contains(run.out, c.line));
+  }
+  EXPECT_TRUE(contains(kiv({"config", "show"}, "", {{"ZEP_KIV_CONFIG", "good.cfg"}}).out,
+                       "debug   yes     standard output"));
 }
 
 TEST_F(Config, ShowReportsChannelsDestinationsAndLevels) {

@@ -90,6 +90,100 @@ TEST_F(Convert, FaultsNameTheirByteOffsetAndLeaveNoOutput) {
   }
 }
 
+// The input is read in chunks of 256 KiB, four to a MiB: characters of every length straddle the
+// chunk boundaries at every offset, and the offsets of faults far into the input are exact.
+TEST_F(Convert, ChunkBoundariesSplitNoCharacterAndMoveNoOffset) {
+  std::string utf8;
+  while (utf8.size() < (3u << 20) + 100) utf8 += "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80";
+  file("in", utf8);
+  ASSERT_EQ(kiv({"convert", "--from", "utf8", "--to", "utf16le", "in", "-o", "wide"}).status, 0);
+  ASSERT_EQ(kiv({"convert", "--from", "utf16le", "--to", "utf8", "wide", "-o", "back"}).status, 0);
+  EXPECT_TRUE(read("back") == utf8);
+
+  const std::size_t mib = 1u << 20;
+  struct Case {
+    std::string from;
+    std::size_t offset;  // where the fault is placed in a run of 'a' (UTF-16LE: "a\0")
+    std::string fault;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {"utf8", mib, "\xff", "invalid UTF-8 sequence at byte offset 1048576"},
+      // A lead byte that ends the first chunk, its continuation wrong in the second.
+      {"utf8", mib - 1, "\xe2\x28", "invalid UTF-8 sequence at byte offset 1048575"},
+      {"utf8", 3 * mib + 5, "\xc0\x80", "invalid UTF-8 sequence at byte offset 3145733"},
+      // A surrogate pair across the boundary is whole; an unpaired half is not.
+      {"utf16le", mib - 2, std::string("\x3d\xd8\x41\x00", 4),
+       "invalid UTF-16LE sequence at byte offset 1048574"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string unit = c.from == "utf8" ? "a" : std::string("a\0", 2);
+    std::string input;
+    while (input.size() < c.offset) input += unit;
+    file("in", input + c.fault + input);
+    const Run run = kiv({"convert", "--from", c.from, "--to", "utf8", "in", "-o", "out"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(contains(run.err, c.message));
+  }
+  std::string pair;
+  while (pair.size() < mib - 2) pair += std::string("a\0", 2);
+  file("in", pair + std::string("\x3d\xd8\x00\xde", 4));
+  EXPECT_EQ(kiv({"convert", "--from", "utf16le", "--to", "utf8", "in", "-o", "out"}).status, 0);
+  EXPECT_EQ(read("out").substr(read("out").size() - 4), "\xf0\x9f\x98\x80");
+}
+
+#ifndef _WIN32
+// A fault near the start is reported once its chunk is read, not after all of the input: the
+// FIFO's writer keeps it open after a first chunk, and the tool ends before it closes.
+TEST_F(Convert, StreamsItsInput) {
+  const HeldFifo fifo(m_directory.path() / "fifo", "ab\xff" + std::string((1u << 20) - 3, 'a'));
+  const Run run = kiv({"convert", "--from", "utf8", "--to", "latin1", "fifo", "-o", "out"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(contains(run.err, "invalid UTF-8 sequence at byte offset 2"));
+  EXPECT_FALSE(exists("out"));
+}
+#endif
+
+// The spellings of iconv and others, its -f and -t, and --strict, which refuses what Unicode
+// forbids in UTF-8 where the library's original form accepts it.
+TEST_F(Convert, TakesCommonSpellingsAndAStrictMode) {
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"ISO-8859-1", "UTF-8"}, {"latin1", "utf-8"}, {"iso_8859-1", "Utf8"}}) {
+    SCOPED_TRACE(from + " " + to);
+    const Run run = kiv({"convert", "-f", from, "-t", to}, "caf\xe9");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "caf\xc3\xa9");
+  }
+  EXPECT_EQ(kiv({"convert", "-f", "UTF-16LE", "-t", "UTF-8"}, std::string("h\0i\0", 4)).out, "hi");
+
+  struct Case {
+    std::string input;
+    std::size_t offset;
+  };
+  const std::vector<Case> forbidden{
+      {"ab\xed\xa0\x80", 2},               // a surrogate
+      {"a\xf4\x90\x80\x80", 1},            // U+110000
+      {"\xf8\x88\x80\x80\x80", 0},         // a five-byte form
+      {"abc\xfc\x84\x80\x80\x80\x80", 3},  // a six-byte form
+  };
+  for (const Case& c : forbidden) {
+    SCOPED_TRACE(c.offset);
+    const Run lax = kiv({"convert", "-f", "utf8", "-t", "utf8"}, c.input);
+    EXPECT_EQ(lax.status, 0);
+    EXPECT_EQ(lax.out, c.input);
+    const Run strict = kiv({"convert", "-f", "utf8", "-t", "utf8", "--strict"}, c.input);
+    EXPECT_EQ(strict.status, 2);
+    EXPECT_EQ(strict.out, "");
+    EXPECT_TRUE(contains(strict.err, "invalid UTF-8 sequence at byte offset " +
+                                         std::to_string(c.offset) + " (--strict"));
+  }
+  const Run edge = kiv({"convert", "-f", "utf8", "-t", "utf16le", "--strict"},
+                       "\xed\x9f\xbf\xf4\x8f\xbf\xbf");  // U+D7FF, U+10FFFF
+  EXPECT_EQ(edge.status, 0) << edge.err;
+  EXPECT_EQ(edge.out, std::string("\xff\xd7\xff\xdb\xff\xdf", 6));
+}
+
 TEST_F(Convert, AMissingInputIsNamed) {
   const Run run = kiv({"convert", "--from", "utf8", "--to", "latin1", "missing.txt", "-o", "out"});
   EXPECT_EQ(run.status, 2);

@@ -23,7 +23,7 @@ TEST_F(Find, PrintsTheFirstOffsetInEachFileAndExitsAsGrepDoes) {
   EXPECT_TRUE(contains(trouble.err, "kiv find: missing: "));
 }
 
-// Files of several 1 MiB chunks, the pattern straddling a chunk boundary, and bytes of every
+// Files of several chunks, the pattern straddling a chunk boundary, and bytes of every
 // value; standard input streams the same way.
 TEST_F(Find, FindsPatternsAcrossChunkBoundariesAndInBinaryData) {
   std::string big(3 << 20, 'a');
@@ -40,6 +40,19 @@ TEST_F(Find, FindsPatternsAcrossChunkBoundariesAndInBinaryData) {
   const Run text = kiv({"find", "aab"}, big);
   EXPECT_EQ(text.out, "(standard input):" + std::to_string((2 << 20) - 5) + "\n");
 }
+
+#ifndef _WIN32
+// The answer comes with the chunk that holds the pattern, while the FIFO's writer still keeps it
+// open; the next file is searched from its own start.
+TEST_F(Find, StreamsItsInput) {
+  const HeldFifo fifo(m_directory.path() / "fifo",
+                      "hay needle" + std::string((1u << 20) - 10, 'a'));
+  file("second", "needle");
+  const Run run = kiv({"find", "needle", "fifo", "second"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "fifo:4\nsecond:0\n");
+}
+#endif
 
 TEST_F(Find, UsageErrors) {
   const Run odd = kiv({"find", "--hex", "abc"});

@@ -14,7 +14,34 @@ TEST_F(PointCommands, IdentifyPrintsTheMapOrTheCounts) {
 
   const Run summary = kiv({"identify", "a.xyz", "-", "--summary"}, "1 0 0\n0 0 0\n");
   EXPECT_EQ(summary.status, 0) << summary.err;
-  EXPECT_EQ(summary.out, "a.xyz: 4 points\n(standard input): 2 points\nidentified: 3\n");
+  EXPECT_EQ(summary.out,
+            "a.xyz: 4 points\n(standard input): 2 points\nidentified: 3\n"
+            "tolerance: 5e-05 (1e-5 of the extent 5 along x of a.xyz, at least 1e-17)\n");
+}
+
+// What "the same place" means, in numbers for the data given: 1e-5 of SET1's widest extent, or
+// of both sets' when SET1's points coincide, at least 1e-17.
+TEST_F(PointCommands, IdentifySaysWhatTheSamePlaceMeans) {
+  struct Case {
+    std::string set1, set2, tolerance;
+  };
+  const std::vector<Case> cases{
+      {"0 0 0\n2 4 1\n", "0 0 0\n", "tolerance: 4e-05 (1e-5 of the extent 4 along y of a"},
+      {"1 1 1\n1 1 1\n", "1 1 1\n1 1 9\n",
+       "tolerance: 8e-05 (1e-5 of the extent 8 along z of both sets"},
+      {"5 5 5\n", "5 5 5\n", "tolerance: 1e-17 (1e-5 of the extent 0 along x of both sets"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tolerance);
+    file("a", c.set1);
+    file("b", c.set2);
+    const Run run = kiv({"identify", "a", "b", "--summary"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(contains(run.out, c.tolerance));
+  }
+  const Run help = kiv({"identify", "--help"});
+  EXPECT_TRUE(contains(help.out, "1e-5 of the\nwidest extent of SET1's bounding box"));
+  EXPECT_TRUE(contains(help.out, "Indices count from 0."));
 }
 
 TEST_F(PointCommands, IdentifyWritesTheLibrarysReportWhenTheDebugChannelAsks) {
@@ -73,6 +100,13 @@ TEST_F(PointCommands, InputErrorsNameTheFileAndLine) {
        "--reference: expected 3 numbers"},
       {{"match", "good.xyz", "good.xyz"}, "--tolerance is required"},
       {{"order", "good.xyz", "--axis", "w"}, "--axis: w not in {x,y,z}"},
+      // A tolerance that is no distance is a usage error, not "cannot be paired".
+      {{"match", "good.xyz", "good.xyz", "--tolerance", "-1"},
+       "--tolerance: '-1' is not a finite distance of 0 or more"},
+      {{"match", "good.xyz", "good.xyz", "--tolerance", "nan"},
+       "--tolerance: 'nan' is not a finite distance of 0 or more"},
+      {{"match", "good.xyz", "good.xyz", "--tolerance", "inf"},
+       "--tolerance: 'inf' is not a finite distance of 0 or more"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -57,6 +57,11 @@ TEST_F(Transform, ReadsPlainAndObjPointFiles) {
        "1 2 3\n4 5 6\n"},
       {"no last line feed", "7 8 9", "7 8 9\n"},
       {"empty", "", ""},
+      {"a UTF-8 byte-order mark",
+       "\xef\xbb\xbf"
+       "1 2 3\n",
+       "1 2 3\n"},
+      {"an OBJ file with one", "\xef\xbb\xbfv 1 2 3\n", "1 2 3\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,6 +86,10 @@ TEST_F(Transform, MalformedPointFilesNameTheLine) {
       {"1 2 3\n1 -inf 3\n", "(standard input):2: not a finite number '-inf'"},
       {"v 1 2 3\nv 1 2\n", "(standard input):2: a vertex needs 3 coordinates, found 2"},
       {"v 1 2 3\n1 2 3\n", "(standard input):2: expected an OBJ statement, found '1'"},
+      // Echoed bytes are escaped and cut.
+      {"1 \x1b[31m 3\n", "(standard input):1: malformed number '\\x1b[31m'"},
+      {"1 2 " + std::string(100000, '7') + "x\n",
+       "(standard input):1: number out of range '" + std::string(80, '7') + "\xe2\x80\xa6'\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -89,6 +98,16 @@ TEST_F(Transform, MalformedPointFilesNameTheLine) {
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(contains(run.err, "kiv: " + c.message));
   }
+}
+
+// "inf" would be written, which no command reads back: refused, and nothing written.
+TEST_F(Transform, ResultsBeyondTheDoublesAreRefused) {
+  const Run run = kiv({"transform", "--scale", "1e200"}, "1 2 3\n1e200 0 0\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(contains(run.err,
+                       "kiv: (standard input): point 1 (counting from 0) has no finite "
+                       "result under the transform; nothing written"));
 }
 
 TEST_F(Transform, StepsThatCannotBeMadeAreErrors) {

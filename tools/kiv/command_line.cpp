@@ -1,10 +1,19 @@
 #include "command_line.h"
 
+#include "output.h"
+#include "platform/platform.h"
+#include "progress.h"
+
 #include <cstdio>
 #include <exception>
 #include <new>
 
 namespace KIV::Tool {
+
+std::string commandName(const CLI::App& app) {
+  const CLI::App* parent = app.get_parent();
+  return parent == nullptr ? app.get_name() : commandName(*parent) + " " + app.get_name();
+}
 
 namespace {
 
@@ -27,6 +36,7 @@ std::string problem(const CLI::App& tool, const CLI::ParseError& error) {
 }
 
 int reportUsageError(const CLI::App& app, const std::string& message) {
+  clearProgress();
   const std::string name = commandName(app);
   std::fprintf(stderr, "%s: %s\n%sRun '%s --help' for more information.\n", name.c_str(),
                message.c_str(), CLI::Formatter().make_usage(&app, name).c_str(), name.c_str());
@@ -34,6 +44,7 @@ int reportUsageError(const CLI::App& app, const std::string& message) {
 }
 
 int reportFailure(const std::string& message) {
+  clearProgress();
   std::fflush(stdout);
   std::fprintf(stderr, "kiv: %s\n", message.c_str());
   return ExitTrouble;
@@ -53,14 +64,7 @@ int runCommand(const Command& command) {
   }
 }
 
-}  // namespace
-
-std::string commandName(const CLI::App& app) {
-  const CLI::App* parent = app.get_parent();
-  return parent == nullptr ? app.get_name() : commandName(*parent) + " " + app.get_name();
-}
-
-int runTool(CLI::App& tool, const std::vector<Command>& commands, int argc, char** argv) {
+int parseAndRun(CLI::App& tool, const std::vector<Command>& commands, int argc, char** argv) {
   try {
     tool.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -72,6 +76,27 @@ int runTool(CLI::App& tool, const std::vector<Command>& commands, int argc, char
     if (command.app->parsed()) return runCommand(command);
   }
   return reportUsageError(innermostParsed(tool), "a command is required");
+}
+
+// Every command, and the whole tool, answers --version.
+void addVersionFlags(CLI::App& app, const std::string& version) {
+  app.set_version_flag("--version", version);
+  for (CLI::App* sub : app.get_subcommands({})) addVersionFlags(*sub, version);
+}
+
+}  // namespace
+
+int runTool(CLI::App& tool, const std::string& version, const std::vector<Command>& commands,
+            int argc, char** argv) {
+  Platform::guardStandardStreams();
+  addVersionFlags(tool, version);
+  std::vector<std::string> arguments = Platform::commandLineArguments(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  const int status =
+      parseAndRun(tool, commands, static_cast<int>(pointers.size()), pointers.data());
+  // A write error that ended the command was reported with it.
+  return closeStandardOutput(status == ExitTrouble) ? status : ExitTrouble;
 }
 
 }  // namespace KIV::Tool

@@ -20,6 +20,13 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// An input file that cannot be opened or read: a command over several files goes on with the
+// next one.
+class InputFailure : public Failure {
+public:
+  using Failure::Failure;
+};
+
 // A command line that parses but asks for something impossible: reported like a parse error,
 // with the command's usage line, status 2.
 class UsageError : public std::runtime_error {
@@ -35,8 +42,11 @@ struct Command {
 };
 
 // Parses the command line, runs the one command it selects and returns the exit status; help
-// and --version go to standard output, every error to standard error.
-int runTool(CLI::App& tool, const std::vector<Command>& commands, int argc, char** argv);
+// and --version (of the tool and of every command) go to standard output, every error to
+// standard error. Standard output is flushed and closed at the end: a write that failed makes
+// the status 2, with "kiv: write error: <reason>".
+int runTool(CLI::App& tool, const std::string& version, const std::vector<Command>& commands,
+            int argc, char** argv);
 
 // "kiv config check" for that subcommand.
 std::string commandName(const CLI::App& app);

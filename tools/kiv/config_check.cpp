@@ -1,106 +1,92 @@
 // `kiv config check`: the library's own configuration reader decides; this command explains. It
-// uses the reader and tokenizer under src/config/, which are not installed.
+// reads the file through the reader's line-level interface under src/config/ (not installed),
+// the one the reader itself reads through, so what it lists is what the library stores.
 #include "config_commands.h"
 
 #include "input.h"
+#include "output.h"
+#include "platform/platform.h"
+#include "progress.h"
+#include "shown_text.h"
 
 #include <config/configuration_file.h>
-#include <config/tokenizer.h>
+#include <config/configuration_lines.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <sstream>
+#include <unordered_map>
 #include <utility>
 
 namespace KIV::Tool {
 
 namespace {
 
-// The lines as the reader sees them: split at line feeds, a carriage return before one dropped.
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
+// Parts of a rejected line listed before the rest is cut.
+constexpr std::size_t kPartsShown = 5;
+
+std::string quoted(std::string_view text) {
+  return "'" + shownText(text) + "'";
 }
 
-// A line without its comment and the blanks and tabs around the rest.
-std::string significant(const std::string& line) {
-  return trimLeft(trimRight(line.substr(0, line.find(';')), " \t"), " \t");
-}
-
-std::vector<std::string> keyValueTokens(const std::string& line) {
-  std::vector<std::string> tokens;
-  tokenize(line, tokens, "= ", "\"'", "#;");
-  return tokens;
-}
-
-// Whether the reader accepts the line. No line's verdict depends on the lines around it.
-bool isAccepted(const std::string& line) {
-  std::istringstream text(line + "\n");
-  return ConfigurationFile(text).isValid();
-}
-
-std::string whyRejected(const std::string& line) {
-  const std::vector<std::string> tokens = keyValueTokens(significant(line));
+std::string whyRejected(const detail::ConfigurationLine& line) {
+  const std::vector<std::string_view>& tokens = line.tokens;
   if (tokens.empty()) {
     return "the line holds \"=\" but gives no key (a \"#\" comment cannot hold \"=\"; begin it "
            "with \";\")";
   }
-  if (tokens.size() == 1) return "the key '" + tokens[0] + "' has no value";
+  if (tokens.size() == 1) return "the key " + quoted(tokens[0]) + " has no value";
   std::string parts;
-  for (const std::string& token : tokens) parts += (parts.empty() ? "'" : ", '") + token + "'";
+  for (std::size_t i = 0; i < tokens.size() && i < kPartsShown; ++i)
+    parts += (i == 0 ? "" : ", ") + quoted(tokens[i]);
+  if (tokens.size() > kPartsShown) parts += ", \xe2\x80\xa6";
   return "the line splits into " + std::to_string(tokens.size()) + " parts (" + parts +
          ") where a key and a value are expected; quote a value that holds blanks or \"=\"";
 }
 
-// Sections in the order they first appear, their keys likewise, each with its last value.
-using Section = std::pair<std::string, std::vector<std::pair<std::string, std::string>>>;
-
-void store(std::vector<Section>& sections, const std::string& section, const std::string& key,
-           const std::string& value) {
-  auto s = std::find_if(sections.begin(), sections.end(),
-                        [&](const Section& x) { return x.first == section; });
-  if (s == sections.end()) s = sections.insert(sections.end(), Section{section, {}});
-  auto k = std::find_if(s->second.begin(), s->second.end(),
-                        [&](const auto& x) { return x.first == key; });
-  if (k == s->second.end()) {
-    s->second.emplace_back(key, value);
-  } else {
-    k->second = value;
-  }
-}
-
-std::vector<Section> contents(const std::vector<std::string>& lines) {
-  std::vector<Section> sections;
-  std::string section;
-  for (const std::string& raw : lines) {
-    const std::string line = significant(raw);
-    if (line.empty()) continue;
-    if (line.front() == '[') {
-      section = trimRight(trimLeft(line, "["), "]");
-    } else if (line.find('=') != std::string::npos) {
-      const std::vector<std::string> tokens = keyValueTokens(line);
-      store(sections, section, tokens[0], tokens[1]);
+// Sections in the order they first appear, their keys likewise, each with its last value; found
+// through hash tables, so that the listing costs no more than the reading.
+class Contents {
+public:
+  void store(std::string_view section, std::string_view key, std::string_view value) {
+    const auto [s, newSection] =
+        m_sectionIndex.try_emplace(std::string(section), m_sections.size());
+    if (newSection) m_sections.push_back({std::string(section), {}, {}});
+    Section& entry = m_sections[s->second];
+    const auto [k, newKey] = entry.keyIndex.try_emplace(std::string(key), entry.keys.size());
+    if (newKey) {
+      entry.keys.emplace_back(std::string(key), std::string(value));
+    } else {
+      entry.keys[k->second].second = std::string(value);
     }
   }
-  return sections;
-}
 
-void printContents(const std::string& name, const std::vector<Section>& sections,
-                   const ConfigurationFile& config) {
-  std::printf("%s: accepted\n", name.c_str());
-  for (const auto& [section, keys] : sections) {
-    std::printf("[%s]%s\n", section.c_str(), section.empty() ? " (global)" : "");
-    for (const auto& [key, value] : keys) std::printf("  %s = %s\n", key.c_str(), value.c_str());
+  std::string listing() const {
+    std::string text;
+    for (const Section& section : m_sections) {
+      text +=
+          "[" + shownText(section.name) + "]" + (section.name.empty() ? " (global)" : "") + "\n";
+      for (const auto& [key, value] : section.keys)
+        text += "  " + shownText(key) + " = " + shownText(value) + "\n";
+    }
+    return text;
   }
+
+private:
+  struct Section {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::unordered_map<std::string, std::size_t> keyIndex;
+  };
+
+  std::vector<Section> m_sections;
+  std::unordered_map<std::string, std::size_t> m_sectionIndex;
+};
+
+bool rereads(const std::string& text) {
+  std::istringstream in(text);
+  const detail::ConfigurationFile config(in);
   int dynamic = 0;
-  const bool rereads = config.getValue("", "dynamic_configuration", dynamic) && dynamic == 1;
-  std::printf("read again before every lookup: %s\n", rereads ? "yes" : "no");
+  return config.getValue("", "dynamic_configuration", dynamic) && dynamic == 1;
 }
 
 struct CheckOptions {
@@ -108,28 +94,68 @@ struct CheckOptions {
 };
 
 int check(const CheckOptions& options) {
-  const std::string text = InputFile(options.file).readAll();
-  const ConfigurationFile config(options.file);
-  const std::vector<std::string> lines = linesOf(text);
+  Progress progress("kiv config check");
+  InputFile input(options.file);
+  progress.phase("reading " + input.name(), input.size());
+  const std::string text = input.readAll(&progress);
   if (text.rfind("\xef\xbb\xbf", 0) == 0) {
+    progress.clear();
     std::fprintf(stderr,
                  "%s:1: warning: the file begins with a byte-order mark, which is read as part of "
                  "the first line\n",
-                 options.file.c_str());
+                 input.name().c_str());
   }
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!isAccepted(lines[i])) {
-      std::fprintf(stderr, "%s:%zu: the file is rejected: %s\n  %s\n", options.file.c_str(), i + 1,
-                   whyRejected(lines[i]).c_str(), lines[i].c_str());
-      return ExitNotFound;
-    }
+  progress.phase("checking " + input.name(), text.size());
+  Contents contents;
+  std::string rejection;
+  const bool accepted =
+      detail::readConfigurationLines(text, [&](const detail::ConfigurationLine& line) {
+        if (line.kind == detail::ConfigurationLine::Kind::kKeyValue)
+          contents.store(line.section, line.key(), line.value());
+        if (line.kind == detail::ConfigurationLine::Kind::kRejected) {
+          rejection = input.name() + ":" + std::to_string(line.number) +
+                      ": the file is rejected: " + whyRejected(line) + "\n  " +
+                      shownText(line.text) + "\n";
+        }
+        progress.advance(static_cast<std::uint64_t>(line.text.data() - text.data()));
+      });
+  if (!accepted) {
+    progress.clear();
+    std::fputs(rejection.c_str(), stderr);
+    return ExitNotFound;
   }
-  if (!config.isValid()) throw Failure(options.file + ": the library cannot read the file");
-  printContents(options.file, contents(lines), config);
+  writeText(input.name() + ": accepted\n" + contents.listing() +
+            "read again before every lookup: " + (rereads(text) ? "yes" : "no") + "\n");
   return ExitSuccess;
 }
 
 }  // namespace
+
+std::string whyIgnored(const std::string& file) {
+  // The library reads a regular file only, and not a longer one than this.
+  const Platform::FileKind kind = Platform::fileKind(file);
+  if (kind == Platform::FileKind::Directory) return "is a directory";
+  if (kind == Platform::FileKind::Other) return "is not a regular file";
+  std::string text;
+  try {
+    InputFile input(file);
+    if (input.size() > detail::kMaxConfigurationBytes)
+      return "is longer than " + std::to_string(detail::kMaxConfigurationBytes >> 20) +
+             " MiB, the most the library reads";
+    text = input.readAll();
+  } catch (const InputFailure& e) {
+    // The message names the file first; here it stands beside the name already.
+    const std::string message = e.what();
+    return message.rfind(file + ": ", 0) == 0 ? message.substr(file.size() + 2) : message;
+  }
+  std::size_t rejected = 0;
+  detail::readConfigurationLines(text, [&](const detail::ConfigurationLine& line) {
+    if (line.kind == detail::ConfigurationLine::Kind::kRejected) rejected = line.number;
+  });
+  if (rejected == 0) return std::string();
+  return "the library rejects line " + std::to_string(rejected) + "; kiv config check " +
+         shownText(file) + " says why";
+}
 
 Command addConfigCheck(CLI::App& config) {
   auto options = std::make_shared<CheckOptions>();
@@ -140,6 +166,9 @@ Command addConfigCheck(CLI::App& config) {
   app->add_option("FILE", options->file, "The configuration file (what ZEP_KIV_CONFIG would name)")
       ->required();
   app->footer(
+      "Control bytes in names and values are shown escaped (\\0, \\x1b), and anything longer "
+      "than 80\n"
+      "bytes is cut with \"\xe2\x80\xa6\".\n"
       "Exit status: 0 when the library accepts the file, 1 when it rejects it, 2 when it cannot be "
       "read.");
   return {app, [options] {

@@ -2,10 +2,13 @@
 // only, so it shows exactly what any program that loads the library gets in this environment.
 #include "config_commands.h"
 
+#include "shown_text.h"
+
 #include <kiv/diagnostics.h>
 #include <kiv/system.h>
 
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <memory>
 
@@ -23,15 +26,37 @@ const Channel channels[]{{DebugManager::DebugAction, "debug"},
                          {DebugManager::TimeAction, "time"},
                          {DebugManager::TraceAction, "trace"}};
 
-// The library names its files after the second it was loaded, which is this process's start.
-std::string channelFile(const DebugManager& manager, const std::string& loadStamp,
+// The library names its files after the second it was loaded, just before this process's main
+// started: that second, or on a slow start the one before.
+using LoadStamps = std::vector<std::string>;
+
+LoadStamps loadStamps() {
+  LoadStamps stamps;
+  const std::time_t now = std::time(nullptr);
+  for (const std::time_t second : {now, now - 1}) {
+    char text[32];
+    const std::tm* local = std::localtime(&second);
+    if (local != nullptr && std::strftime(text, sizeof text, "%y%m%d%H%M%S", local) > 0)
+      stamps.emplace_back(text);
+  }
+  return stamps;
+}
+
+// The channel's file: the one of the load stamps that exists, else the first.
+std::string channelFile(const DebugManager& manager, const LoadStamps& stamps,
                         const char* channel) {
   const std::string directory = manager.directory();
-  return (directory.empty() ? "" : directory + "/") + loadStamp + "_kiv_" + channel + ".txt";
+  const auto named = [&](const std::string& stamp) {
+    return (directory.empty() ? "" : directory + "/") + stamp + "_kiv_" + channel + ".txt";
+  };
+  for (const std::string& stamp : stamps) {
+    if (System::doesFileExist(named(stamp))) return named(stamp);
+  }
+  return named(stamps.empty() ? std::string() : stamps.front());
 }
 
 std::string destination(DebugManager& manager, const Channel& channel,
-                        const std::string& loadStamp) {
+                        const LoadStamps& loadStamp) {
   std::ostream& stream = manager.out(channel.action);
   if (&stream == &std::cout) return "standard output";
   const bool shared = channel.action != DebugManager::DebugAction &&
@@ -42,7 +67,7 @@ std::string destination(DebugManager& manager, const Channel& channel,
   return shared ? "the debug channel's file " + file : "its own file " + file;
 }
 
-void showChannels(DebugManager& manager, const std::string& loadStamp) {
+void showChannels(DebugManager& manager, const LoadStamps& loadStamp) {
   std::printf("%-8s%-8s%s\n", "channel", "active", "writes to");
   for (const Channel& channel : channels) {
     std::printf("%-8s%-8s%s\n", channel.name, manager.isActive(channel.action) ? "yes" : "no",
@@ -60,15 +85,21 @@ void showLevels(const DebugManager& manager, const std::vector<std::string>& sco
   }
 }
 
+// The file ZEP_KIV_CONFIG names, and whether the library ignores it, and why.
+std::string configurationFile(const char* name) {
+  if (name == nullptr) return "none (ZEP_KIV_CONFIG is not set)";
+  const std::string why = whyIgnored(name);
+  return shownText(name) + (why.empty() ? std::string() : " (ignored: " + why + ")");
+}
+
 struct ShowOptions {
   std::vector<std::string> scopes;
 };
 
-int show(const ShowOptions& options, const std::string& loadStamp) {
+int show(const ShowOptions& options, const LoadStamps& loadStamp) {
   DebugManager& manager = DebugManager::getInstance();
   const char* config = Environment::getString("ZEP_KIV_CONFIG", nullptr);
-  std::printf("configuration file: %s\n",
-              config != nullptr ? config : "none (ZEP_KIV_CONFIG is not set)");
+  std::printf("configuration file: %s\n", configurationFile(config).c_str());
   std::printf("output directory: %s\n\n",
               *manager.directory() != '\0' ? manager.directory() : "the working directory");
   showChannels(manager, loadStamp);
@@ -88,7 +119,7 @@ int show(const ShowOptions& options, const std::string& loadStamp) {
 Command addConfigShow(CLI::App& config) {
   auto options = std::make_shared<ShowOptions>();
   // Taken before anything else: the library took its own as it was loaded, moments ago.
-  const std::string loadStamp = System::currentTime("%y%m%d%H%M%S");
+  const LoadStamps loadStamp = loadStamps();
   CLI::App* app =
       config.add_subcommand("show",
                             "Show what the diagnostics do in this environment: active channels, "

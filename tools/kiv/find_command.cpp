@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "input.h"
+#include "output.h"
 #include "progress.h"
 
 #include <kiv/search_algorithms.h>
@@ -49,8 +50,8 @@ std::string bytesFromHex(const std::string& text) {
 
 // The stream position of the pattern's first occurrence in the input, if there is one.
 std::optional<std::size_t> firstOccurrence(SearchAlgorithms::IncrementalScanner& scanner,
-                                           InputFile& input) {
-  Progress progress("kiv find: " + input.name());
+                                           InputFile& input, Progress& progress) {
+  progress.phase(input.name(), input.size());
   scanner.reset();
   std::uint64_t consumed = 0;
   std::string_view chunk;
@@ -60,8 +61,8 @@ std::optional<std::size_t> firstOccurrence(SearchAlgorithms::IncrementalScanner&
     std::size_t position = 0;
     if (scanner.search(chunk.data(), chunk.size(), position)) return position;
     consumed += chunk.size();
-    progress.bytes(consumed, input.size());
-  } while (chunk.size() == chunkSize);
+    progress.advance(consumed);
+  } while (chunk.size() == kChunkSize);
   return std::nullopt;
 }
 
@@ -70,17 +71,19 @@ int find(const FindOptions& options) {
   SearchAlgorithms::IncrementalScanner scanner(pattern.data(), pattern.size());
   bool allFound = true;
   bool trouble = false;
+  Progress progress("kiv find");
   for (const std::string& name :
        options.files.empty() ? std::vector<std::string>{"-"} : options.files) {
     try {
       InputFile input(name);
-      const std::optional<std::size_t> position = firstOccurrence(scanner, input);
+      const std::optional<std::size_t> position = firstOccurrence(scanner, input, progress);
       if (position) {
-        std::printf("%s:%llu\n", input.name().c_str(), static_cast<unsigned long long>(*position));
+        writeText(input.name() + ":" + std::to_string(*position) + "\n");
       } else {
         allFound = false;
       }
-    } catch (const Failure& e) {
+    } catch (const InputFailure& e) {
+      progress.clear();
       std::fflush(stdout);
       std::fprintf(stderr, "kiv find: %s\n", e.what());
       trouble = true;
@@ -101,7 +104,9 @@ std::vector<Command> addFindCommand(CLI::App& tool) {
                   "Files to search, \"-\" for standard input (the default)");
   app->add_flag("--hex", options->hex, "PATTERN is hex byte pairs, e.g. \"00 ff 7f\"");
   app->footer(
-      "Each file is streamed in 1 MiB chunks; an occurrence across chunk boundaries is found.\n"
+      "Each file is read in chunks of 256 KiB into one buffer, so memory stays small for any "
+      "size;\n"
+      "an occurrence across chunk boundaries is found.\n"
       "Exit status: 0 when every file holds the pattern, 1 when one does not, 2 on errors.");
   return {{app, [options] {
              return find(*options);

@@ -2,13 +2,14 @@
 #include "command_line.h"
 #include "commands.h"
 
+#include <kiv/version.h>
+
 int main(int argc, char** argv) {
   using namespace KIV::Tool;
   CLI::App tool(
       "Point sets, byte search, text encodings, affine transforms and the diagnostics set-up of "
       "Lumo.KIV.Core, from the shell.",
       "kiv");
-  tool.set_version_flag("--version", "kiv " KIV_TOOL_VERSION);
   tool.require_subcommand(1);
   std::vector<Command> commands;
   using AddCommands = std::vector<Command> (*)(CLI::App&);
@@ -17,5 +18,5 @@ int main(int argc, char** argv) {
                                 addTransformCommand, addConvertCommand, addConfigCommands}) {
     for (Command& command : add(tool)) commands.push_back(std::move(command));
   }
-  return runTool(tool, commands, argc, argv);
+  return runTool(tool, "kiv " KIV_VERSION_STRING, commands, argc, argv);
 }

@@ -1,57 +1,171 @@
 #include "output.h"
 
 #include "command_line.h"
-#include "console.h"
+#include "platform/platform.h"
+#include "progress.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <cstdint>
+#include <iostream>
 
 namespace KIV::Tool {
 
 namespace {
 
-bool writeAll(std::FILE* file, const std::string& bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+// Staged output up to this size waits in memory; beyond it, in a temporary file.
+constexpr std::size_t kStageInMemory = std::size_t(8) << 20;
+constexpr std::size_t kCopyUnit = std::size_t(1) << 20;
+
+bool writeAll(std::FILE* file, std::string_view bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
-void writeStandardOutput(const std::string& bytes) {
-  std::fflush(stdout);
-  useBinaryMode(stdout);
-  if (!writeAll(stdout, bytes))
-    throw Failure(std::string("standard output: ") + std::strerror(errno));
-}
-
-void writeFileWhole(const std::string& name, const std::string& bytes) {
-  const std::string partial = name + ".kiv-partial";
-  std::FILE* file = std::fopen(partial.c_str(), "wb");
-  if (file == nullptr) throw Failure(name + ": " + std::strerror(errno));
-  const bool written = writeAll(file, bytes);
-  const int error = errno;
-  const bool closed = std::fclose(file) == 0;
-  std::error_code renameError;
-  if (written && closed) std::filesystem::rename(partial, name, renameError);
-  if (!written || !closed || renameError) {
-    std::remove(partial.c_str());
-    throw Failure(name + ": " + (renameError ? renameError.message() : std::strerror(error)));
-  }
+[[noreturn]] void writeError(const std::string& name, int error) {
+  throw Failure("write error: " + (name.empty() ? std::string() : name + ": ") +
+                Platform::errorText(error));
 }
 
 }  // namespace
 
-void writeOutput(const std::string& name, const std::string& bytes) {
-  if (name == "-") {
-    writeStandardOutput(bytes);
-  } else {
-    writeFileWhole(name, bytes);
+class Output::Stage {
+public:
+  Stage() = default;
+  ~Stage() {
+    if (m_spill != nullptr) std::fclose(m_spill);
+  }
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  void write(std::string_view bytes) {
+    m_size += bytes.size();
+    if (m_spill == nullptr && m_memory.size() + bytes.size() <= kStageInMemory) {
+      m_memory.append(bytes);
+      return;
+    }
+    if (m_spill == nullptr) spill();
+    if (!writeAll(m_spill, bytes)) writeError("temporary file", errno);
+  }
+
+  // False with errno set when writing to file fails.
+  bool copyTo(std::FILE* file, Progress& progress) {
+    if (m_spill == nullptr) return writeAll(file, m_memory);
+    if (std::fflush(m_spill) != 0) writeError("temporary file", errno);
+    std::rewind(m_spill);
+    progress.phase("writing", m_size);
+    std::string buffer(kCopyUnit, '\0');
+    std::uint64_t done = 0;
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), m_spill)) > 0;) {
+      // The target may be the terminal the line stands on.
+      progress.clear();
+      if (!writeAll(file, std::string_view(buffer.data(), n))) return false;
+      done += n;
+      progress.advance(done);
+    }
+    progress.clear();
+    if (std::ferror(m_spill)) throw Failure("temporary file: " + Platform::errorText(errno));
+    return true;
+  }
+
+private:
+  void spill() {
+    m_spill = Platform::anonymousFile();
+    if (m_spill == nullptr) throw Failure("temporary file: " + Platform::errorText(errno));
+    if (!writeAll(m_spill, m_memory)) writeError("temporary file", errno);
+    m_memory = std::string();
+  }
+
+  std::string m_memory;
+  std::FILE* m_spill = nullptr;
+  std::uint64_t m_size = 0;
+};
+
+Output::Output(const std::string& name) : m_name(name) {
+  if (name != "-") {
+    m_target = Platform::finalTarget(name);
+    const Platform::FileKind kind = Platform::fileKind(m_target);
+    if (kind == Platform::FileKind::Directory) throw Failure(name + ": is a directory");
+    if (kind == Platform::FileKind::Regular || kind == Platform::FileKind::Missing)
+      m_file = Platform::createReplacement(m_target, m_replacement);
+    // Without a replacement the file is written in place at the end: a file that cannot be
+    // created or written then is named now, before any work.
+    if (m_file == nullptr && kind == Platform::FileKind::Missing) writeError(name, errno);
+    if (m_file == nullptr && kind == Platform::FileKind::Regular) {
+      std::FILE* probe = Platform::openFile(m_target, "ab");
+      if (probe == nullptr) writeError(name, errno);
+      std::fclose(probe);
+    }
+  }
+  if (m_file == nullptr) m_stage = std::make_unique<Stage>();
+}
+
+Output::~Output() {
+  if (m_file == nullptr) return;
+  std::fclose(m_file);
+  Platform::removeFile(m_replacement);
+}
+
+void Output::write(std::string_view bytes) {
+  if (m_stage) {
+    m_stage->write(bytes);
+  } else if (!writeAll(m_file, bytes)) {
+    fail(errno);
   }
 }
 
-void writeText(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
-    throw Failure(std::string("standard output: ") + std::strerror(errno));
+void Output::fail(int error) const {
+  writeError(m_name == "-" ? std::string() : m_name, error);
+}
+
+void Output::commit(Progress& progress) {
+  if (m_stage) {
+    commitInPlace(progress);
+  } else {
+    commitReplacement();
   }
+}
+
+void Output::commitReplacement() {
+  const bool flushed = std::fflush(m_file) == 0 && std::ferror(m_file) == 0;
+  const int error = errno;
+  const bool closed = std::fclose(m_file) == 0;
+  m_file = nullptr;
+  if (flushed && closed && Platform::replaceFile(m_replacement, m_target)) return;
+  const int reason = !flushed ? error : errno;
+  Platform::removeFile(m_replacement);
+  fail(reason);
+}
+
+void Output::commitInPlace(Progress& progress) {
+  progress.clear();
+  if (m_name == "-") {
+    std::fflush(stdout);
+    Platform::useBinaryMode(stdout);
+    if (!m_stage->copyTo(stdout, progress) || std::fflush(stdout) != 0) fail(errno);
+    return;
+  }
+  std::FILE* file = Platform::openFile(m_target, "wb");
+  if (file == nullptr) fail(errno);
+  const bool written = m_stage->copyTo(file, progress) && std::fflush(file) == 0;
+  const int error = errno;
+  if (std::fclose(file) != 0 && written) fail(errno);
+  if (!written) fail(error);
+}
+
+void writeText(std::string_view text) {
+  clearProgress();
+  if (!writeAll(stdout, text)) writeError(std::string(), errno);
+}
+
+bool closeStandardOutput(bool quiet) {
+  std::cout.flush();
+  const bool flushed = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+  const int error = errno;
+  const bool closed = Platform::closeDescriptor(stdout);
+  if (flushed && closed) return true;
+  if (!quiet)
+    std::fprintf(stderr, "kiv: write error: %s\n",
+                 Platform::errorText(flushed ? errno : error).c_str());
+  return false;
 }
 
 }  // namespace KIV::Tool

@@ -1,17 +1,54 @@
 #ifndef KIV_TOOLS_KIV_OUTPUT_H
 #define KIV_TOOLS_KIV_OUTPUT_H
 
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace KIV::Tool {
 
-// Writes the bytes unchanged to standard output, or, for any other name, to a file that appears
-// (replacing an earlier one) only once it is complete, so a failed write leaves nothing behind.
-// Throws Failure naming the output.
-void writeOutput(const std::string& name, const std::string& bytes);
+class Progress;
 
-// Writes text to standard output in its usual mode (line ends as the platform has them).
-void writeText(const std::string& text);
+// The bytes a command produces for standard output ("-") or a named file, all or nothing: they
+// reach the target only when commit() is called, and a command that fails before leaves the
+// target as it was. A regular file (a symbolic link's target included) is replaced in one step
+// by a file written beside it, which keeps its mode and owner. Every other target (standard
+// output, a device, a FIFO, a file whose directory is not writable or whose owner cannot be kept)
+// gets the bytes in place once they are complete; they wait in memory, or past a few MiB in a
+// temporary file, so that memory stays bounded. Throws Failure "write error: ..." on any error.
+class Output {
+public:
+  explicit Output(const std::string& name);
+  ~Output();
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  void write(std::string_view bytes);
+  // Puts the bytes in place; copying staged bytes shows as the progress's "writing" phase.
+  void commit(Progress& progress);
+
+private:
+  class Stage;
+
+  void fail(int error) const;
+  void commitReplacement();
+  void commitInPlace(Progress& progress);
+
+  std::string m_name;
+  std::string m_target;
+  std::string m_replacement;
+  std::FILE* m_file = nullptr;
+  std::unique_ptr<Stage> m_stage;
+};
+
+// Writes text to standard output in its usual mode (line ends as the platform has them), the
+// progress line cleared first. Throws Failure "write error: ..." when it fails.
+void writeText(std::string_view text);
+
+// Flushes and closes standard output at the end of the tool; false, with the message written,
+// when that or an earlier write failed (quiet: the failure is known and reported already).
+bool closeStandardOutput(bool quiet);
 
 }  // namespace KIV::Tool
 

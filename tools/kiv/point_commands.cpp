@@ -2,20 +2,21 @@
 
 #include "numbers.h"
 #include "output.h"
+#include "platform/platform.h"
 #include "point_file.h"
 #include "progress.h"
 
+#include <kiv/diagnostics.h>
 #include <kiv/mesh_algorithms.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
 namespace KIV::Tool {
 
 namespace {
-
-// Sets of this many points take about a second or more to read and process.
-constexpr std::size_t largePointCount = 2'000'000;
 
 struct PairOptions {
   std::string set1;
@@ -38,49 +39,109 @@ void checkOneStandardInput(const PairOptions& options) {
 
 std::pair<PointSet, PointSet> readPair(const PairOptions& options, Progress& progress) {
   checkOneStandardInput(options);
-  progress.step("reading " + options.set1, false);
-  PointSet set1 = readPointFile(options.set1);
-  progress.step("reading " + options.set2, false);
-  PointSet set2 = readPointFile(options.set2);
-  progress.step("working on " + std::to_string(set1.count() + set2.count()) + " points",
-                set1.coords.size() + set2.coords.size() >= 3 * largePointCount);
+  PointSet set1 = readPointFile(options.set1, progress);
+  PointSet set2 = readPointFile(options.set2, progress);
   return {std::move(set1), std::move(set2)};
 }
 
-void writeIndices(const std::vector<int>& indices) {
-  std::string text;
-  text.reserve(indices.size() * 8);
-  for (int index : indices) {
-    appendNumber(text, static_cast<long long>(index));
-    text += '\n';
+// Runs a call of the library with its phase shown, unless the library's own report goes to a
+// terminal at the same time, where the two would garble each other's lines.
+template <class Work>
+void libraryCall(Progress& progress, std::string what, Work&& work) {
+  if (DebugManager::getInstance().isActive(DebugManager::DebugAction) &&
+      Platform::isTerminal(stdout)) {
+    work();
+  } else {
+    progress.during(std::move(what), std::forward<Work>(work));
   }
-  writeText(text);
 }
 
-void writeSummary(const PointSet& set1, const PointSet& set2, int paired, const char* what) {
-  std::printf("%s: %d points\n%s: %d points\n%s: %d\n", set1.source.c_str(), set1.count(),
-              set2.source.c_str(), set2.count(), what, paired);
+// Written in pieces of this many lines, so that the writing shows its progress.
+constexpr std::size_t kLinesPerWrite = 1 << 16;
+
+void writeIndices(const std::vector<int>& indices, Progress& progress) {
+  progress.phase("writing", indices.size());
+  std::string text;
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    appendNumber(text, static_cast<long long>(indices[i]));
+    text += '\n';
+    if ((i + 1) % kLinesPerWrite == 0 || i + 1 == indices.size()) {
+      progress.advance(i + 1);
+      writeText(text);
+      text.clear();
+    }
+  }
+}
+
+std::string pointCounts(const PointSet& set1, const PointSet& set2) {
+  return set1.source + ": " + std::to_string(set1.count()) + " points\n" + set2.source + ": " +
+         std::to_string(set2.count()) + " points\n";
+}
+
+std::string number(double value) {
+  std::string text;
+  appendNumber(text, value);
+  return text;
+}
+
+// The tolerance identifyPoints works with on these sets, as its header describes it: 1e-5 of the
+// widest extent of set 1's bounding box (the box widened by set 2 when set 1's has no size), at
+// least 1e-17. Told to the user, who cannot see it otherwise.
+std::string toleranceLine(const PointSet& set1, const PointSet& set2) {
+  double low[3]{DBL_MAX, DBL_MAX, DBL_MAX};
+  double high[3]{-DBL_MAX, -DBL_MAX, -DBL_MAX};
+  const auto widen = [&](const PointSet& set) {
+    for (std::size_t i = 0; i < set.coords.size(); ++i) {
+      low[i % 3] = std::fmin(low[i % 3], set.coords[i]);
+      high[i % 3] = std::fmax(high[i % 3], set.coords[i]);
+    }
+  };
+  widen(set1);
+  const bool degenerate = (high[0] - low[0]) + (high[1] - low[1]) + (high[2] - low[2]) < 1e-30;
+  if (degenerate) widen(set2);
+  int axis = 0;
+  for (int k = 1; k < 3; ++k) {
+    if (high[k] - low[k] > high[axis] - low[axis]) axis = k;
+  }
+  const double extent = high[axis] - low[axis];
+  const double tolerance = std::fmax(1e-5 * extent, 1e-17);
+  return "tolerance: " + number(tolerance) + " (1e-5 of the extent " + number(extent) + " along " +
+         "xyz"[axis] + " of " + (degenerate ? "both sets" : set1.source) + ", at least 1e-17)\n";
 }
 
 int identify(const PairOptions& options) {
   Progress progress("kiv identify");
-  auto [set1, set2] = readPair(options, progress);
+  auto sets = readPair(options, progress);
+  PointSet& set1 = sets.first;
+  PointSet& set2 = sets.second;
   int matched = 0;
   std::vector<int> map;
-  MeshAlgorithms::identifyPoints(set1.count(), set1.coords.data(), set2.count(), set2.coords.data(),
-                                 matched, map);
+  libraryCall(progress,
+              "sweeping " + std::to_string(set1.count()) + " and " + std::to_string(set2.count()) +
+                  " points",
+              [&] {
+                MeshAlgorithms::identifyPoints(set1.count(), set1.coords.data(), set2.count(),
+                                               set2.coords.data(), matched, map);
+              });
   if (options.summary) {
-    writeSummary(set1, set2, matched, "identified");
+    writeText(pointCounts(set1, set2) + "identified: " + std::to_string(matched) + "\n" +
+              toleranceLine(set1, set2));
   } else {
-    writeIndices(map);
+    writeIndices(map, progress);
   }
   return ExitSuccess;
 }
 
 int match(const PairOptions& options) {
+  if (!std::isfinite(options.tolerance) || options.tolerance < 0) {
+    throw UsageError("--tolerance: '" + number(options.tolerance) +
+                     "' is not a finite distance of 0 or more");
+  }
   const std::vector<double> reference = parseNumberList(options.reference, "--reference", {3});
   Progress progress("kiv match");
-  auto [set1, set2] = readPair(options, progress);
+  auto sets = readPair(options, progress);
+  PointSet& set1 = sets.first;
+  PointSet& set2 = sets.second;
   if (set1.count() != set2.count()) {
     throw Failure("matching pairs sets of equal size: " + set1.source + " has " +
                   std::to_string(set1.count()) + " points, " + set2.source + " has " +
@@ -89,34 +150,50 @@ int match(const PairOptions& options) {
   std::vector<double> tolerances(static_cast<std::size_t>(set1.count()), options.tolerance);
   std::vector<double> point(reference);
   std::vector<int> map;
-  const bool paired = MeshAlgorithms::matchVertices(
-      set1.count(), set1.coords.data(), set2.coords.data(), tolerances.data(), point.data(), map);
+  bool paired = false;
+  libraryCall(progress, "pairing " + std::to_string(set1.count()) + " points", [&] {
+    paired = MeshAlgorithms::matchVertices(set1.count(), set1.coords.data(), set2.coords.data(),
+                                           tolerances.data(), point.data(), map);
+  });
   if (!paired) {
+    progress.clear();
     std::fprintf(stderr,
                  "kiv match: the points cannot all be paired one to one within the tolerance\n");
     return ExitNotFound;
   }
   if (options.summary) {
-    writeSummary(set1, set2, set1.count(), "paired");
+    writeText(pointCounts(set1, set2) + "paired: " + std::to_string(set1.count()) + "\n");
   } else {
-    writeIndices(map);
+    writeIndices(map, progress);
   }
   return ExitSuccess;
 }
 
 int order(const OrderOptions& options) {
-  PointSet set = readPointFile(options.file);
+  Progress progress("kiv order");
+  PointSet set = readPointFile(options.file, progress);
   std::vector<int> permutation;
   const int axis = options.axis[0] - 'x';
-  MeshAlgorithms::orderVertices(static_cast<std::size_t>(set.count()), set.coords.data(), axis,
-                                permutation);
-  writeIndices(permutation);
+  libraryCall(progress, "sorting " + std::to_string(set.count()) + " points", [&] {
+    MeshAlgorithms::orderVertices(static_cast<std::size_t>(set.count()), set.coords.data(), axis,
+                                  permutation);
+  });
+  writeIndices(permutation, progress);
   return ExitSuccess;
 }
 
-const char* pointFileHelp =
+const char* kPointFileHelp =
     "Point files hold lines \"x y z\", or are Wavefront OBJ files whose \"v x y z\" lines count; "
-    "\"-\" reads standard input.";
+    "\"-\" reads standard input. Indices count from 0.";
+
+const char* kIdentifyHelp =
+    "Two points are at the same place when their distance is below the tolerance: 1e-5 of the\n"
+    "widest extent of SET1's bounding box (of both sets' box when all SET1 points coincide), at\n"
+    "least 1e-17; --summary prints it for the data given. Of several SET2 points the nearest\n"
+    "wins. The search is a plane sweep along that widest axis: a SET2 point is compared only\n"
+    "while it is within the tolerance, along that axis, of the cluster of SET2 points the sweep\n"
+    "is at, so a partner just inside the tolerance can be missed. Several SET1 points may map to\n"
+    "one SET2 point.";
 
 CLI::App* addPairCommand(CLI::App& tool, const char* name, const char* description,
                          PairOptions& options) {
@@ -124,7 +201,6 @@ CLI::App* addPairCommand(CLI::App& tool, const char* name, const char* descripti
   app->add_option("SET1", options.set1, "First point file")->required();
   app->add_option("SET2", options.set2, "Second point file")->required();
   app->add_flag("--summary", options.summary, "Print the counts instead of the map");
-  app->footer(pointFileHelp);
   return app;
 }
 
@@ -134,6 +210,7 @@ Command identifyCommand(CLI::App& tool) {
       tool, "identify",
       "For each point of SET1, print the index of the SET2 point at the same place (-1 for none)",
       *options);
+  app->footer(std::string(kIdentifyHelp) + "\n" + kPointFileHelp);
   return {app, [options] {
             return identify(*options);
           }};
@@ -150,6 +227,7 @@ Command matchCommand(CLI::App& tool) {
   app->add_option("--reference", options->reference,
                   "Reference point X,Y,Z of the distance ordering")
       ->capture_default_str();
+  app->footer(kPointFileHelp);
   return {app, [options] {
             return match(*options);
           }};
@@ -163,7 +241,7 @@ Command orderCommand(CLI::App& tool) {
   app->add_option("--axis", options->axis, "Coordinate to sort by")
       ->required()
       ->check(CLI::IsMember({"x", "y", "z"}));
-  app->footer(pointFileHelp);
+  app->footer(kPointFileHelp);
   return {app, [options] {
             return order(*options);
           }};

@@ -3,6 +3,8 @@
 #include "command_line.h"
 #include "input.h"
 #include "numbers.h"
+#include "progress.h"
+#include "shown_text.h"
 
 #include <cctype>
 #include <climits>
@@ -44,21 +46,32 @@ bool isNumber(std::string_view field) {
          !std::isalpha(static_cast<unsigned char>(field[0]));
 }
 
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+
+// Lines between two reports of progress.
+constexpr long long kLinesPerReport = 1 << 16;
+
 class PointParser {
 public:
-  PointParser(std::string_view text, const std::string& source) : m_text(text), m_set{source, {}} {
+  PointParser(std::string_view text, const std::string& source, Progress* progress)
+      : m_text(text), m_set{source, {}}, m_progress(progress) {
     m_set.coords.reserve(text.size() / 12);
   }
 
   PointSet run() {
-    const char* next = m_text.data();
-    const char* end = next + m_text.size();
+    const char* begin = m_text.data();
+    const char* end = begin + m_text.size();
+    const char* next = m_text.substr(0, kByteOrderMark.size()) == kByteOrderMark
+                           ? begin + kByteOrderMark.size()
+                           : begin;
     while (next != end) {
       const char* lineEnd =
           static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)));
       if (lineEnd == nullptr) lineEnd = end;
       ++m_line;
       parseLine(Fields(next, lineEnd));
+      if (m_progress != nullptr && m_line % kLinesPerReport == 0)
+        m_progress->advance(static_cast<std::uint64_t>(lineEnd - begin));
       next = lineEnd == end ? end : lineEnd + 1;
     }
     return std::move(m_set);
@@ -76,7 +89,7 @@ private:
     } else if (first == "v") {
       parseObjVertex(fields);
     } else if (isNumber(first)) {
-      fail("expected an OBJ statement, found '" + std::string(first) + "'");
+      fail("expected an OBJ statement, found '" + shownText(first) + "'");
     }
   }
 
@@ -100,10 +113,9 @@ private:
   void addCoordinate(std::string_view field) {
     double value = 0;
     const NumberStatus status = parseDouble(field, value);
-    if (status == NumberStatus::OutOfRange)
-      fail("number out of range '" + std::string(field) + "'");
-    if (status == NumberStatus::Malformed) fail("malformed number '" + std::string(field) + "'");
-    if (status == NumberStatus::NotFinite) fail("not a finite number '" + std::string(field) + "'");
+    if (status == NumberStatus::OutOfRange) fail("number out of range '" + shownText(field) + "'");
+    if (status == NumberStatus::Malformed) fail("malformed number '" + shownText(field) + "'");
+    if (status == NumberStatus::NotFinite) fail("not a finite number '" + shownText(field) + "'");
     m_set.coords.push_back(value);
   }
 
@@ -120,25 +132,28 @@ private:
 
   std::string_view m_text;
   PointSet m_set;
+  Progress* m_progress;
   Kind m_kind = Kind::Unknown;
   long long m_line = 0;
 };
 
 }  // namespace
 
-PointSet parsePoints(std::string_view text, const std::string& source) {
-  return PointParser(text, source).run();
+PointSet parsePoints(std::string_view text, const std::string& source, Progress* progress) {
+  return PointParser(text, source, progress).run();
 }
 
-PointSet readPointFile(const std::string& name) {
+PointSet readPointFile(const std::string& name, Progress& progress) {
   InputFile input(name);
-  const std::string text = input.readAll();
-  return parsePoints(text, input.name());
+  progress.phase("reading " + input.name(), input.size());
+  const std::string text = input.readAll(&progress);
+  progress.phase("parsing " + input.name(), text.size());
+  return parsePoints(text, input.name(), &progress);
 }
 
-std::string formatPoints(const std::vector<double>& coords) {
+std::string formatPoints(const double* coords, std::size_t n) {
   std::string text;
-  for (std::size_t i = 0; i < coords.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     appendNumber(text, coords[i]);
     text += i % 3 == 2 ? '\n' : ' ';
   }

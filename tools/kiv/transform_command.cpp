@@ -3,9 +3,12 @@
 #include "numbers.h"
 #include "output.h"
 #include "point_file.h"
+#include "progress.h"
 
 #include <kiv/affine_transform.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iomanip>
 #include <iostream>
@@ -77,15 +80,51 @@ void print(AffineTransform& transform) {
   std::cout << std::endl;
 }
 
+// Points transformed, and written, between two reports of progress.
+constexpr std::size_t kPointsPerStep = 1 << 16;
+
+void apply(const AffineTransform& transform, PointSet& points, Progress& progress) {
+  progress.phase("transforming", points.coords.size());
+  for (std::size_t done = 0; done < points.coords.size();) {
+    const std::size_t n = std::min(points.coords.size() - done, 3 * kPointsPerStep);
+    transform.apply(static_cast<unsigned>(n / 3), points.coords.data() + done, true);
+    done += n;
+    progress.advance(done);
+  }
+}
+
+// A point taken beyond the doubles would be written as "inf" or "nan", which no point command
+// reads back.
+void checkFinite(const PointSet& points) {
+  const auto bad = std::find_if(points.coords.begin(), points.coords.end(),
+                                [](double x) { return !std::isfinite(x); });
+  if (bad == points.coords.end()) return;
+  const auto point = static_cast<std::size_t>(bad - points.coords.begin()) / 3;
+  throw Failure(points.source + ": point " + std::to_string(point) +
+                " (counting from 0) has no finite result under the transform; nothing written");
+}
+
+void write(const PointSet& points, Progress& progress) {
+  progress.phase("writing", points.coords.size());
+  for (std::size_t done = 0; done < points.coords.size();) {
+    const std::size_t n = std::min(points.coords.size() - done, 3 * kPointsPerStep);
+    writeText(formatPoints(points.coords.data() + done, n));
+    done += n;
+    progress.advance(done);
+  }
+}
+
 int transformPoints(const TransformOptions& options, const CLI::App& app) {
   const Transform transform = compose(options, app);
   if (options.print) {
     print(*transform);
     return ExitSuccess;
   }
-  PointSet points = readPointFile(options.input);
-  transform->apply(points.coords, true);
-  writeText(formatPoints(points.coords));
+  Progress progress("kiv transform");
+  PointSet points = readPointFile(options.input, progress);
+  apply(*transform, points, progress);
+  checkFinite(points);
+  write(points, progress);
   return ExitSuccess;
 }
 

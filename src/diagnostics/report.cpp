@@ -1,0 +1,59 @@
+#include "diagnostics/report.h"
+
+#include "diagnostics/channel_file.h"
+
+#include <mutex>
+#include <ostream>
+#include <sstream>
+
+namespace KIV::detail {
+
+namespace {
+
+// The report this thread is composing, innermost first.
+thread_local Report* t_current = nullptr;
+
+}  // namespace
+
+// The text takes the target's formatting, so that the report reads as if written to it directly.
+// Read under the stream's lock: even a const stream sets its fill character on first use.
+class Report::Text : public std::ostringstream {
+public:
+  explicit Text(std::ostream& target) {
+    const std::lock_guard<std::mutex> hold(streamLock(target));
+    flags(target.flags());
+    precision(target.precision());
+    fill(target.fill());
+    imbue(target.getloc());
+  }
+};
+
+void writeWhole(std::ostream& out, std::string_view text) {
+  const std::lock_guard<std::mutex> hold(streamLock(out));
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+}
+
+Report::Report(std::ostream* target) : m_target(target), m_out(nullptr), m_outer(nullptr) {
+  if (target == nullptr) return;
+  for (Report* outer = t_current; outer != nullptr; outer = outer->m_outer) {
+    if (outer->m_target == target) {
+      m_out = outer->m_out;
+      break;
+    }
+  }
+  if (m_out == nullptr) {
+    m_text = std::make_unique<Text>(*target);
+    m_out = m_text.get();
+  }
+  m_outer = t_current;
+  t_current = this;
+}
+
+Report::~Report() {
+  if (m_target == nullptr) return;
+  t_current = m_outer;
+  if (m_text != nullptr) writeWhole(*m_target, m_text->str());
+}
+
+}  // namespace KIV::detail

@@ -1,0 +1,42 @@
+#ifndef KIV_SRC_DIAGNOSTICS_REPORT_H
+#define KIV_SRC_DIAGNOSTICS_REPORT_H
+
+#include <iosfwd>
+#include <memory>
+#include <string_view>
+
+namespace KIV::detail {
+
+// Writes text to out in one piece and flushes it, holding out's lock, so that text written this
+// way on several threads at once never splices.
+void writeWhole(std::ostream& out, std::string_view text);
+
+// A report of the library's own (the point-set algorithms') composed on the calling thread and
+// written to its stream by writeWhole when it ends. Made for a null stream, the report is off
+// and collects nothing. A report begun while this thread composes another for the same stream
+// (identifyPoints sorting with orderVertices) goes into that one, in place.
+class Report {
+public:
+  explicit Report(std::ostream* target);
+  ~Report();
+  Report(const Report&) = delete;
+  Report& operator=(const Report&) = delete;
+
+  // Whether the report is on.
+  explicit operator bool() const { return m_out != nullptr; }
+
+  // Where the report's text goes; only while it is on.
+  std::ostream& out() const { return *m_out; }
+
+private:
+  class Text;
+
+  std::ostream* m_target;
+  std::unique_ptr<Text> m_text;  // null when off or when an outer report takes the text
+  std::ostream* m_out;
+  Report* m_outer;
+};
+
+}  // namespace KIV::detail
+
+#endif

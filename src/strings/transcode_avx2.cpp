@@ -1,0 +1,843 @@
+// The AVX2 kernels, chosen at run time where the CPU has AVX2 (this file alone is compiled for
+// it). UTF-8 is validated 32 bytes at a time by table lookups on the nibbles of each byte and the
+// one before it, and decoded and encoded in blocks of characters of every length: each code point
+// is computed in a lane of its own and the lanes are closed up by a shuffle that a table gives for
+// the pattern of lengths. Blocks of one length (ASCII, three-byte runs) and of one- and two-byte
+// characters take shorter ways of their own. UTF-16 is checked, decoded and encoded with its
+// surrogate pairs in blocks too. Plain steps finish what the blocks leave.
+#include "strings/transcode.h"
+
+#if KIV_STRINGS_X86_KERNELS
+
+#include "strings/scalar_steps.h"
+
+#include <immintrin.h>
+
+namespace KIV::detail {
+namespace {
+
+// 256-bit vectors stay in registers of these leaf functions and are loaded and stored unaligned:
+// MinGW's GCC cannot align a 32-byte stack slot.
+__m256i load32(const void* p) {
+  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+void store32(void* p, __m256i v) {
+  _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+}
+__m128i load16(const void* p) {
+  return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+void store16(void* p, __m128i v) {
+  _mm_storeu_si128(static_cast<__m128i*>(p), v);
+}
+unsigned mask32(__m256i v) {
+  return static_cast<unsigned>(_mm256_movemask_epi8(v));
+}
+
+// One bit per unit of a mask of 16-bit lanes.
+unsigned unitBits(__m256i mask) {
+  const unsigned bytes = mask32(_mm256_packs_epi16(mask, mask));
+  return (bytes & 0xFF) | ((bytes >> 8) & 0xFF00);
+}
+
+size_t bitCount(unsigned mask) {
+  return static_cast<size_t>(__builtin_popcount(mask));
+}
+
+// For each 8-bit mask of lanes to keep: the indices of the kept lanes, in order, as nibbles, for
+// a permute of eight 32-bit lanes; and how many they are.
+struct KeepTable {
+  uint32_t m_indices[256];
+  unsigned char m_count[256];
+};
+constexpr KeepTable makeKeepTable() {
+  KeepTable table{};
+  for (unsigned mask = 0; mask < 256; ++mask) {
+    unsigned count = 0;
+    for (unsigned lane = 0; lane < 8; ++lane) {
+      if ((mask >> lane) & 1) table.m_indices[mask] |= lane << (4 * count++);
+    }
+    table.m_count[mask] = static_cast<unsigned char>(count);
+  }
+  return table;
+}
+constexpr KeepTable kKeep = makeKeepTable();
+
+// For each pattern of how many leading bytes each lane of a 16-byte vector keeps (keptBytes tells,
+// from the pattern and the lane): the byte shuffle that closes the kept bytes up, and how many
+// they are.
+template <unsigned Patterns>
+struct CloseUpTable {
+  unsigned char m_shuffle[Patterns][16];
+  unsigned char m_length[Patterns];
+};
+template <unsigned Patterns, class KeptBytes>
+constexpr CloseUpTable<Patterns> makeCloseUpTable(unsigned lanes, KeptBytes keptBytes) {
+  CloseUpTable<Patterns> table{};
+  for (unsigned pattern = 0; pattern < Patterns; ++pattern) {
+    unsigned at = 0;
+    for (unsigned lane = 0; lane < lanes; ++lane) {
+      for (unsigned byte = 0; byte < keptBytes(pattern, lane); ++byte) {
+        table.m_shuffle[pattern][at++] = static_cast<unsigned char>(16 / lanes * lane + byte);
+      }
+    }
+    table.m_length[pattern] = static_cast<unsigned char>(at);
+    for (; at < 16; ++at) table.m_shuffle[pattern][at] = 0x80;
+  }
+  return table;
+}
+
+// Closes up each half of `lanes` by its pattern in `table` and writes the halves one after the
+// other at out; returns the bytes written. The stores reach 16 bytes past the second half's start.
+template <unsigned Patterns>
+size_t storeClosedUp(__m256i lanes, const CloseUpTable<Patterns>& table, unsigned low,
+                     unsigned high, void* out) {
+  char* const bytes = static_cast<char*>(out);
+  store16(bytes, _mm_shuffle_epi8(_mm256_castsi256_si128(lanes), load16(table.m_shuffle[low])));
+  const size_t lowLength = table.m_length[low];
+  store16(bytes + lowLength,
+          _mm_shuffle_epi8(_mm256_extracti128_si256(lanes, 1), load16(table.m_shuffle[high])));
+  return lowLength + table.m_length[high];
+}
+
+// Four 32-bit lanes of UTF-8 sequences of 1 to 4 bytes, their lengths less one in two bits
+// each: the low bits in the low nibble, the high ones in the high nibble.
+constexpr auto kClose = makeCloseUpTable<256>(4, [](unsigned lengths, unsigned lane) {
+  return 1 + ((lengths >> lane) & 1) + 2 * ((lengths >> (lane + 4)) & 1);
+});
+
+// ---- UTF-8 validation ---------------------------------------------------------------------------
+
+// Faults told by a byte and the one before it, one bit each; the lookups on the earlier byte's
+// two nibbles and the later byte's high nibble each give the faults that nibble allows, and a
+// fault is there where all three agree.
+constexpr unsigned char kTooShort = 0x01;   // a lead byte, then no continuation byte
+constexpr unsigned char kTooLong = 0x02;    // ASCII, then a continuation byte
+constexpr unsigned char kOverlong3 = 0x04;  // E0, then 80..9F
+constexpr unsigned char kSurrogate = 0x08;  // ED, then A0..BF: a surrogate value, accepted
+constexpr unsigned char kOverlong2 = 0x10;  // C0 or C1, then a continuation byte
+constexpr unsigned char kOverlong4 = 0x20;  // F0, then 80..8F
+constexpr unsigned char kFiveOrSix = 0x40;  // F8..FF: left to the plain scan
+constexpr unsigned char kTwoContinuations = 0x80;
+constexpr unsigned char kAnyPair = kTooShort | kTooLong | kTwoContinuations;
+
+__m256i table16(unsigned char e0, unsigned char e1, unsigned char e2, unsigned char e3,
+                unsigned char e4, unsigned char e5, unsigned char e6, unsigned char e7,
+                unsigned char e8, unsigned char e9, unsigned char e10, unsigned char e11,
+                unsigned char e12, unsigned char e13, unsigned char e14, unsigned char e15) {
+  return _mm256_setr_epi8(
+      static_cast<char>(e0), static_cast<char>(e1), static_cast<char>(e2), static_cast<char>(e3),
+      static_cast<char>(e4), static_cast<char>(e5), static_cast<char>(e6), static_cast<char>(e7),
+      static_cast<char>(e8), static_cast<char>(e9), static_cast<char>(e10), static_cast<char>(e11),
+      static_cast<char>(e12), static_cast<char>(e13), static_cast<char>(e14),
+      static_cast<char>(e15), static_cast<char>(e0), static_cast<char>(e1), static_cast<char>(e2),
+      static_cast<char>(e3), static_cast<char>(e4), static_cast<char>(e5), static_cast<char>(e6),
+      static_cast<char>(e7), static_cast<char>(e8), static_cast<char>(e9), static_cast<char>(e10),
+      static_cast<char>(e11), static_cast<char>(e12), static_cast<char>(e13),
+      static_cast<char>(e14), static_cast<char>(e15));
+}
+
+// The bytes of `input` moved up by N, the last N of `previous` coming in below.
+template <int N>
+__m256i before(__m256i input, __m256i previous) {
+  return _mm256_alignr_epi8(input, _mm256_permute2x128_si256(previous, input, 0x21), 16 - N);
+}
+
+__m256i highNibbles(__m256i v) {
+  return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+}
+
+class UTF8Validator {
+public:
+  // Checks the 32 bytes of input, which follow those of the last call (or zeros).
+  void add(__m256i input) {
+    const __m256i prev1 = before<1>(input, m_previous);
+    const unsigned char tooLong = kTooLong, cont = kTwoContinuations;
+    const unsigned char shortLead = kTooShort;
+    const __m256i byte1High = _mm256_shuffle_epi8(
+        table16(tooLong, tooLong, tooLong, tooLong, tooLong, tooLong, tooLong, tooLong, cont, cont,
+                cont, cont, shortLead | kOverlong2, shortLead, shortLead | kOverlong3 | kSurrogate,
+                shortLead | kOverlong4 | kFiveOrSix),
+        highNibbles(prev1));
+    const unsigned char any = kAnyPair;
+    const unsigned char high = kAnyPair | kFiveOrSix;
+    const __m256i byte1Low = _mm256_shuffle_epi8(
+        table16(any | kOverlong2 | kOverlong3 | kOverlong4, any | kOverlong2, any, any, any, any,
+                any, any, high, high, high, high, high, high | kSurrogate, high, high),
+        _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)));
+    const unsigned char notCont = kTooShort | kFiveOrSix;
+    const unsigned char contBase = kTooLong | kOverlong2 | kTwoContinuations | kFiveOrSix;
+    const __m256i byte2High = _mm256_shuffle_epi8(
+        table16(notCont, notCont, notCont, notCont, notCont, notCont, notCont, notCont,
+                contBase | kOverlong3 | kOverlong4, contBase | kOverlong3, contBase | kSurrogate,
+                contBase | kSurrogate, notCont, notCont, notCont, notCont),
+        highNibbles(input));
+    const __m256i special = _mm256_and_si256(_mm256_and_si256(byte1High, byte1Low), byte2High);
+    // The third and fourth bytes of a sequence must be continuation bytes, where the pair test
+    // saw two in a row: what the byte two or three back says and what the pair says must agree.
+    const __m256i third = _mm256_subs_epu8(before<2>(input, m_previous), _mm256_set1_epi8(0x60));
+    const __m256i fourth = _mm256_subs_epu8(before<3>(input, m_previous), _mm256_set1_epi8(0x70));
+    const __m256i required =
+        _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+    const __m256i faults =
+        _mm256_andnot_si256(_mm256_set1_epi8(kSurrogate), _mm256_xor_si256(special, required));
+    m_faults = _mm256_or_si256(m_faults, faults);
+    m_surrogates = _mm256_or_si256(m_surrogates, special);
+    m_largest = _mm256_max_epu8(m_largest, input);
+    m_previous = input;
+  }
+
+  bool valid() const { return _mm256_testz_si256(m_faults, m_faults) != 0; }
+  bool surrogates() const {
+    return _mm256_testz_si256(m_surrogates, _mm256_set1_epi8(kSurrogate)) == 0;
+  }
+  unsigned char largest() const {
+    __m128i v =
+        _mm_max_epu8(_mm256_castsi256_si128(m_largest), _mm256_extracti128_si256(m_largest, 1));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 8));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 4));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 2));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 1));
+    return static_cast<unsigned char>(_mm_cvtsi128_si32(v));
+  }
+
+private:
+  __m256i m_previous = _mm256_setzero_si256();
+  __m256i m_faults = _mm256_setzero_si256();
+  __m256i m_surrogates = _mm256_setzero_si256();
+  __m256i m_largest = _mm256_setzero_si256();
+};
+
+// The bytes that are not continuation bytes (the signed ones above -65), summed.
+__m256i startsOf(__m256i input) {
+  return _mm256_cmpgt_epi8(input, _mm256_set1_epi8(static_cast<char>(0xBF)));
+}
+size_t sumCounters(__m256i counters) {
+  const __m256i sums = _mm256_sad_epu8(counters, _mm256_setzero_si256());
+  return static_cast<size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                             _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+}
+
+bool scanUTF8(const unsigned char* text, size_t size, UTF8Shape& shape) {
+  UTF8Validator validator;
+  size_t starts = 0;
+  size_t beyondBMP = 0;
+  size_t i = 0;
+  const __m256i fourByteLead = _mm256_set1_epi8(static_cast<char>(0xF0));
+  while (size - i >= 32) {
+    // Byte counters count up to 255 blocks before they are summed.
+    const size_t blocks = (size - i) / 32 < 255 ? (size - i) / 32 : 255;
+    __m256i counters = _mm256_setzero_si256();
+    __m256i leads = _mm256_setzero_si256();
+    for (size_t b = 0; b < blocks; ++b, i += 32) {
+      const __m256i input = load32(text + i);
+      validator.add(input);
+      counters = _mm256_sub_epi8(counters, startsOf(input));
+      leads =
+          _mm256_sub_epi8(leads, _mm256_cmpeq_epi8(_mm256_max_epu8(input, fourByteLead), input));
+    }
+    starts += sumCounters(counters);
+    beyondBMP += sumCounters(leads);
+  }
+  // The last bytes in a block of zeros, and then a block of zeros: a sequence cut short by the
+  // end meets a zero, which is no continuation byte.
+  unsigned char last[32] = {};
+  for (size_t k = i; k < size; ++k) {
+    last[k - i] = text[k];
+    starts += !isContinuation(text[k]);
+    beyondBMP += text[k] >= 0xF0;
+  }
+  validator.add(load32(last));
+  validator.add(_mm256_setzero_si256());
+  if (!validator.valid()) {
+    // Invalid text, or five- and six-byte sequences, which the tables leave out: the plain scan
+    // decides.
+    return scanUTF8Scalar(text, text + size, shape);
+  }
+  shape.length = starts;
+  shape.beyondBMP = beyondBMP;
+  shape.largestByte = validator.largest();
+  shape.surrogates = validator.surrogates();
+  return true;
+}
+
+// ---- UTF-8 decoding -----------------------------------------------------------------------------
+
+// Eight elements from eight 32-bit lanes of values that fit them.
+void storeLanes(__m256i v, uint32_t* out) {
+  store32(out, v);
+}
+void storeLanes(__m256i v, WideChar* out) {
+  store16(out, _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+}
+void storeLanes(__m256i v, unsigned char* out) {
+  const __m128i units = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+}
+
+// Thirty-two ASCII bytes as elements.
+void storeAscii(__m256i bytes, unsigned char* out) {
+  store32(out, bytes);
+}
+void storeAscii(__m256i bytes, WideChar* out) {
+  store32(out, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes)));
+  store32(out + 16, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1)));
+}
+void storeAscii(__m256i bytes, uint32_t* out) {
+  const __m128i low = _mm256_castsi256_si128(bytes);
+  const __m128i high = _mm256_extracti128_si256(bytes, 1);
+  store32(out, _mm256_cvtepu8_epi32(low));
+  store32(out + 8, _mm256_cvtepu8_epi32(_mm_srli_si128(low, 8)));
+  store32(out + 16, _mm256_cvtepu8_epi32(high));
+  store32(out + 24, _mm256_cvtepu8_epi32(_mm_srli_si128(high, 8)));
+}
+
+// The code points of the characters that end at eight positions of a block of 16 bytes: in lane
+// j, the bytes that end at that position, the last first, are gathered by `gather`; those that
+// belong to the character (the continuation bytes before the position and their lead) keep their
+// payload bits, and two multiply-adds put the payloads together.
+__m256i codePointsEndingAt(__m256i block, __m256i gather) {
+  const __m256i bytes = _mm256_shuffle_epi8(block, gather);
+  const __m256i continuation = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), bytes);
+  // A byte belongs when every byte after it in the lane is a continuation byte.
+  const __m256i first = _mm256_set1_epi32(0xFF);
+  const __m256i after1 = _mm256_or_si256(_mm256_slli_epi32(continuation, 8), first);
+  const __m256i after2 =
+      _mm256_and_si256(after1, _mm256_or_si256(_mm256_slli_epi32(after1, 8), first));
+  const __m256i belongs = _mm256_and_si256(
+      after2, _mm256_or_si256(_mm256_slli_epi32(after2, 16), _mm256_set1_epi32(0xFFFF)));
+  // A continuation byte carries six bits; the lead of a sequence that ends k bytes later carries
+  // 7 - (k + 1) bits (ASCII, k = 0, seven).
+  const __m256i leadBits = _mm256_set1_epi32(0x070F1F7F);
+  const __m256i payloadBits =
+      _mm256_and_si256(belongs, _mm256_blendv_epi8(leadBits, _mm256_set1_epi8(0x3F), continuation));
+  const __m256i payload = _mm256_and_si256(bytes, payloadBits);
+  const __m256i pairs = _mm256_maddubs_epi16(payload, _mm256_set1_epi16(0x4001));
+  return _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x10000001));
+}
+
+// The lanes kept by `mask`, closed up to the first; how many.
+__m256i keep(__m256i v, unsigned mask) {
+  const __m256i indices =
+      _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(kKeep.m_indices[mask])),
+                        _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28));
+  return _mm256_permutevar8x32_epi32(v, indices);
+}
+
+// Decodes the characters that end in the 16 bytes at p, which starts a character and is followed
+// by at least one more byte, into 16 elements of room at out. Returns the bytes taken.
+template <class Element>
+size_t decodeBlock(const unsigned char* p, Element*& out) {
+  const __m128i bytes = load16(p);
+  const unsigned continuations = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC0)))));
+  // A position ends a character where the next byte is no continuation byte.
+  const unsigned ends =
+      ~((continuations >> 1) | (static_cast<unsigned>(isContinuation(p[16])) << 15)) & 0xFFFF;
+  const __m256i block = _mm256_broadcastsi128_si256(bytes);
+  const __m256i gatherLow = _mm256_setr_epi8(0, -1, -1, -1, 1, 0, -1, -1, 2, 1, 0, -1, 3, 2, 1, 0,
+                                             4, 3, 2, 1, 5, 4, 3, 2, 6, 5, 4, 3, 7, 6, 5, 4);
+  const __m256i gatherHigh =
+      _mm256_setr_epi8(8, 7, 6, 5, 9, 8, 7, 6, 10, 9, 8, 7, 11, 10, 9, 8, 12, 11, 10, 9, 13, 12, 11,
+                       10, 14, 13, 12, 11, 15, 14, 13, 12);
+  const __m256i low = codePointsEndingAt(block, gatherLow);
+  const __m256i high = codePointsEndingAt(block, gatherHigh);
+  storeLanes(keep(low, ends & 0xFF), out);
+  out += kKeep.m_count[ends & 0xFF];
+  storeLanes(keep(high, ends >> 8), out);
+  out += kKeep.m_count[ends >> 8];
+  // The last end is among the last four bytes.
+  unsigned last = 15;
+  while (((ends >> last) & 1) == 0) --last;
+  return last + 1;
+}
+
+template <class Element>
+bool hasFiveOrSixByteLeads(const unsigned char* p) {
+  if (sizeof(Element) < 4) return false;  // their text has none
+  const __m128i bytes = load16(p);
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(
+             _mm_max_epu8(bytes, _mm_set1_epi8(static_cast<char>(0xF8))), bytes)) != 0;
+}
+
+// Text in one script of three-byte characters (CJK) is long runs of them. Valid text whose
+// continuation bytes (one bit each in `continuations`) come two after every other byte for 24
+// bytes, and not at the 25th, starts with eight of them: each is gathered into a 32-bit lane,
+// last byte lowest, and its payload bits are put together there.
+template <class Element>
+bool decodeThreeByteRun(const unsigned char* p, unsigned continuations, Element*& out) {
+  constexpr unsigned kRun = 0xDB6DB6;  // bits 1, 2, 4, 5, ..., 22, 23
+  if (sizeof(Element) == 1 || (continuations & 0x1FFFFFF) != kRun) return false;
+  const __m256i bytes =
+      _mm256_inserti128_si256(_mm256_castsi128_si256(load16(p)), load16(p + 12), 1);
+  const __m256i lanes = _mm256_shuffle_epi8(
+      bytes, _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1, 2, 1, 0, -1, 5,
+                              4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1));
+  const __m256i codePoints = _mm256_or_si256(
+      _mm256_or_si256(_mm256_and_si256(lanes, _mm256_set1_epi32(0x3F)),
+                      _mm256_and_si256(_mm256_srli_epi32(lanes, 2), _mm256_set1_epi32(0xFC0))),
+      _mm256_and_si256(_mm256_srli_epi32(lanes, 4), _mm256_set1_epi32(0xF000)));
+  storeLanes(codePoints, out);
+  out += 8;
+  return true;
+}
+
+template <class Element>
+void decodeUTF8(const unsigned char* text, size_t size, Element* out, size_t length) {
+  const unsigned char* p = text;
+  const unsigned char* const end = text + size;
+  const Element* const outEnd = out + length;
+  while (end - p > 32 && outEnd - out >= 32) {
+    const __m256i input = load32(p);
+    const unsigned continuations =
+        mask32(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), input));
+    if (mask32(input) == 0) {
+      storeAscii(input, out);
+      p += 32;
+      out += 32;
+    } else if (decodeThreeByteRun(p, continuations, out)) {
+      p += 24;
+    } else if (!hasFiveOrSixByteLeads<Element>(p)) {
+      p += decodeBlock(p, out);
+    } else {
+      for (const unsigned char* const stop = p + 16; p < stop;) {
+        uint32_t codePoint = 0;
+        p += decodeUTF8Step(p, static_cast<size_t>(end - p), codePoint);
+        *out++ = static_cast<Element>(codePoint);
+      }
+    }
+  }
+  decodeUTF8Scalar(p, end, out);
+}
+
+// ---- UTF-8 encoding -----------------------------------------------------------------------------
+
+// Eight code points in 32-bit lanes.
+__m256i lanesOf(const WideChar* p) {
+  return _mm256_cvtepu16_epi32(load16(p));
+}
+__m256i lanesOf(const uint32_t* p) {
+  return load32(p);
+}
+
+// The UTF-8 lengths less one of code points below 0x200000.
+__m256i lengthsLessOne(__m256i v) {
+  const __m256i two = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0x7F));
+  const __m256i three = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0x7FF));
+  const __m256i four = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0xFFFF));
+  return _mm256_sub_epi32(_mm256_setzero_si256(),
+                          _mm256_add_epi32(_mm256_add_epi32(two, three), four));
+}
+
+// Encodes eight code points below 0x200000 as the scalar encodeUpTo4 does, each in its lane,
+// and writes the sequences closed up, in two stores of 16 bytes. Returns the bytes written.
+size_t encodeLanes(__m256i v, char* out) {
+  const __m256i extra = lengthsLessOne(v);
+  const __m256i six = _mm256_set1_epi32(0x3F);
+  const __m256i spread = _mm256_or_si256(
+      _mm256_or_si256(_mm256_srli_epi32(v, 18),
+                      _mm256_and_si256(_mm256_srli_epi32(v, 4), _mm256_set1_epi32(0x3F00))),
+      _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(v, 10), _mm256_set1_epi32(0x3F0000)),
+                      _mm256_slli_epi32(_mm256_and_si256(v, six), 24)));
+  const __m256i shift = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(3), extra), 3);
+  const __m256i mark = _mm256_and_si256(
+      _mm256_srlv_epi32(_mm256_set1_epi32(0xFF00), _mm256_add_epi32(extra, _mm256_set1_epi32(1))),
+      _mm256_set1_epi32(0xFF));
+  const __m256i sequences = _mm256_or_si256(
+      _mm256_srlv_epi32(_mm256_or_si256(spread, _mm256_set1_epi32(static_cast<int>(0x80808080))),
+                        shift),
+      mark);
+  const __m256i ascii = _mm256_cmpeq_epi32(extra, _mm256_setzero_si256());
+  const __m256i lanes = _mm256_blendv_epi8(sequences, v, ascii);
+  // The two bits of the lengths, each moved to the sign and gathered one per lane.
+  const unsigned ones =
+      static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(extra, 31))));
+  const unsigned twos =
+      static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(extra, 30))));
+  return storeClosedUp(lanes, kClose, (ones & 0xF) | (twos & 0xF) << 4, ones >> 4 | (twos & 0xF0),
+                       out);
+}
+
+// Eight 16-bit lanes of one- or two-byte sequences, one bit per lane set where it holds two.
+constexpr auto kTwoBytes = makeCloseUpTable<256>(
+    8, [](unsigned twoBytes, unsigned lane) { return 1 + ((twoBytes >> lane) & 1); });
+
+// Sixteen code points below 0x800 in 16-bit lanes: each sequence is built in its lane, lead byte
+// first, and each eight are closed up by a shuffle. Returns the bytes written; the stores reach 32
+// bytes past out.
+size_t encodeOneOrTwoBytes(__m256i v, char* out) {
+  const __m256i ascii = _mm256_cmpeq_epi16(_mm256_srli_epi16(v, 7), _mm256_setzero_si256());
+  const __m256i sequences = _mm256_or_si256(
+      _mm256_or_si256(_mm256_srli_epi16(v, 6),
+                      _mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x3F)), 8)),
+      _mm256_set1_epi16(static_cast<short>(0x80C0)));
+  const __m256i lanes = _mm256_blendv_epi8(sequences, v, ascii);
+  const unsigned twoBytes = ~unitBits(ascii) & 0xFFFF;
+  return storeClosedUp(lanes, kTwoBytes, twoBytes & 0xFF, twoBytes >> 8, out);
+}
+
+// The byte shuffles that lay out eight three-byte sequences, in 24 bytes, from a vector of their
+// first two bytes in 16-bit lanes and one of their last bytes in the low bytes of 16-bit lanes:
+// the first 16 bytes from each, and the last 8.
+struct ThreeByteShuffles {
+  unsigned char m_head[2][16];
+  unsigned char m_tail[2][16];
+};
+constexpr ThreeByteShuffles makeThreeByteShuffles() {
+  ThreeByteShuffles shuffles{};
+  for (unsigned at = 0; at < 32; ++at) {
+    const unsigned lane = at / 3;
+    const unsigned byte = at % 3;
+    unsigned char(&target)[2][16] = at < 16 ? shuffles.m_head : shuffles.m_tail;
+    const unsigned index = at % 16;
+    const bool there = at < 24;
+    target[0][index] = there && byte < 2 ? static_cast<unsigned char>(2 * lane + byte) : 0x80;
+    target[1][index] = there && byte == 2 ? static_cast<unsigned char>(2 * lane) : 0x80;
+  }
+  return shuffles;
+}
+constexpr ThreeByteShuffles kThreeBytes = makeThreeByteShuffles();
+
+__m256i shuffleBoth(__m256i v, const unsigned char* indices) {
+  return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(load16(indices)));
+}
+
+// Sixteen code points from 0x800 to 0xFFFF in 16-bit lanes: 48 bytes at out.
+void encodeThreeBytes(__m256i v, char* out) {
+  const __m256i six = _mm256_set1_epi16(0x3F);
+  const __m256i firstTwo = _mm256_or_si256(
+      _mm256_or_si256(_mm256_srli_epi16(v, 12),
+                      _mm256_slli_epi16(_mm256_and_si256(_mm256_srli_epi16(v, 6), six), 8)),
+      _mm256_set1_epi16(static_cast<short>(0x80E0)));
+  const __m256i last = _mm256_or_si256(_mm256_and_si256(v, six), _mm256_set1_epi16(0x80));
+  const __m256i head = _mm256_or_si256(shuffleBoth(firstTwo, kThreeBytes.m_head[0]),
+                                       shuffleBoth(last, kThreeBytes.m_head[1]));
+  const __m256i tail = _mm256_or_si256(shuffleBoth(firstTwo, kThreeBytes.m_tail[0]),
+                                       shuffleBoth(last, kThreeBytes.m_tail[1]));
+  store16(out, _mm256_castsi256_si128(head));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_castsi256_si128(tail));
+  store16(out + 24, _mm256_extracti128_si256(head, 1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 40), _mm256_extracti128_si256(tail, 1));
+}
+
+// Sixteen code points below 0x10000 in 16-bit lanes, which are those at p: blocks of one length
+// of sequence, or of ASCII and two-byte ones, take a way of their own, and the rest go eight at a
+// time in 32-bit lanes. Returns the bytes written; the stores reach 52 bytes past out.
+template <class Element>
+size_t encodeSixteen(__m256i v, const Element* p, char* out) {
+  if (_mm256_testz_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80)))) {
+    store16(out, _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08)));
+    return 16;
+  }
+  const unsigned belowThreeBytes =
+      mask32(_mm256_cmpeq_epi16(_mm256_srli_epi16(v, 11), _mm256_setzero_si256()));
+  if (belowThreeBytes == 0xFFFFFFFF) return encodeOneOrTwoBytes(v, out);
+  if (belowThreeBytes == 0) {
+    encodeThreeBytes(v, out);
+    return 48;
+  }
+  const size_t first = encodeLanes(lanesOf(p), out);
+  return first + encodeLanes(lanesOf(p + 8), out + first);
+}
+
+// Room that a block's stores may reach past the output position.
+constexpr ptrdiff_t kEncodeRoom = 64;
+
+void encodeUTF8(const unsigned char* codePoints, size_t count, char* text, size_t size) {
+  const unsigned char* p = codePoints;
+  const unsigned char* const end = codePoints + count;
+  char* out = text;
+  const char* const outEnd = text + size;
+  while (end - p >= 32 && outEnd - out >= kEncodeRoom) {
+    const __m256i v = load32(p);
+    p += 32;
+    if (mask32(v) == 0) {
+      store32(out, v);
+      out += 32;
+      continue;
+    }
+    out += encodeOneOrTwoBytes(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)), out);
+    out += encodeOneOrTwoBytes(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)), out);
+  }
+  encodeUTF8Scalar(p, end, out, outEnd);
+}
+
+void encodeUTF8(const WideChar* codePoints, size_t count, char* text, size_t size) {
+  const WideChar* p = codePoints;
+  const WideChar* const end = codePoints + count;
+  char* out = text;
+  const char* const outEnd = text + size;
+  for (; end - p >= 16 && outEnd - out >= kEncodeRoom; p += 16) {
+    out += encodeSixteen(load32(p), p, out);
+  }
+  encodeUTF8Scalar(p, end, out, outEnd);
+}
+
+// The eight code points at p, which are `lanes`; five- and six-byte sequences one by one.
+void encodeEight(__m256i lanes, const uint32_t* p, char*& out, const char* outEnd) {
+  if (_mm256_testz_si256(lanes, _mm256_set1_epi32(static_cast<int>(0xFFE00000)))) {
+    out += encodeLanes(lanes, out);
+  } else {
+    for (int k = 0; k < 8; ++k) encodeUTF8Step(p[k], out, outEnd);
+  }
+}
+
+void encodeUTF8(const uint32_t* codePoints, size_t count, char* text, size_t size) {
+  const uint32_t* p = codePoints;
+  const uint32_t* const end = codePoints + count;
+  char* out = text;
+  const char* const outEnd = text + size;
+  while (end - p >= 16 && outEnd - out >= kEncodeRoom) {
+    const __m256i a = load32(p);
+    const __m256i b = load32(p + 8);
+    if (_mm256_testz_si256(_mm256_or_si256(a, b),
+                           _mm256_set1_epi32(static_cast<int>(0xFFFF0000)))) {
+      out += encodeSixteen(_mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8), p, out);
+      p += 16;
+      continue;
+    }
+    encodeEight(a, p, out, outEnd);
+    encodeEight(b, p + 8, out, outEnd);
+    p += 16;
+  }
+  encodeUTF8Scalar(p, end, out, outEnd);
+}
+
+// ---- UTF-16 -------------------------------------------------------------------------------------
+
+__m256i surrogateUnits(__m256i v) {
+  return _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xF800))),
+                            _mm256_set1_epi16(static_cast<short>(0xD800)));
+}
+
+// The UTF-8 bytes beyond one per unit of UTF-16 text (see UTF16Shape), sixteen units at a time:
+// two per unit less one for each unit below 0x80 and one for each below 0x800, which 16-bit
+// counters count down (a compare gives -1) and which are summed before they could overflow.
+class ExtraBytes {
+public:
+  void add(__m256i units) {
+    const __m256i zero = _mm256_setzero_si256();
+    m_counters = _mm256_add_epi16(
+        m_counters, _mm256_add_epi16(_mm256_cmpeq_epi16(_mm256_srli_epi16(units, 7), zero),
+                                     _mm256_cmpeq_epi16(_mm256_srli_epi16(units, 11), zero)));
+    m_units += 16;
+    if (++m_blocks == kBlocksPerSum) sum();
+  }
+
+  size_t total() {
+    sum();
+    return 2 * m_units - m_short;
+  }
+
+private:
+  // Each block takes at most two from a counter.
+  static constexpr unsigned kBlocksPerSum = 0x4000;
+
+  void sum() {
+    const __m256i pairs = _mm256_madd_epi16(m_counters, _mm256_set1_epi16(-1));
+    __m128i v = _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
+    v = _mm_add_epi32(v, _mm_srli_si128(v, 8));
+    v = _mm_add_epi32(v, _mm_srli_si128(v, 4));
+    m_short += static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+    m_counters = _mm256_setzero_si256();
+    m_blocks = 0;
+  }
+
+  __m256i m_counters = _mm256_setzero_si256();
+  size_t m_units = 0;
+  size_t m_short = 0;
+  unsigned m_blocks = 0;
+};
+
+size_t narrowLatin1Units(const WideChar* units, size_t count, unsigned char* out,
+                         size_t& extraBytes) {
+  size_t i = 0;
+  for (; count - i >= 32; i += 32) {
+    const __m256i a = load32(units + i);
+    const __m256i b = load32(units + i + 16);
+    if (!_mm256_testz_si256(_mm256_or_si256(a, b), _mm256_set1_epi16(static_cast<short>(0xFF00)))) {
+      break;
+    }
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+    store32(out + i, bytes);
+    extraBytes += bitCount(mask32(bytes));
+  }
+  return static_cast<size_t>(narrowLatin1Scalar(units + i, units + count, out + i, extraBytes) -
+                             units);
+}
+
+size_t copyBMPUnits(const WideChar* units, size_t count, WideChar* out, size_t& extraBytes) {
+  ExtraBytes extra;
+  size_t i = 0;
+  for (; count - i >= 16; i += 16) {
+    const __m256i v = load32(units + i);
+    if (mask32(surrogateUnits(v)) != 0) break;
+    store32(out + i, v);
+    extra.add(v);
+  }
+  extraBytes += extra.total();
+  return static_cast<size_t>(copyBMPScalar(units + i, units + count, out + i, extraBytes) - units);
+}
+
+// The surrogates among sixteen units, one bit per unit.
+struct Surrogates {
+  unsigned m_highs;
+  unsigned m_lows;
+};
+Surrogates surrogatesOf(__m256i units) {
+  const __m256i kind = _mm256_and_si256(units, _mm256_set1_epi16(static_cast<short>(0xFC00)));
+  return {unitBits(_mm256_cmpeq_epi16(kind, _mm256_set1_epi16(static_cast<short>(0xD800)))),
+          unitBits(_mm256_cmpeq_epi16(kind, _mm256_set1_epi16(static_cast<short>(0xDC00))))};
+}
+
+bool scanUTF16(const WideChar* units, size_t count, UTF16Shape& shape) {
+  ExtraBytes extra;
+  // 1 when the block before ended in a high surrogate, whose low one must start this block.
+  unsigned carry = 0;
+  size_t i = 0;
+  for (; count - i >= 16; i += 16) {
+    const __m256i v = load32(units + i);
+    extra.add(v);
+    const Surrogates surrogates = surrogatesOf(v);
+    // A unit is a low surrogate exactly when the one before it is a high surrogate.
+    if (surrogates.m_lows != (((surrogates.m_highs << 1) | carry) & 0xFFFF)) return false;
+    carry = surrogates.m_highs >> 15;
+    shape.pairs += bitCount(surrogates.m_highs);
+  }
+  shape.extraBytes += extra.total();
+  if (carry != 0) {
+    // The pair that the last block ended with is counted but for the bytes of its low half.
+    if (i == count || !isLowSurrogate(units[i])) return false;
+    shape.extraBytes += 2;
+    ++i;
+  }
+  return scanUTF16Scalar(units + i, units + count, shape);
+}
+
+// Decodes the eight units at p, of which those set in `lows` are the second halves of pairs,
+// whose first halves take the unit after them; returns the code points written.
+size_t decodeEightUnits(const WideChar* p, unsigned lows, uint32_t* out) {
+  // (high << 10) + low + kOffset is the code point of a pair.
+  constexpr int kOffset = 0x10000 - (0xD800 << 10) - 0xDC00;
+  const __m256i units = lanesOf(p);
+  const __m256i pairs = _mm256_add_epi32(
+      _mm256_add_epi32(_mm256_slli_epi32(units, 10), lanesOf(p + 1)), _mm256_set1_epi32(kOffset));
+  const __m256i high = _mm256_cmpeq_epi32(_mm256_and_si256(units, _mm256_set1_epi32(0xFC00)),
+                                          _mm256_set1_epi32(0xD800));
+  const unsigned kept = ~lows & 0xFF;
+  store32(out, keep(_mm256_blendv_epi8(units, pairs, high), kept));
+  return kKeep.m_count[kept];
+}
+
+void decodeUTF16To4(const WideChar* units, size_t count, uint32_t* out, size_t length) {
+  const WideChar* p = units;
+  const WideChar* const end = units + count;
+  const uint32_t* const outEnd = out + length;
+  // A block's last unit may be a high surrogate, which takes the unit after it.
+  while (end - p > 16 && outEnd - out >= 16) {
+    const __m256i v = load32(p);
+    const Surrogates surrogates = surrogatesOf(v);
+    if ((surrogates.m_highs | surrogates.m_lows) == 0) {
+      store32(out, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v)));
+      store32(out + 8, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1)));
+      out += 16;
+    } else {
+      out += decodeEightUnits(p, surrogates.m_lows & 0xFF, out);
+      out += decodeEightUnits(p + 8, surrogates.m_lows >> 8, out);
+    }
+    p += 16;
+  }
+  // The low half of a pair that the last block ended with is decoded.
+  if (p != units && isHighSurrogate(p[-1])) ++p;
+  decodeUTF16Scalar(p, end, out);
+}
+
+// Sixteen counters of the bytes at or above 0x80 (negative when signed) count up to 255 blocks
+// at a time before they are summed.
+size_t copyLatin1(const unsigned char* text, size_t size, unsigned char* out) {
+  size_t high = 0;
+  size_t i = 0;
+  while (size - i >= 32) {
+    const size_t blocks = (size - i) / 32 < 255 ? (size - i) / 32 : 255;
+    __m256i counters = _mm256_setzero_si256();
+    for (size_t b = 0; b < blocks; ++b, i += 32) {
+      const __m256i v = load32(text + i);
+      store32(out + i, v);
+      counters = _mm256_sub_epi8(counters, _mm256_cmpgt_epi8(_mm256_setzero_si256(), v));
+    }
+    high += sumCounters(counters);
+  }
+  return high + copyLatin1Scalar(text + i, text + size, out + i);
+}
+
+void widenTo2(const unsigned char* codePoints, size_t count, WideChar* units) {
+  size_t i = 0;
+  for (; count - i >= 32; i += 32) storeAscii(load32(codePoints + i), units + i);
+  for (; i < count; ++i) units[i] = codePoints[i];
+}
+
+// Four 32-bit lanes of one or two UTF-16 units, one bit per lane set where it holds two.
+constexpr auto kPairs = makeCloseUpTable<16>(
+    4, [](unsigned pairs, unsigned lane) { return 2 + 2 * ((pairs >> lane) & 1); });
+
+size_t encodeUTF16From4(const uint32_t* codePoints, size_t count, WideChar* units, size_t room) {
+  const uint32_t* p = codePoints;
+  const uint32_t* const end = codePoints + count;
+  WideChar* out = units;
+  const WideChar* const outEnd = units + room;
+  // A block's stores reach 16 units past out.
+  while (end - p >= 8 && outEnd - out >= 16) {
+    const __m256i v = load32(p);
+    const __m256i surrogates =
+        _mm256_cmpeq_epi32(_mm256_and_si256(v, _mm256_set1_epi32(static_cast<int>(0xFFFFF800))),
+                           _mm256_set1_epi32(0xD800));
+    const __m256i tooLarge = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0x10FFFF));
+    if (!_mm256_testz_si256(_mm256_or_si256(surrogates, tooLarge),
+                            _mm256_or_si256(surrogates, tooLarge))) {
+      return kNotUTF16;
+    }
+    const __m256i beyond = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0xFFFF));
+    p += 8;
+    if (_mm256_testz_si256(beyond, beyond)) {
+      storeLanes(v, out);
+      out += 8;
+      continue;
+    }
+    // A pair in its lane, the high surrogate first.
+    const __m256i offset = _mm256_sub_epi32(v, _mm256_set1_epi32(0x10000));
+    const __m256i pairs = _mm256_or_si256(
+        _mm256_add_epi32(_mm256_srli_epi32(offset, 10), _mm256_set1_epi32(0xD800)),
+        _mm256_slli_epi32(_mm256_or_si256(_mm256_and_si256(offset, _mm256_set1_epi32(0x3FF)),
+                                          _mm256_set1_epi32(0xDC00)),
+                          16));
+    const __m256i lanes = _mm256_blendv_epi8(v, pairs, beyond);
+    const unsigned twoUnits =
+        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(beyond)));
+    out += storeClosedUp(lanes, kPairs, twoUnits & 0xF, twoUnits >> 4, out) / sizeof(WideChar);
+  }
+  if (!encodeUTF16Scalar(p, end, out)) return kNotUTF16;
+  return static_cast<size_t>(out - units);
+}
+
+}  // namespace
+
+const Transcoder kAvx2Transcoder = {
+    scanUTF8,
+    decodeUTF8<unsigned char>,
+    decodeUTF8<WideChar>,
+    decodeUTF8<uint32_t>,
+    narrowLatin1Units,
+    copyBMPUnits,
+    scanUTF16,
+    decodeUTF16To4,
+    copyLatin1,
+    encodeUTF8,
+    encodeUTF8,
+    encodeUTF8,
+    widenTo2,
+    encodeUTF16From4,
+};
+
+}  // namespace KIV::detail
+
+#endif

@@ -1,0 +1,249 @@
+// The conversion kernels of every vector level give the same strings: texts of each kind of
+// character, long enough that the blocks of the vector kernels meet every mix of sequence lengths
+// and every place where a text ends, against an independent encoder; damaged texts against the
+// plain C++ level.
+#include <kiv/strings.h>
+
+#include "strings/owned.h"
+#include "strings/simd_levels.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using KIV::WideString;
+using KIV::detail::SimdLevel;
+using namespace KIV::Test;
+
+namespace {
+
+// Code points drawn from one kind of text; ranges with a weight each.
+struct Kind {
+  const char* name;
+  std::vector<std::vector<uint32_t>> ranges;  // {low, high, weight}
+};
+
+const Kind kKinds[] = {
+    {"ascii", {{0x20, 0x7E, 1}}},
+    {"latin1", {{0x20, 0x7E, 6}, {0x80, 0xFF, 1}}},
+    {"cyrillic words", {{0x430, 0x44F, 8}, {0x20, 0x20, 1}, {0x0A, 0x0A, 1}}},
+    {"cjk", {{0x4E00, 0x9FFF, 12}, {0x3001, 0x3002, 1}, {0x0A, 0x0A, 1}}},
+    {"bmp with surrogate values", {{0x20, 0x7E, 3}, {0x80, 0x7FF, 2}, {0x800, 0xFFFF, 3}}},
+    {"emoji mix", {{0x61, 0x7A, 6}, {0x410, 0x44F, 1}, {0x4E00, 0x9FFF, 1}, {0x1F600, 0x1F64F, 2}}},
+    {"every length",
+     {{1, 0x7F, 4},
+      {0x80, 0x7FF, 2},
+      {0x800, 0xFFFF, 2},
+      {0x10000, 0x10FFFF, 2},
+      {0x110000, 0x1FFFFF, 1},
+      {0x200000, 0x3FFFFFF, 1},
+      {0x4000000, 0x7FFFFFFF, 1}}},
+};
+
+std::vector<uint32_t> randomText(const Kind& kind, size_t count, std::mt19937& engine) {
+  uint32_t total = 0;
+  for (const auto& range : kind.ranges) total += range[2];
+  std::vector<uint32_t> codePoints(count);
+  for (uint32_t& c : codePoints) {
+    uint32_t pick = static_cast<uint32_t>(engine() % total);
+    size_t r = 0;
+    while (pick >= kind.ranges[r][2]) pick -= kind.ranges[r++][2];
+    const auto& range = kind.ranges[r];
+    c = range[0] + static_cast<uint32_t>(engine() % (range[1] - range[0] + 1));
+  }
+  return codePoints;
+}
+
+// UTF-16 of the code points, false when one has none.
+bool utf16Of(const std::vector<uint32_t>& codePoints, WideString& units) {
+  units.clear();
+  for (uint32_t c : codePoints) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
+    if (c < 0x10000) {
+      units += static_cast<KIV::WideChar>(c);
+    } else {
+      units += static_cast<KIV::WideChar>(0xD800 + ((c - 0x10000) >> 10));
+      units += static_cast<KIV::WideChar>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return true;
+}
+
+void checkText(const std::vector<uint32_t>& codePoints) {
+  const std::string utf8 = utf8Of(codePoints);
+  OwnedUnicode decoded = fromUTF8(utf8);
+  ASSERT_TRUE(decoded) << testing::PrintToString(utf8);
+  ASSERT_EQ(text(decoded->asUTF8String()), utf8);
+
+  bool latin1 = true;
+  for (uint32_t c : codePoints) latin1 &= c < 0x100;
+  ASSERT_EQ(decoded->asLatin1String() != nullptr, latin1);
+  if (latin1) {
+    const std::string bytes(codePoints.begin(), codePoints.end());
+    ASSERT_EQ(text(decoded->asLatin1String()), bytes);
+    OwnedUnicode fromBytes = fromLatin1(bytes);
+    ASSERT_EQ(*fromBytes, *decoded);
+    ASSERT_EQ(text(fromBytes->asUTF8String()), utf8);
+  }
+
+  WideString units;
+  const bool hasUTF16 = utf16Of(codePoints, units);
+  ASSERT_EQ(decoded->asWideString() != nullptr, hasUTF16);
+  if (hasUTF16) {
+    ASSERT_EQ(text(decoded->asWideString()), units);
+    OwnedUnicode fromUnits = fromWide(units);
+    ASSERT_EQ(*fromUnits, *decoded);
+    ASSERT_EQ(text(fromUnits->asUTF8String()), utf8);
+    ASSERT_EQ(text(fromUnits->asWideString()), units);
+    ASSERT_EQ(fromUnits->asLatin1String() != nullptr, latin1);
+  }
+}
+
+// Every length up to a few blocks, then long texts.
+const size_t kLengths[] = {1,  2,  3,  5,  7,  8,  9,  15,  16,  17,   31,   32,   33,
+                           40, 47, 63, 64, 65, 95, 97, 130, 257, 1000, 4099, 20000};
+
+}  // namespace
+
+TEST(SimdLevels, EveryKindOfTextAtEveryLevel) {
+  for (SimdLevel level : simdLevels()) {
+    const ForcedSimdLevel forced(level);
+    for (const Kind& kind : kKinds) {
+      SCOPED_TRACE(std::string(KIV::detail::simdLevelName(level)) + ", " + kind.name);
+      std::mt19937 engine(77);
+      for (size_t length : kLengths) {
+        for (int i = 0; i < 3; ++i) checkText(randomText(kind, length, engine));
+      }
+    }
+  }
+}
+
+namespace {
+
+// The strings of the plain level, described: null, or the views as texts ("-" when null).
+std::string describe(const OwnedUnicode& s) {
+  if (!s) return "null";
+  const auto show = [](const auto* view) {
+    return view != nullptr ? testing::PrintToString(text(view)) : std::string("-");
+  };
+  return show(s->asLatin1String()) + " " + show(s->asUTF8String()) + " " + show(s->asWideString());
+}
+
+}  // namespace
+
+// Damage anywhere (in or around a vector block, cut short at any place): every level accepts
+// and rejects exactly what the plain level does, with the same views.
+TEST(SimdLevels, DamagedTextsAsThePlainLevel) {
+  std::mt19937 engine(2718);
+  for (const Kind& kind : kKinds) {
+    for (int i = 0; i < 150; ++i) {
+      std::string utf8 = utf8Of(randomText(kind, 1 + engine() % 120, engine));
+      WideString units;
+      for (unsigned char b : utf8)
+        units += static_cast<KIV::WideChar>(b | (engine() % 4 == 0 ? 0xD800 : 0));
+      for (unsigned damage = engine() % 3; damage > 0; --damage) {
+        utf8[engine() % utf8.size()] = static_cast<char>(engine() % 256);
+      }
+      utf8.resize(1 + engine() % utf8.size());
+      std::string expected, expectedWide;
+      for (SimdLevel level : simdLevels()) {
+        const ForcedSimdLevel forced(level);
+        const std::string got = describe(fromUTF8(utf8));
+        const std::string gotWide = describe(fromWide(units));
+        if (level == SimdLevel::kScalar) {
+          expected = got;
+          expectedWide = gotWide;
+          continue;
+        }
+        ASSERT_EQ(got, expected) << KIV::detail::simdLevelName(level) << " "
+                                 << testing::PrintToString(utf8);
+        ASSERT_EQ(gotWide, expectedWide) << KIV::detail::simdLevelName(level);
+      }
+    }
+  }
+}
+
+namespace {
+
+// The UTF-16 of code points that all have one.
+WideString unitsOf(const std::vector<uint32_t>& codePoints) {
+  WideString units;
+  EXPECT_TRUE(utf16Of(codePoints, units));
+  return units;
+}
+
+}  // namespace
+
+// UTF-16 text is decoded in the width it has shown so far and starts again wider at the first
+// unit that does not fit: a text of Latin-1 letters whose first larger letter, and then whose
+// first pair, comes at every place in and around the vector blocks.
+TEST(SimdLevels, UTF16TextWidensAtEveryPlace) {
+  for (SimdLevel level : simdLevels()) {
+    const ForcedSimdLevel forced(level);
+    SCOPED_TRACE(KIV::detail::simdLevelName(level));
+    for (size_t wider = 0; wider < 70; ++wider) {
+      for (uint32_t letter : {0x100u, 0x430u, 0x4E2Du, 0x1F600u}) {
+        std::vector<uint32_t> codePoints(70);
+        for (size_t i = 0; i < codePoints.size(); ++i) codePoints[i] = i % 3 == 0 ? 0xE9 : 'a';
+        codePoints[wider] = letter;
+        if (letter < 0x10000 && wider + 9 < codePoints.size()) codePoints[wider + 9] = 0x10400;
+        SCOPED_TRACE(testing::Message() << letter << " at " << wider);
+        checkText(codePoints);
+      }
+    }
+  }
+}
+
+// Surrogates are paired across the boundaries of vector blocks: a pair at every place of texts of
+// every length up to a few blocks is decoded, and each way of leaving a surrogate unpaired at
+// every place makes the text undecodable.
+TEST(SimdLevels, SurrogatePairsAndUnpairedSurrogatesAtEveryPlace) {
+  const WideString unpaired[] = {
+      units({0xD800}),          // a high surrogate followed by anything but a low one
+      units({0xDC00}),          // a low surrogate that follows no high one
+      units({0xDBFF, 0xDBFF}),  // a high surrogate followed by another
+      units({0xDFFF, 0xD800}),  // a pair in the wrong order
+  };
+  for (SimdLevel level : simdLevels()) {
+    const ForcedSimdLevel forced(level);
+    SCOPED_TRACE(KIV::detail::simdLevelName(level));
+    for (size_t length = 2; length <= 72; ++length) {
+      for (size_t at = 0; at + 2 <= length; ++at) {
+        std::vector<uint32_t> codePoints(length - 1);
+        for (size_t i = 0; i < codePoints.size(); ++i) codePoints[i] = i % 2 ? 0x4E2D : 0x430;
+        codePoints[at] = 0x10000 + static_cast<uint32_t>(at) * 0x3FF;
+        if (at + 20 < codePoints.size()) codePoints[at + 20] = 0x10FFFF;
+        SCOPED_TRACE(testing::Message() << "length " << length << ", pair at " << at);
+        checkText(codePoints);
+        const WideString valid = unitsOf(codePoints);
+        for (const WideString& damage : unpaired) {
+          WideString text = valid;
+          text.replace(at, 2, damage);  // in place of the pair
+          OwnedUnicode decoded = fromWide(text);
+          ASSERT_TRUE(decoded);
+          ASSERT_EQ(decoded->asUTF8String(), nullptr) << testing::PrintToString(text);
+        }
+      }
+    }
+  }
+}
+
+// Four-byte code points have a wide view only when none is a surrogate value or above 0x10FFFF:
+// one of them at every place of a text with pairs.
+TEST(SimdLevels, WideViewOfFourByteTextRefusesAtEveryPlace) {
+  for (SimdLevel level : simdLevels()) {
+    const ForcedSimdLevel forced(level);
+    SCOPED_TRACE(KIV::detail::simdLevelName(level));
+    for (uint32_t refused : {0xD800u, 0xDFFFu, 0x110000u, 0x7FFFFFFFu}) {
+      for (size_t at = 0; at < 40; ++at) {
+        std::vector<uint32_t> codePoints(40, 0x1F600);
+        for (size_t i = 0; i < codePoints.size(); i += 3) codePoints[i] = 'a';
+        codePoints[at] = refused;
+        OwnedUnicode decoded = fromUTF8(utf8Of(codePoints));
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(decoded->asWideString(), nullptr) << refused << " at " << at;
+        ASSERT_EQ(text(decoded->asUTF8String()), utf8Of(codePoints)) << refused << " at " << at;
+      }
+    }
+  }
+}

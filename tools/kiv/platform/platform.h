@@ -1,0 +1,79 @@
+#ifndef KIV_TOOLS_KIV_PLATFORM_PLATFORM_H
+#define KIV_TOOLS_KIV_PLATFORM_PLATFORM_H
+
+// The tool's one interface over the operating system, as the library has its own: posix/ and
+// windows/ each implement the calls that differ, files.cpp holds what is the same everywhere, and
+// nothing else in the tool includes a system header. File names are UTF-8 bytes on every
+// platform (on Windows they pass to the system as UTF-16, as the library passes its own).
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace KIV::Tool::Platform {
+
+// The command line's arguments as UTF-8 (on Windows taken from the UTF-16 command line, so that
+// names in any script arrive whole).
+std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+enum class FileKind { Missing, Regular, Directory, Other };
+
+// The kind of what the name leads to, symbolic links followed; Missing also when it cannot be
+// examined.
+FileKind fileKind(const std::string& name);
+
+// The size of an open regular file; 0 for anything else.
+std::uint64_t regularFileSize(std::FILE* file);
+
+// fopen for a UTF-8 name; null with errno set when the file cannot be opened.
+std::FILE* openFile(const std::string& name, const char* mode);
+
+// The name as the standard library's file functions take it.
+std::filesystem::path nativePath(const std::string& name);
+
+// The file that writing to the name reaches: symbolic links followed to their last target, which
+// need not exist yet. The name itself when it is not a link (or links loop).
+std::string finalTarget(const std::string& name);
+
+// A new, empty file in the directory of target, which can later take target's place with the
+// mode and owner target has (or, when target does not exist, those a file created there gets).
+// Null, and nothing left behind, when that cannot be had: the directory is not writable, the
+// owner cannot be kept, or target has further hard links that a replacement would split off.
+// name receives the new file's name.
+std::FILE* createReplacement(const std::string& target, std::string& name);
+
+// Puts the file from in the place of the file to, in one step; false with errno set on failure.
+bool replaceFile(const std::string& from, const std::string& to);
+
+bool removeFile(const std::string& name);
+
+// A file in the system's temporary folder that is gone once closed; null with errno set.
+std::FILE* anonymousFile();
+
+// Switches a standard stream to binary mode, so that bytes pass unchanged on Windows too (no
+// CRLF translation, no end at a 0x1A byte). Nothing to do elsewhere.
+void useBinaryMode(std::FILE* stream);
+
+// Whether the stream is attached to a terminal (for progress lines).
+bool isTerminal(std::FILE* stream);
+
+// The width of the terminal the stream is attached to, in columns; 0 when it cannot tell.
+int terminalColumns(std::FILE* stream);
+
+// Closes the descriptor under a stream whose buffer is empty, leaving the stream itself to the
+// runtime's own end; false with errno set when the close reports an error (a deferred write).
+bool closeDescriptor(std::FILE* stream);
+
+// Opens each of the three standard streams that the process was started without, on the null
+// device in the direction that fails: a write to a closed standard output then reports an error,
+// where it would otherwise reach whatever file the tool opened first.
+void guardStandardStreams();
+
+// The system's text for an errno value.
+std::string errorText(int error);
+
+}  // namespace KIV::Tool::Platform
+
+#endif
