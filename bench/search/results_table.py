@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Prints the README's substring-search table from a kiv_bench_search run.
+"""Prints the substring-search results table (docs/benchmarks/) from a kiv_bench_search run.
 
 usage: kiv_bench_search --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
            --benchmark_enable_random_interleaving=true --benchmark_format=json > run.json
-       readme_table.py [--peers memmem,vectorscan] run.json
+       results_table.py [--peers memmem,vectorscan] run.json
 
 One row per text and pattern length: GB/s of each implementation (medians of CPU time; columns
 that the run lacks are left out), IncrementalScanner's time over Scanner's, and the fastest of
