@@ -13,14 +13,4 @@ kiv_add_component(kiv_search
     ${CMAKE_CURRENT_LIST_DIR}/two_way.cpp
   DEPENDS kiv_platform)
 
-# The AVX2 kernel alone is compiled for AVX2; the dispatch calls it only on processors that run
-# it. MinGW does not align the stack beyond 16 bytes, so the assembler turns aligned vector moves
-# (of spilled registers, in unoptimised builds) into unaligned ones.
-if(KIV_SIMD AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-  set(kiv_avx2_options -mavx2)
-  if(MINGW)
-    list(APPEND kiv_avx2_options -Wa,-muse-unaligned-vector-move)
-  endif()
-  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/probe_scan_avx2.cpp
-    TARGET_DIRECTORY kiv_search PROPERTIES COMPILE_OPTIONS "${kiv_avx2_options}")
-endif()
+kiv_avx2_sources(kiv_search ${CMAKE_CURRENT_LIST_DIR}/probe_scan_avx2.cpp)
