@@ -9,8 +9,8 @@ packages=(
   g++-mingw-w64-x86-64 wine64
   g++-aarch64-linux-gnu qemu-user
   clang-format clang-tidy
-  libeigen3-dev libnanoflann-dev libicu-dev libcli11-dev libmpfr-dev libgmp-dev
-  libspdlog-dev libgoogle-glog-dev
+  libeigen3-dev libnanoflann-dev libicu-dev libcli11-dev libmpfr-dev libgmp-dev libvectorscan-dev
+  libspdlog-dev libgoogle-glog-dev assimp-testmodels
   clang libclang-rt-14-dev
   doxygen graphviz lintian dpkg-dev file man-db
   wbulgarian wukrainian wngerman wfrench wpolish hunspell-el hunspell-ru

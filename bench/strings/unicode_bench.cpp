@@ -341,10 +341,18 @@ void addWideToUTF8(const Input& input) {
   addMemcpy(family, input, wide.data(), bytes);
 }
 
+// The UTF-8 of Latin-1 text is longer than the text by its bytes from 0x80 on. (A synthetic text's
+// UTF-8 is cut at the input size, so it holds fewer code points than its Latin-1 form.)
+size_t utf8SizeOfLatin1(const std::string& latin1) {
+  size_t size = latin1.size();
+  for (char b : latin1) size += static_cast<unsigned char>(b) >> 7;
+  return size;
+}
+
 void addLatin1ToUTF8(const Input& input) {
   const std::string family = "latin1_to_utf8";
   const std::string& latin1 = input.latin1;
-  const Case c{latin1.size(), latin1.size(), input.utf8.size()};
+  const Case c{latin1.size(), latin1.size(), utf8SizeOfLatin1(latin1)};
   const auto kiv = [&latin1] {
     UnicodeString* text = UnicodeString::createFromLatin1String(latin1);
     benchmark::DoNotOptimize(text->asUTF8String());

@@ -72,21 +72,29 @@ inline int decodeUTF8Step(const unsigned char* p, size_t left, uint32_t& codePoi
   return 0;
 }
 
+// Scans the sequence at p into shape and moves past it; false, with nothing done, when it is
+// invalid.
+inline bool scanUTF8Step(const unsigned char*& p, const unsigned char* end, UTF8Shape& shape) {
+  uint32_t codePoint;
+  const int length = decodeUTF8Step(p, static_cast<size_t>(end - p), codePoint);
+  if (length == 0) return false;
+  if (*p > shape.largestByte) shape.largestByte = *p;
+  shape.beyondBMP += *p >= 0xF0;
+  shape.surrogates |= isSurrogate(codePoint);
+  p += length;
+  ++shape.length;
+  return true;
+}
+
 // Scans [p, end) into shape, which holds what came before p. False for an invalid sequence.
 inline bool scanUTF8Scalar(const unsigned char* p, const unsigned char* end, UTF8Shape& shape) {
   while (p != end) {
     if (end - p >= 8 && isAscii8(p)) {
       p += 8;
       shape.length += 8;
-      continue;
+    } else if (!scanUTF8Step(p, end, shape)) {
+      return false;
     }
-    uint32_t codePoint;
-    const int length = decodeUTF8Step(p, static_cast<size_t>(end - p), codePoint);
-    if (length == 0) return false;
-    if (*p > shape.largestByte) shape.largestByte = *p;
-    shape.surrogates |= isSurrogate(codePoint);
-    p += length;
-    ++shape.length;
   }
   return true;
 }
@@ -108,16 +116,15 @@ inline Element* decodeUTF8Scalar(const unsigned char* p, const unsigned char* en
   return out;
 }
 
-// Bytes of the UTF-8 form of one code point below 0x80000000.
-inline size_t utf8Length(uint32_t c) {
-  return 1u + (c >= 0x80) + (c >= 0x800) + (c >= 0x10000) + (c >= 0x200000) + (c >= 0x4000000);
-}
-
-template <class Element>
-inline size_t utf8SizeScalar(const Element* codePoints, size_t count) {
-  size_t size = 0;
-  for (size_t i = 0; i < count; ++i) size += utf8Length(codePoints[i]);
-  return size;
+// Copies Latin-1 text; the number of its bytes at or above 0x80.
+inline size_t copyLatin1Scalar(const unsigned char* p, const unsigned char* end,
+                               unsigned char* out) {
+  size_t high = 0;
+  for (; p != end; ++p) {
+    high += *p >> 7;
+    *out++ = *p;
+  }
+  return high;
 }
 
 // Writes the sequence of Length bytes for codePoint.
@@ -185,28 +192,48 @@ inline void encodeUTF8Scalar(const Element* p, const Element* end, char* out, co
   }
 }
 
-// Scans the UTF-16 units [p, end) into shape. False when a surrogate is not part of a pair.
-inline bool scanUTF16Scalar(const WideChar* p, const WideChar* end, UTF16Shape& shape) {
-  for (; p != end; ++p) {
-    const uint32_t unit = *p;
-    shape.beyondLatin1 |= unit > 0xFF;
-    if (!isSurrogate(unit)) continue;
-    if (!isHighSurrogate(unit) || end - p < 2 || !isLowSurrogate(p[1])) return false;
-    ++shape.pairs;
-    ++p;
+// The bytes of the UTF-8 form of a UTF-16 unit beyond its first (see UTF16Shape).
+inline size_t extraUTF8Bytes(uint32_t unit) {
+  return static_cast<size_t>(unit >= 0x80) + (unit >= 0x800);
+}
+
+// Narrows the units from p on while they are below 0x100; where it stopped.
+inline const WideChar* narrowLatin1Scalar(const WideChar* p, const WideChar* end,
+                                          unsigned char* out, size_t& extraBytes) {
+  for (; p != end && *p < 0x100; ++p) {
+    extraBytes += *p >= 0x80;
+    *out++ = static_cast<unsigned char>(*p);
   }
+  return p;
+}
+
+// Copies the units from p on while they are no surrogates; where it stopped.
+inline const WideChar* copyBMPScalar(const WideChar* p, const WideChar* end, WideChar* out,
+                                     size_t& extraBytes) {
+  for (; p != end && !isSurrogate(*p); ++p) {
+    extraBytes += extraUTF8Bytes(*p);
+    *out++ = *p;
+  }
+  return p;
+}
+
+// Scans the unit at p, or the pair that starts there, into shape; false, with nothing done, when
+// it is a surrogate that is not the first half of a pair.
+inline bool scanUTF16Step(const WideChar*& p, const WideChar* end, UTF16Shape& shape) {
+  if (!isSurrogate(*p)) {
+    shape.extraBytes += extraUTF8Bytes(*p++);
+    return true;
+  }
+  if (!isHighSurrogate(*p) || end - p < 2 || !isLowSurrogate(p[1])) return false;
+  shape.extraBytes += 4;
+  ++shape.pairs;
+  p += 2;
   return true;
 }
 
-// Checks the surrogates of the units from p to stop, where a pair may reach one unit past stop,
-// and counts the pairs; false when a surrogate is not part of one.
-inline bool scanPairs(const WideChar*& p, const WideChar* stop, const WideChar* end,
-                      UTF16Shape& shape) {
-  for (; p < stop; ++p) {
-    if (!isSurrogate(*p)) continue;
-    if (!isHighSurrogate(*p) || end - p < 2 || !isLowSurrogate(p[1])) return false;
-    ++shape.pairs;
-    ++p;
+inline bool scanUTF16Scalar(const WideChar* p, const WideChar* end, UTF16Shape& shape) {
+  while (p != end) {
+    if (!scanUTF16Step(p, end, shape)) return false;
   }
   return true;
 }
@@ -223,9 +250,8 @@ inline void decodeUTF16Step(const WideChar*& p, uint32_t*& out) {
   }
 }
 
-inline uint32_t* decodeUTF16Scalar(const WideChar* p, const WideChar* end, uint32_t* out) {
+inline void decodeUTF16Scalar(const WideChar* p, const WideChar* end, uint32_t* out) {
   while (p != end) decodeUTF16Step(p, out);
-  return out;
 }
 
 // Encodes one code point, always writing two units of which the second counts only for a pair.

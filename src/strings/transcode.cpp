@@ -15,16 +15,25 @@ void decodeUTF8(const unsigned char* text, size_t size, Element* out, size_t) {
   decodeUTF8Scalar(text, text + size, out);
 }
 
+size_t narrowLatin1Units(const WideChar* units, size_t count, unsigned char* out,
+                         size_t& extraBytes) {
+  return static_cast<size_t>(narrowLatin1Scalar(units, units + count, out, extraBytes) - units);
+}
+
+size_t copyBMPUnits(const WideChar* units, size_t count, WideChar* out, size_t& extraBytes) {
+  return static_cast<size_t>(copyBMPScalar(units, units + count, out, extraBytes) - units);
+}
+
 bool scanUTF16(const WideChar* units, size_t count, UTF16Shape& shape) {
   return scanUTF16Scalar(units, units + count, shape);
 }
 
-void narrowUTF16(const WideChar* units, size_t count, unsigned char* out) {
-  for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(units[i]);
-}
-
 void decodeUTF16To4(const WideChar* units, size_t count, uint32_t* out, size_t) {
   decodeUTF16Scalar(units, units + count, out);
+}
+
+size_t copyLatin1(const unsigned char* text, size_t size, unsigned char* out) {
+  return copyLatin1Scalar(text, text + size, out);
 }
 
 template <class Element>
@@ -36,7 +45,7 @@ void widenTo2(const unsigned char* codePoints, size_t count, WideChar* units) {
   for (size_t i = 0; i < count; ++i) units[i] = codePoints[i];
 }
 
-size_t encodeUTF16From4(const uint32_t* codePoints, size_t count, WideChar* units) {
+size_t encodeUTF16From4(const uint32_t* codePoints, size_t count, WideChar* units, size_t) {
   WideChar* out = units;
   if (!encodeUTF16Scalar(codePoints, codePoints + count, out)) return kNotUTF16;
   return static_cast<size_t>(out - units);
@@ -49,12 +58,11 @@ const Transcoder kScalarTranscoder = {
     decodeUTF8<unsigned char>,
     decodeUTF8<WideChar>,
     decodeUTF8<uint32_t>,
+    narrowLatin1Units,
+    copyBMPUnits,
     scanUTF16,
-    narrowUTF16,
     decodeUTF16To4,
-    utf8SizeScalar<unsigned char>,
-    utf8SizeScalar<WideChar>,
-    utf8SizeScalar<uint32_t>,
+    copyLatin1,
     encodeUTF8<unsigned char>,
     encodeUTF8<WideChar>,
     encodeUTF8<uint32_t>,

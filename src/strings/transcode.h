@@ -17,19 +17,22 @@ namespace KIV::detail {
 // overlong forms rejected.
 
 // What a scan of valid UTF-8 learns: the number of code points, the largest byte (which tells the
-// storage width: below 0x80 ASCII, up to 0xC3 Latin-1, below 0xF0 the BMP) and whether a
-// surrogate value is among them.
+// storage width: below 0x80 ASCII, up to 0xC3 Latin-1, below 0xF0 the BMP), whether a surrogate
+// value is among them, and the number of lead bytes from 0xF0 on (each a code point from
+// 0x10000, which UTF-16 holds in a pair if it can hold it at all).
 struct UTF8Shape {
   size_t length = 0;
+  size_t beyondBMP = 0;
   unsigned char largestByte = 0;
   bool surrogates = false;
 };
 
-// What a scan of valid UTF-16 learns: the number of surrogate pairs and whether a unit is 0x100
-// or more.
+// What decoding valid UTF-16 learns beside the code points: the number of surrogate pairs, and
+// the bytes that the UTF-8 form needs beyond one per unit, counted unit by unit (each half of a
+// pair counts two, so a pair's four-byte sequence is its units, these, less two).
 struct UTF16Shape {
   size_t pairs = 0;
-  bool beyondLatin1 = false;
+  size_t extraBytes = 0;
 };
 
 struct Transcoder {
@@ -41,26 +44,34 @@ struct Transcoder {
   void (*decodeUTF8To2)(const unsigned char* text, size_t size, WideChar* out, size_t length);
   void (*decodeUTF8To4)(const unsigned char* text, size_t size, uint32_t* out, size_t length);
 
+  // UTF-16 is narrowed while its units are below 0x100, copied while they are no surrogates, and
+  // else scanned and decoded into four bytes. The first two convert the leading units of their
+  // kind, add their UTF-8 bytes beyond one per unit to extraBytes, and return how many they
+  // converted.
+  size_t (*narrowLatin1Units)(const WideChar* units, size_t count, unsigned char* out,
+                              size_t& extraBytes);
+  size_t (*copyBMPUnits)(const WideChar* units, size_t count, WideChar* out, size_t& extraBytes);
   // False when a surrogate is not part of a high-low pair.
   bool (*scanUTF16)(const WideChar* units, size_t count, UTF16Shape& shape);
-  // Valid UTF-16 whose code points fit the element; out has room for them all: count of them
-  // for units below 0x100, `length` when pairs make fewer code points than units.
-  void (*narrowUTF16)(const WideChar* units, size_t count, unsigned char* out);
+  // Valid UTF-16 of `length` code points into room for exactly them.
   void (*decodeUTF16To4)(const WideChar* units, size_t count, uint32_t* out, size_t length);
 
-  // The size of the UTF-8 form, and the encoding into exactly that many bytes.
-  size_t (*utf8SizeOf1)(const unsigned char* codePoints, size_t count);
-  size_t (*utf8SizeOf2)(const WideChar* codePoints, size_t count);
-  size_t (*utf8SizeOf4)(const uint32_t* codePoints, size_t count);
+  // Copies Latin-1 text and returns the number of its bytes at or above 0x80, which take two
+  // bytes in UTF-8.
+  size_t (*copyLatin1)(const unsigned char* text, size_t size, unsigned char* out);
+
+  // The UTF-8 form, `size` bytes, which the factories measured.
   void (*encodeUTF8From1)(const unsigned char* codePoints, size_t count, char* text, size_t size);
   void (*encodeUTF8From2)(const WideChar* codePoints, size_t count, char* text, size_t size);
   void (*encodeUTF8From4)(const uint32_t* codePoints, size_t count, char* text, size_t size);
 
   // UTF-16 of one-byte code points.
   void (*widenTo2)(const unsigned char* codePoints, size_t count, WideChar* units);
-  // UTF-16 of four-byte code points into room for 2 * count units: the number of units, or
-  // kNotUTF16 for a surrogate value or a value above 0x10FFFF.
-  size_t (*encodeUTF16From4)(const uint32_t* codePoints, size_t count, WideChar* units);
+  // UTF-16 of four-byte code points into room for `room` units, enough for all of them when they
+  // are valid: the number of units, or kNotUTF16 for a surrogate value or a value above
+  // 0x10FFFF.
+  size_t (*encodeUTF16From4)(const uint32_t* codePoints, size_t count, WideChar* units,
+                             size_t room);
 };
 
 constexpr size_t kNotUTF16 = SIZE_MAX;

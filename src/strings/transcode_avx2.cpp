@@ -2,7 +2,9 @@
 // it). UTF-8 is validated 32 bytes at a time by table lookups on the nibbles of each byte and the
 // one before it, and decoded and encoded in blocks of characters of every length: each code point
 // is computed in a lane of its own and the lanes are closed up by a shuffle that a table gives for
-// the pattern of lengths. Plain steps finish what the blocks leave.
+// the pattern of lengths. Blocks of one length (ASCII, three-byte runs) and of one- and two-byte
+// characters take shorter ways of their own. UTF-16 is checked, decoded and encoded with its
+// surrogate pairs in blocks too. Plain steps finish what the blocks leave.
 #include "strings/transcode.h"
 
 #if KIV_STRINGS_X86_KERNELS
@@ -32,6 +34,16 @@ unsigned mask32(__m256i v) {
   return static_cast<unsigned>(_mm256_movemask_epi8(v));
 }
 
+// One bit per unit of a mask of 16-bit lanes.
+unsigned unitBits(__m256i mask) {
+  const unsigned bytes = mask32(_mm256_packs_epi16(mask, mask));
+  return (bytes & 0xFF) | ((bytes >> 8) & 0xFF00);
+}
+
+size_t bitCount(unsigned mask) {
+  return static_cast<size_t>(__builtin_popcount(mask));
+}
+
 // For each 8-bit mask of lanes to keep: the indices of the kept lanes, in order, as nibbles, for
 // a permute of eight 32-bit lanes; and how many they are.
 struct KeepTable {
@@ -51,28 +63,48 @@ constexpr KeepTable makeKeepTable() {
 }
 constexpr KeepTable kKeep = makeKeepTable();
 
-// For four lanes of UTF-8 sequences of 1 to 4 bytes, their lengths less one in two bits each:
-// the byte shuffle that closes the sequences up, and their total length.
-struct CloseTable {
-  unsigned char m_shuffle[256][16];
-  unsigned char m_length[256];
+// For each pattern of how many leading bytes each lane of a 16-byte vector keeps (keptBytes tells,
+// from the pattern and the lane): the byte shuffle that closes the kept bytes up, and how many
+// they are.
+template <unsigned Patterns>
+struct CloseUpTable {
+  unsigned char m_shuffle[Patterns][16];
+  unsigned char m_length[Patterns];
 };
-constexpr CloseTable makeCloseTable() {
-  CloseTable table{};
-  for (unsigned lengths = 0; lengths < 256; ++lengths) {
+template <unsigned Patterns, class KeptBytes>
+constexpr CloseUpTable<Patterns> makeCloseUpTable(unsigned lanes, KeptBytes keptBytes) {
+  CloseUpTable<Patterns> table{};
+  for (unsigned pattern = 0; pattern < Patterns; ++pattern) {
     unsigned at = 0;
-    for (unsigned lane = 0; lane < 4; ++lane) {
-      const unsigned length = ((lengths >> (2 * lane)) & 3) + 1;
-      for (unsigned byte = 0; byte < length; ++byte) {
-        table.m_shuffle[lengths][at++] = static_cast<unsigned char>(4 * lane + byte);
+    for (unsigned lane = 0; lane < lanes; ++lane) {
+      for (unsigned byte = 0; byte < keptBytes(pattern, lane); ++byte) {
+        table.m_shuffle[pattern][at++] = static_cast<unsigned char>(16 / lanes * lane + byte);
       }
     }
-    table.m_length[lengths] = static_cast<unsigned char>(at);
-    for (; at < 16; ++at) table.m_shuffle[lengths][at] = 0x80;
+    table.m_length[pattern] = static_cast<unsigned char>(at);
+    for (; at < 16; ++at) table.m_shuffle[pattern][at] = 0x80;
   }
   return table;
 }
-constexpr CloseTable kClose = makeCloseTable();
+
+// Closes up each half of `lanes` by its pattern in `table` and writes the halves one after the
+// other at out; returns the bytes written. The stores reach 16 bytes past the second half's start.
+template <unsigned Patterns>
+size_t storeClosedUp(__m256i lanes, const CloseUpTable<Patterns>& table, unsigned low,
+                     unsigned high, void* out) {
+  char* const bytes = static_cast<char*>(out);
+  store16(bytes, _mm_shuffle_epi8(_mm256_castsi256_si128(lanes), load16(table.m_shuffle[low])));
+  const size_t lowLength = table.m_length[low];
+  store16(bytes + lowLength,
+          _mm_shuffle_epi8(_mm256_extracti128_si256(lanes, 1), load16(table.m_shuffle[high])));
+  return lowLength + table.m_length[high];
+}
+
+// Four 32-bit lanes of UTF-8 sequences of 1 to 4 bytes, their lengths less one in two bits
+// each: the low bits in the low nibble, the high ones in the high nibble.
+constexpr auto kClose = makeCloseUpTable<256>(4, [](unsigned lengths, unsigned lane) {
+  return 1 + ((lengths >> lane) & 1) + 2 * ((lengths >> (lane + 4)) & 1);
+});
 
 // ---- UTF-8 validation ---------------------------------------------------------------------------
 
@@ -189,17 +221,23 @@ size_t sumCounters(__m256i counters) {
 bool scanUTF8(const unsigned char* text, size_t size, UTF8Shape& shape) {
   UTF8Validator validator;
   size_t starts = 0;
+  size_t beyondBMP = 0;
   size_t i = 0;
+  const __m256i fourByteLead = _mm256_set1_epi8(static_cast<char>(0xF0));
   while (size - i >= 32) {
     // Byte counters count up to 255 blocks before they are summed.
     const size_t blocks = (size - i) / 32 < 255 ? (size - i) / 32 : 255;
     __m256i counters = _mm256_setzero_si256();
+    __m256i leads = _mm256_setzero_si256();
     for (size_t b = 0; b < blocks; ++b, i += 32) {
       const __m256i input = load32(text + i);
       validator.add(input);
       counters = _mm256_sub_epi8(counters, startsOf(input));
+      leads =
+          _mm256_sub_epi8(leads, _mm256_cmpeq_epi8(_mm256_max_epu8(input, fourByteLead), input));
     }
     starts += sumCounters(counters);
+    beyondBMP += sumCounters(leads);
   }
   // The last bytes in a block of zeros, and then a block of zeros: a sequence cut short by the
   // end meets a zero, which is no continuation byte.
@@ -207,6 +245,7 @@ bool scanUTF8(const unsigned char* text, size_t size, UTF8Shape& shape) {
   for (size_t k = i; k < size; ++k) {
     last[k - i] = text[k];
     starts += !isContinuation(text[k]);
+    beyondBMP += text[k] >= 0xF0;
   }
   validator.add(load32(last));
   validator.add(_mm256_setzero_si256());
@@ -216,6 +255,7 @@ bool scanUTF8(const unsigned char* text, size_t size, UTF8Shape& shape) {
     return scanUTF8Scalar(text, text + size, shape);
   }
   shape.length = starts;
+  shape.beyondBMP = beyondBMP;
   shape.largestByte = validator.largest();
   shape.surrogates = validator.surrogates();
   return true;
@@ -320,6 +360,28 @@ bool hasFiveOrSixByteLeads(const unsigned char* p) {
              _mm_max_epu8(bytes, _mm_set1_epi8(static_cast<char>(0xF8))), bytes)) != 0;
 }
 
+// Text in one script of three-byte characters (CJK) is long runs of them. Valid text whose
+// continuation bytes (one bit each in `continuations`) come two after every other byte for 24
+// bytes, and not at the 25th, starts with eight of them: each is gathered into a 32-bit lane,
+// last byte lowest, and its payload bits are put together there.
+template <class Element>
+bool decodeThreeByteRun(const unsigned char* p, unsigned continuations, Element*& out) {
+  constexpr unsigned kRun = 0xDB6DB6;  // bits 1, 2, 4, 5, ..., 22, 23
+  if (sizeof(Element) == 1 || (continuations & 0x1FFFFFF) != kRun) return false;
+  const __m256i bytes =
+      _mm256_inserti128_si256(_mm256_castsi128_si256(load16(p)), load16(p + 12), 1);
+  const __m256i lanes = _mm256_shuffle_epi8(
+      bytes, _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1, 2, 1, 0, -1, 5,
+                              4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1));
+  const __m256i codePoints = _mm256_or_si256(
+      _mm256_or_si256(_mm256_and_si256(lanes, _mm256_set1_epi32(0x3F)),
+                      _mm256_and_si256(_mm256_srli_epi32(lanes, 2), _mm256_set1_epi32(0xFC0))),
+      _mm256_and_si256(_mm256_srli_epi32(lanes, 4), _mm256_set1_epi32(0xF000)));
+  storeLanes(codePoints, out);
+  out += 8;
+  return true;
+}
+
 template <class Element>
 void decodeUTF8(const unsigned char* text, size_t size, Element* out, size_t length) {
   const unsigned char* p = text;
@@ -327,10 +389,14 @@ void decodeUTF8(const unsigned char* text, size_t size, Element* out, size_t len
   const Element* const outEnd = out + length;
   while (end - p > 32 && outEnd - out >= 32) {
     const __m256i input = load32(p);
+    const unsigned continuations =
+        mask32(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), input));
     if (mask32(input) == 0) {
       storeAscii(input, out);
       p += 32;
       out += 32;
+    } else if (decodeThreeByteRun(p, continuations, out)) {
+      p += 24;
     } else if (!hasFiveOrSixByteLeads<Element>(p)) {
       p += decodeBlock(p, out);
     } else {
@@ -347,9 +413,6 @@ void decodeUTF8(const unsigned char* text, size_t size, Element* out, size_t len
 // ---- UTF-8 encoding -----------------------------------------------------------------------------
 
 // Eight code points in 32-bit lanes.
-__m256i lanesOf(const unsigned char* p) {
-  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
-}
 __m256i lanesOf(const WideChar* p) {
   return _mm256_cvtepu16_epi32(load16(p));
 }
@@ -358,7 +421,7 @@ __m256i lanesOf(const uint32_t* p) {
 }
 
 // The UTF-8 lengths less one of code points below 0x200000.
-__m256i extraBytes(__m256i v) {
+__m256i lengthsLessOne(__m256i v) {
   const __m256i two = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0x7F));
   const __m256i three = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0x7FF));
   const __m256i four = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0xFFFF));
@@ -369,7 +432,7 @@ __m256i extraBytes(__m256i v) {
 // Encodes eight code points below 0x200000 as the scalar encodeUpTo4 does, each in its lane,
 // and writes the sequences closed up, in two stores of 16 bytes. Returns the bytes written.
 size_t encodeLanes(__m256i v, char* out) {
-  const __m256i extra = extraBytes(v);
+  const __m256i extra = lengthsLessOne(v);
   const __m256i six = _mm256_set1_epi32(0x3F);
   const __m256i spread = _mm256_or_si256(
       _mm256_or_si256(_mm256_srli_epi32(v, 18),
@@ -386,113 +449,158 @@ size_t encodeLanes(__m256i v, char* out) {
       mark);
   const __m256i ascii = _mm256_cmpeq_epi32(extra, _mm256_setzero_si256());
   const __m256i lanes = _mm256_blendv_epi8(sequences, v, ascii);
-  // The four lengths of each half in two bits each.
-  const __m256i placed = _mm256_sllv_epi32(extra, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
-  const __m256i pairs = _mm256_hadd_epi32(placed, placed);
-  const __m256i sums = _mm256_hadd_epi32(pairs, pairs);
-  const unsigned lowIndex = static_cast<unsigned>(_mm256_extract_epi32(sums, 0));
-  const unsigned highIndex = static_cast<unsigned>(_mm256_extract_epi32(sums, 4));
-  store16(out, _mm_shuffle_epi8(_mm256_castsi256_si128(lanes), load16(kClose.m_shuffle[lowIndex])));
-  const size_t lowLength = kClose.m_length[lowIndex];
-  store16(out + lowLength, _mm_shuffle_epi8(_mm256_extracti128_si256(lanes, 1),
-                                            load16(kClose.m_shuffle[highIndex])));
-  return lowLength + kClose.m_length[highIndex];
+  // The two bits of the lengths, each moved to the sign and gathered one per lane.
+  const unsigned ones =
+      static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(extra, 31))));
+  const unsigned twos =
+      static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(extra, 30))));
+  return storeClosedUp(lanes, kClose, (ones & 0xF) | (twos & 0xF) << 4, ones >> 4 | (twos & 0xF0),
+                       out);
 }
 
-// True when all 32 elements at p are ASCII; they are then written to out.
-bool asciiRun(const unsigned char* p, char* out) {
-  const __m256i v = load32(p);
-  if (mask32(v) != 0) return false;
-  store32(out, v);
-  return true;
+// Eight 16-bit lanes of one- or two-byte sequences, one bit per lane set where it holds two.
+constexpr auto kTwoBytes = makeCloseUpTable<256>(
+    8, [](unsigned twoBytes, unsigned lane) { return 1 + ((twoBytes >> lane) & 1); });
+
+// Sixteen code points below 0x800 in 16-bit lanes: each sequence is built in its lane, lead byte
+// first, and each eight are closed up by a shuffle. Returns the bytes written; the stores reach 32
+// bytes past out.
+size_t encodeOneOrTwoBytes(__m256i v, char* out) {
+  const __m256i ascii = _mm256_cmpeq_epi16(_mm256_srli_epi16(v, 7), _mm256_setzero_si256());
+  const __m256i sequences = _mm256_or_si256(
+      _mm256_or_si256(_mm256_srli_epi16(v, 6),
+                      _mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x3F)), 8)),
+      _mm256_set1_epi16(static_cast<short>(0x80C0)));
+  const __m256i lanes = _mm256_blendv_epi8(sequences, v, ascii);
+  const unsigned twoBytes = ~unitBits(ascii) & 0xFFFF;
+  return storeClosedUp(lanes, kTwoBytes, twoBytes & 0xFF, twoBytes >> 8, out);
 }
-bool asciiRun(const WideChar* p, char* out) {
-  const __m256i a = load32(p);
-  const __m256i b = load32(p + 16);
-  if (!_mm256_testz_si256(_mm256_or_si256(a, b), _mm256_set1_epi16(static_cast<short>(0xFF80)))) {
-    return false;
+
+// The byte shuffles that lay out eight three-byte sequences, in 24 bytes, from a vector of their
+// first two bytes in 16-bit lanes and one of their last bytes in the low bytes of 16-bit lanes:
+// the first 16 bytes from each, and the last 8.
+struct ThreeByteShuffles {
+  unsigned char m_head[2][16];
+  unsigned char m_tail[2][16];
+};
+constexpr ThreeByteShuffles makeThreeByteShuffles() {
+  ThreeByteShuffles shuffles{};
+  for (unsigned at = 0; at < 32; ++at) {
+    const unsigned lane = at / 3;
+    const unsigned byte = at % 3;
+    unsigned char(&target)[2][16] = at < 16 ? shuffles.m_head : shuffles.m_tail;
+    const unsigned index = at % 16;
+    const bool there = at < 24;
+    target[0][index] = there && byte < 2 ? static_cast<unsigned char>(2 * lane + byte) : 0x80;
+    target[1][index] = there && byte == 2 ? static_cast<unsigned char>(2 * lane) : 0x80;
   }
-  store32(out, _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
-  return true;
+  return shuffles;
 }
-bool asciiRun(const uint32_t* p, char* out) {
-  const __m256i a = load32(p), b = load32(p + 8), c = load32(p + 16), d = load32(p + 24);
-  const __m256i all = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
-  if (!_mm256_testz_si256(all, _mm256_set1_epi32(~0x7F))) return false;
-  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-  const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(a, b), _mm256_packus_epi32(c, d));
-  store32(out, _mm256_permutevar8x32_epi32(bytes, order));
-  return true;
+constexpr ThreeByteShuffles kThreeBytes = makeThreeByteShuffles();
+
+__m256i shuffleBoth(__m256i v, const unsigned char* indices) {
+  return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(load16(indices)));
 }
 
+// Sixteen code points from 0x800 to 0xFFFF in 16-bit lanes: 48 bytes at out.
+void encodeThreeBytes(__m256i v, char* out) {
+  const __m256i six = _mm256_set1_epi16(0x3F);
+  const __m256i firstTwo = _mm256_or_si256(
+      _mm256_or_si256(_mm256_srli_epi16(v, 12),
+                      _mm256_slli_epi16(_mm256_and_si256(_mm256_srli_epi16(v, 6), six), 8)),
+      _mm256_set1_epi16(static_cast<short>(0x80E0)));
+  const __m256i last = _mm256_or_si256(_mm256_and_si256(v, six), _mm256_set1_epi16(0x80));
+  const __m256i head = _mm256_or_si256(shuffleBoth(firstTwo, kThreeBytes.m_head[0]),
+                                       shuffleBoth(last, kThreeBytes.m_head[1]));
+  const __m256i tail = _mm256_or_si256(shuffleBoth(firstTwo, kThreeBytes.m_tail[0]),
+                                       shuffleBoth(last, kThreeBytes.m_tail[1]));
+  store16(out, _mm256_castsi256_si128(head));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_castsi256_si128(tail));
+  store16(out + 24, _mm256_extracti128_si256(head, 1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 40), _mm256_extracti128_si256(tail, 1));
+}
+
+// Sixteen code points below 0x10000 in 16-bit lanes, which are those at p: blocks of one length
+// of sequence, or of ASCII and two-byte ones, take a way of their own, and the rest go eight at a
+// time in 32-bit lanes. Returns the bytes written; the stores reach 52 bytes past out.
 template <class Element>
-void encodeUTF8(const Element* codePoints, size_t count, char* text, size_t size) {
-  const Element* p = codePoints;
-  const Element* const end = codePoints + count;
+size_t encodeSixteen(__m256i v, const Element* p, char* out) {
+  if (_mm256_testz_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80)))) {
+    store16(out, _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08)));
+    return 16;
+  }
+  const unsigned belowThreeBytes =
+      mask32(_mm256_cmpeq_epi16(_mm256_srli_epi16(v, 11), _mm256_setzero_si256()));
+  if (belowThreeBytes == 0xFFFFFFFF) return encodeOneOrTwoBytes(v, out);
+  if (belowThreeBytes == 0) {
+    encodeThreeBytes(v, out);
+    return 48;
+  }
+  const size_t first = encodeLanes(lanesOf(p), out);
+  return first + encodeLanes(lanesOf(p + 8), out + first);
+}
+
+// Room that a block's stores may reach past the output position.
+constexpr ptrdiff_t kEncodeRoom = 64;
+
+void encodeUTF8(const unsigned char* codePoints, size_t count, char* text, size_t size) {
+  const unsigned char* p = codePoints;
+  const unsigned char* const end = codePoints + count;
   char* out = text;
   const char* const outEnd = text + size;
-  while (end - p >= 32 && outEnd - out >= 32) {
-    if (asciiRun(p, out)) {
-      p += 32;
+  while (end - p >= 32 && outEnd - out >= kEncodeRoom) {
+    const __m256i v = load32(p);
+    p += 32;
+    if (mask32(v) == 0) {
+      store32(out, v);
       out += 32;
       continue;
     }
-    // Four blocks of eight, as long as the room lasts.
-    for (int block = 0; block < 4 && outEnd - out >= 32; ++block, p += 8) {
-      const __m256i v = lanesOf(p);
-      if (sizeof(Element) == 4 &&
-          !_mm256_testz_si256(v, _mm256_set1_epi32(static_cast<int>(0xFFE00000)))) {
-        for (int k = 0; k < 8; ++k) encodeUTF8Step(p[k], out, outEnd);
-      } else {
-        out += encodeLanes(v, out);
-      }
-    }
+    out += encodeOneOrTwoBytes(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)), out);
+    out += encodeOneOrTwoBytes(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)), out);
   }
   encodeUTF8Scalar(p, end, out, outEnd);
 }
 
-size_t utf8SizeOf(const unsigned char* codePoints, size_t count) {
-  // Bytes at or above 0x80 (negative when signed), in byte counters summed every 255 blocks.
-  size_t size = count;
-  size_t i = 0;
-  while (count - i >= 32) {
-    const size_t blocks = (count - i) / 32 < 255 ? (count - i) / 32 : 255;
-    __m256i counters = _mm256_setzero_si256();
-    for (size_t b = 0; b < blocks; ++b, i += 32) {
-      counters = _mm256_sub_epi8(counters,
-                                 _mm256_cmpgt_epi8(_mm256_setzero_si256(), load32(codePoints + i)));
-    }
-    size += sumCounters(counters);
+void encodeUTF8(const WideChar* codePoints, size_t count, char* text, size_t size) {
+  const WideChar* p = codePoints;
+  const WideChar* const end = codePoints + count;
+  char* out = text;
+  const char* const outEnd = text + size;
+  for (; end - p >= 16 && outEnd - out >= kEncodeRoom; p += 16) {
+    out += encodeSixteen(load32(p), p, out);
   }
-  for (; i < count; ++i) size += codePoints[i] >= 0x80;
-  return size;
+  encodeUTF8Scalar(p, end, out, outEnd);
 }
 
-template <class Element>
-size_t utf8SizeOf(const Element* codePoints, size_t count) {
-  // 32-bit counters of the bytes beyond the first; five- and six-byte code points are counted
-  // by the plain steps.
-  __m256i large = _mm256_setzero_si256();
-  size_t size = 0;
-  size_t i = 0;
-  while (count - i >= 8) {
-    // At most three per lane and block: summed long before they could overflow.
-    const size_t blocks = (count - i) / 8 < (1u << 24) ? (count - i) / 8 : (1u << 24);
-    __m256i counters = _mm256_setzero_si256();
-    for (size_t b = 0; b < blocks; ++b, i += 8) {
-      const __m256i v = lanesOf(codePoints + i);
-      counters = _mm256_add_epi32(counters, extraBytes(v));
-      large = _mm256_or_si256(large, v);
+// The eight code points at p, which are `lanes`; five- and six-byte sequences one by one.
+void encodeEight(__m256i lanes, const uint32_t* p, char*& out, const char* outEnd) {
+  if (_mm256_testz_si256(lanes, _mm256_set1_epi32(static_cast<int>(0xFFE00000)))) {
+    out += encodeLanes(lanes, out);
+  } else {
+    for (int k = 0; k < 8; ++k) encodeUTF8Step(p[k], out, outEnd);
+  }
+}
+
+void encodeUTF8(const uint32_t* codePoints, size_t count, char* text, size_t size) {
+  const uint32_t* p = codePoints;
+  const uint32_t* const end = codePoints + count;
+  char* out = text;
+  const char* const outEnd = text + size;
+  while (end - p >= 16 && outEnd - out >= kEncodeRoom) {
+    const __m256i a = load32(p);
+    const __m256i b = load32(p + 8);
+    if (_mm256_testz_si256(_mm256_or_si256(a, b),
+                           _mm256_set1_epi32(static_cast<int>(0xFFFF0000)))) {
+      out += encodeSixteen(_mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8), p, out);
+      p += 16;
+      continue;
     }
-    uint32_t lanes[8];
-    store32(lanes, counters);
-    for (uint32_t lane : lanes) size += lane;
+    encodeEight(a, p, out, outEnd);
+    encodeEight(b, p + 8, out, outEnd);
+    p += 16;
   }
-  if (sizeof(Element) == 4 &&
-      !_mm256_testz_si256(large, _mm256_set1_epi32(static_cast<int>(0xFFE00000)))) {
-    return utf8SizeScalar(codePoints, count);
-  }
-  return i + size + utf8SizeScalar(codePoints + i, count - i);
+  encodeUTF8Scalar(p, end, out, outEnd);
 }
 
 // ---- UTF-16 -------------------------------------------------------------------------------------
@@ -502,51 +610,164 @@ __m256i surrogateUnits(__m256i v) {
                             _mm256_set1_epi16(static_cast<short>(0xD800)));
 }
 
-bool scanUTF16(const WideChar* units, size_t count, UTF16Shape& shape) {
-  const WideChar* p = units;
-  const WideChar* const end = units + count;
-  __m256i seen = _mm256_setzero_si256();
-  // Every unit adds its bits, which only count where the text has no pair; a block with a
-  // surrogate is checked unit by unit.
-  while (end - p >= 16) {
-    const __m256i v = load32(p);
-    seen = _mm256_or_si256(seen, v);
-    if (mask32(surrogateUnits(v)) == 0) {
-      p += 16;
-      continue;
-    }
-    if (!scanPairs(p, p + 16, end, shape)) return false;
+// The UTF-8 bytes beyond one per unit of UTF-16 text (see UTF16Shape), sixteen units at a time:
+// two per unit less one for each unit below 0x80 and one for each below 0x800, which 16-bit
+// counters count down (a compare gives -1) and which are summed before they could overflow.
+class ExtraBytes {
+public:
+  void add(__m256i units) {
+    const __m256i zero = _mm256_setzero_si256();
+    m_counters = _mm256_add_epi16(
+        m_counters, _mm256_add_epi16(_mm256_cmpeq_epi16(_mm256_srli_epi16(units, 7), zero),
+                                     _mm256_cmpeq_epi16(_mm256_srli_epi16(units, 11), zero)));
+    m_units += 16;
+    if (++m_blocks == kBlocksPerSum) sum();
   }
-  shape.beyondLatin1 |= !_mm256_testz_si256(seen, _mm256_set1_epi16(static_cast<short>(0xFF00)));
-  return scanUTF16Scalar(p, end, shape);
-}
 
-void narrowUTF16(const WideChar* units, size_t count, unsigned char* out) {
+  size_t total() {
+    sum();
+    return 2 * m_units - m_short;
+  }
+
+private:
+  // Each block takes at most two from a counter.
+  static constexpr unsigned kBlocksPerSum = 0x4000;
+
+  void sum() {
+    const __m256i pairs = _mm256_madd_epi16(m_counters, _mm256_set1_epi16(-1));
+    __m128i v = _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
+    v = _mm_add_epi32(v, _mm_srli_si128(v, 8));
+    v = _mm_add_epi32(v, _mm_srli_si128(v, 4));
+    m_short += static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+    m_counters = _mm256_setzero_si256();
+    m_blocks = 0;
+  }
+
+  __m256i m_counters = _mm256_setzero_si256();
+  size_t m_units = 0;
+  size_t m_short = 0;
+  unsigned m_blocks = 0;
+};
+
+size_t narrowLatin1Units(const WideChar* units, size_t count, unsigned char* out,
+                         size_t& extraBytes) {
   size_t i = 0;
   for (; count - i >= 32; i += 32) {
-    const __m256i bytes = _mm256_packus_epi16(load32(units + i), load32(units + i + 16));
-    store32(out + i, _mm256_permute4x64_epi64(bytes, 0xD8));
+    const __m256i a = load32(units + i);
+    const __m256i b = load32(units + i + 16);
+    if (!_mm256_testz_si256(_mm256_or_si256(a, b), _mm256_set1_epi16(static_cast<short>(0xFF00)))) {
+      break;
+    }
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+    store32(out + i, bytes);
+    extraBytes += bitCount(mask32(bytes));
   }
-  for (; i < count; ++i) out[i] = static_cast<unsigned char>(units[i]);
+  return static_cast<size_t>(narrowLatin1Scalar(units + i, units + count, out + i, extraBytes) -
+                             units);
+}
+
+size_t copyBMPUnits(const WideChar* units, size_t count, WideChar* out, size_t& extraBytes) {
+  ExtraBytes extra;
+  size_t i = 0;
+  for (; count - i >= 16; i += 16) {
+    const __m256i v = load32(units + i);
+    if (mask32(surrogateUnits(v)) != 0) break;
+    store32(out + i, v);
+    extra.add(v);
+  }
+  extraBytes += extra.total();
+  return static_cast<size_t>(copyBMPScalar(units + i, units + count, out + i, extraBytes) - units);
+}
+
+// The surrogates among sixteen units, one bit per unit.
+struct Surrogates {
+  unsigned m_highs;
+  unsigned m_lows;
+};
+Surrogates surrogatesOf(__m256i units) {
+  const __m256i kind = _mm256_and_si256(units, _mm256_set1_epi16(static_cast<short>(0xFC00)));
+  return {unitBits(_mm256_cmpeq_epi16(kind, _mm256_set1_epi16(static_cast<short>(0xD800)))),
+          unitBits(_mm256_cmpeq_epi16(kind, _mm256_set1_epi16(static_cast<short>(0xDC00))))};
+}
+
+bool scanUTF16(const WideChar* units, size_t count, UTF16Shape& shape) {
+  ExtraBytes extra;
+  // 1 when the block before ended in a high surrogate, whose low one must start this block.
+  unsigned carry = 0;
+  size_t i = 0;
+  for (; count - i >= 16; i += 16) {
+    const __m256i v = load32(units + i);
+    extra.add(v);
+    const Surrogates surrogates = surrogatesOf(v);
+    // A unit is a low surrogate exactly when the one before it is a high surrogate.
+    if (surrogates.m_lows != (((surrogates.m_highs << 1) | carry) & 0xFFFF)) return false;
+    carry = surrogates.m_highs >> 15;
+    shape.pairs += bitCount(surrogates.m_highs);
+  }
+  shape.extraBytes += extra.total();
+  if (carry != 0) {
+    // The pair that the last block ended with is counted but for the bytes of its low half.
+    if (i == count || !isLowSurrogate(units[i])) return false;
+    shape.extraBytes += 2;
+    ++i;
+  }
+  return scanUTF16Scalar(units + i, units + count, shape);
+}
+
+// Decodes the eight units at p, of which those set in `lows` are the second halves of pairs,
+// whose first halves take the unit after them; returns the code points written.
+size_t decodeEightUnits(const WideChar* p, unsigned lows, uint32_t* out) {
+  // (high << 10) + low + kOffset is the code point of a pair.
+  constexpr int kOffset = 0x10000 - (0xD800 << 10) - 0xDC00;
+  const __m256i units = lanesOf(p);
+  const __m256i pairs = _mm256_add_epi32(
+      _mm256_add_epi32(_mm256_slli_epi32(units, 10), lanesOf(p + 1)), _mm256_set1_epi32(kOffset));
+  const __m256i high = _mm256_cmpeq_epi32(_mm256_and_si256(units, _mm256_set1_epi32(0xFC00)),
+                                          _mm256_set1_epi32(0xD800));
+  const unsigned kept = ~lows & 0xFF;
+  store32(out, keep(_mm256_blendv_epi8(units, pairs, high), kept));
+  return kKeep.m_count[kept];
 }
 
 void decodeUTF16To4(const WideChar* units, size_t count, uint32_t* out, size_t length) {
   const WideChar* p = units;
   const WideChar* const end = units + count;
   const uint32_t* const outEnd = out + length;
-  while (end - p >= 16 && outEnd - out >= 16) {
+  // A block's last unit may be a high surrogate, which takes the unit after it.
+  while (end - p > 16 && outEnd - out >= 16) {
     const __m256i v = load32(p);
-    if (mask32(surrogateUnits(v)) == 0) {
+    const Surrogates surrogates = surrogatesOf(v);
+    if ((surrogates.m_highs | surrogates.m_lows) == 0) {
       store32(out, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v)));
       store32(out + 8, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1)));
-      p += 16;
       out += 16;
-      continue;
+    } else {
+      out += decodeEightUnits(p, surrogates.m_lows & 0xFF, out);
+      out += decodeEightUnits(p + 8, surrogates.m_lows >> 8, out);
     }
-    // A pair may reach one unit past the block.
-    for (const WideChar* const stop = p + 16; p < stop;) decodeUTF16Step(p, out);
+    p += 16;
   }
+  // The low half of a pair that the last block ended with is decoded.
+  if (p != units && isHighSurrogate(p[-1])) ++p;
   decodeUTF16Scalar(p, end, out);
+}
+
+// Sixteen counters of the bytes at or above 0x80 (negative when signed) count up to 255 blocks
+// at a time before they are summed.
+size_t copyLatin1(const unsigned char* text, size_t size, unsigned char* out) {
+  size_t high = 0;
+  size_t i = 0;
+  while (size - i >= 32) {
+    const size_t blocks = (size - i) / 32 < 255 ? (size - i) / 32 : 255;
+    __m256i counters = _mm256_setzero_si256();
+    for (size_t b = 0; b < blocks; ++b, i += 32) {
+      const __m256i v = load32(text + i);
+      store32(out + i, v);
+      counters = _mm256_sub_epi8(counters, _mm256_cmpgt_epi8(_mm256_setzero_si256(), v));
+    }
+    high += sumCounters(counters);
+  }
+  return high + copyLatin1Scalar(text + i, text + size, out + i);
 }
 
 void widenTo2(const unsigned char* codePoints, size_t count, WideChar* units) {
@@ -555,26 +776,44 @@ void widenTo2(const unsigned char* codePoints, size_t count, WideChar* units) {
   for (; i < count; ++i) units[i] = codePoints[i];
 }
 
-size_t encodeUTF16From4(const uint32_t* codePoints, size_t count, WideChar* units) {
+// Four 32-bit lanes of one or two UTF-16 units, one bit per lane set where it holds two.
+constexpr auto kPairs = makeCloseUpTable<16>(
+    4, [](unsigned pairs, unsigned lane) { return 2 + 2 * ((pairs >> lane) & 1); });
+
+size_t encodeUTF16From4(const uint32_t* codePoints, size_t count, WideChar* units, size_t room) {
   const uint32_t* p = codePoints;
   const uint32_t* const end = codePoints + count;
   WideChar* out = units;
-  while (end - p >= 8) {
+  const WideChar* const outEnd = units + room;
+  // A block's stores reach 16 units past out.
+  while (end - p >= 8 && outEnd - out >= 16) {
     const __m256i v = load32(p);
-    // Eight units of their own (below 0x10000, no surrogate value) are narrowed at once.
-    const __m256i beyond = _mm256_and_si256(v, _mm256_set1_epi32(static_cast<int>(0xFFFF0000)));
     const __m256i surrogates =
         _mm256_cmpeq_epi32(_mm256_and_si256(v, _mm256_set1_epi32(static_cast<int>(0xFFFFF800))),
                            _mm256_set1_epi32(0xD800));
-    if (_mm256_testz_si256(beyond, beyond) && mask32(surrogates) == 0) {
+    const __m256i tooLarge = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0x10FFFF));
+    if (!_mm256_testz_si256(_mm256_or_si256(surrogates, tooLarge),
+                            _mm256_or_si256(surrogates, tooLarge))) {
+      return kNotUTF16;
+    }
+    const __m256i beyond = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0xFFFF));
+    p += 8;
+    if (_mm256_testz_si256(beyond, beyond)) {
       storeLanes(v, out);
-      p += 8;
       out += 8;
       continue;
     }
-    for (const uint32_t* const stop = p + 8; p < stop; ++p) {
-      if (!encodeUTF16Step(*p, out)) return kNotUTF16;
-    }
+    // A pair in its lane, the high surrogate first.
+    const __m256i offset = _mm256_sub_epi32(v, _mm256_set1_epi32(0x10000));
+    const __m256i pairs = _mm256_or_si256(
+        _mm256_add_epi32(_mm256_srli_epi32(offset, 10), _mm256_set1_epi32(0xD800)),
+        _mm256_slli_epi32(_mm256_or_si256(_mm256_and_si256(offset, _mm256_set1_epi32(0x3FF)),
+                                          _mm256_set1_epi32(0xDC00)),
+                          16));
+    const __m256i lanes = _mm256_blendv_epi8(v, pairs, beyond);
+    const unsigned twoUnits =
+        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(beyond)));
+    out += storeClosedUp(lanes, kPairs, twoUnits & 0xF, twoUnits >> 4, out) / sizeof(WideChar);
   }
   if (!encodeUTF16Scalar(p, end, out)) return kNotUTF16;
   return static_cast<size_t>(out - units);
@@ -587,15 +826,14 @@ const Transcoder kAvx2Transcoder = {
     decodeUTF8<unsigned char>,
     decodeUTF8<WideChar>,
     decodeUTF8<uint32_t>,
+    narrowLatin1Units,
+    copyBMPUnits,
     scanUTF16,
-    narrowUTF16,
     decodeUTF16To4,
-    utf8SizeOf,
-    utf8SizeOf<WideChar>,
-    utf8SizeOf<uint32_t>,
-    encodeUTF8<unsigned char>,
-    encodeUTF8<WideChar>,
-    encodeUTF8<uint32_t>,
+    copyLatin1,
+    encodeUTF8,
+    encodeUTF8,
+    encodeUTF8,
     widenTo2,
     encodeUTF16From4,
 };

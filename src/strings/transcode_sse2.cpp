@@ -112,15 +112,9 @@ bool scanUTF8(const unsigned char* text, size_t size, UTF8Shape& shape) {
       const size_t count = nonAscii == 0 ? 16 : static_cast<size_t>(__builtin_ctz(nonAscii));
       p += count;
       shape.length += count;
-      continue;
+    } else if (!scanUTF8Step(p, end, shape)) {
+      return false;
     }
-    uint32_t codePoint;
-    const int length = decodeUTF8Step(p, static_cast<size_t>(end - p), codePoint);
-    if (length == 0) return false;
-    if (*p > shape.largestByte) shape.largestByte = *p;
-    shape.surrogates |= isSurrogate(codePoint);
-    p += length;
-    ++shape.length;
   }
   return true;
 }
@@ -144,118 +138,103 @@ __m128i surrogates16(__m128i v) {
                          _mm_set1_epi16(static_cast<short>(0xD800)));
 }
 
+size_t bitCount(uint32_t mask) {
+  return static_cast<size_t>(__builtin_popcount(mask));
+}
+
+// The UTF-8 bytes beyond one per unit of eight units outside the surrogates: one for each unit
+// from 0x80, another from 0x800. A 16-bit compare sets two bits of the byte mask.
+size_t extraBytesOf8(__m128i v) {
+  const __m128i below80 = _mm_cmpeq_epi16(_mm_srli_epi16(v, 7), _mm_setzero_si128());
+  const __m128i below800 = _mm_cmpeq_epi16(_mm_srli_epi16(v, 11), _mm_setzero_si128());
+  return 16 - (bitCount(static_cast<uint32_t>(_mm_movemask_epi8(below80))) +
+               bitCount(static_cast<uint32_t>(_mm_movemask_epi8(below800)))) /
+                  2;
+}
+
+size_t narrowLatin1Units(const WideChar* units, size_t count, unsigned char* out,
+                         size_t& extraBytes) {
+  size_t i = 0;
+  for (; count - i >= 16; i += 16) {
+    const __m128i a = load(units + i);
+    const __m128i b = load(units + i + 8);
+    const __m128i high =
+        _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(static_cast<short>(0xFF00)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_setzero_si128())) != 0xFFFF) break;
+    const __m128i bytes = _mm_packus_epi16(a, b);
+    store(out + i, bytes);
+    extraBytes += bitCount(static_cast<uint32_t>(_mm_movemask_epi8(bytes)));
+  }
+  return static_cast<size_t>(narrowLatin1Scalar(units + i, units + count, out + i, extraBytes) -
+                             units);
+}
+
+size_t copyBMPUnits(const WideChar* units, size_t count, WideChar* out, size_t& extraBytes) {
+  size_t i = 0;
+  for (; count - i >= 8; i += 8) {
+    const __m128i v = load(units + i);
+    if (_mm_movemask_epi8(surrogates16(v)) != 0) break;
+    store(out + i, v);
+    extraBytes += extraBytesOf8(v);
+  }
+  return static_cast<size_t>(copyBMPScalar(units + i, units + count, out + i, extraBytes) - units);
+}
+
+// A block of units outside the surrogates is counted at once; the others unit by unit, where a
+// pair may reach one unit past the block.
 bool scanUTF16(const WideChar* units, size_t count, UTF16Shape& shape) {
   const WideChar* p = units;
   const WideChar* const end = units + count;
-  __m128i seen = _mm_setzero_si128();
-  // Every unit adds its bits, which only count where the text has no pair; a block with a
-  // surrogate is checked unit by unit.
   while (end - p >= 8) {
     const __m128i v = load(p);
-    seen = _mm_or_si128(seen, v);
     if (_mm_movemask_epi8(surrogates16(v)) == 0) {
+      shape.extraBytes += extraBytesOf8(v);
       p += 8;
       continue;
     }
-    if (!scanPairs(p, p + 8, end, shape)) return false;
+    for (const WideChar* const stop = p + 8; p < stop;) {
+      if (!scanUTF16Step(p, end, shape)) return false;
+    }
   }
-  shape.beyondLatin1 |= (_mm_movemask_epi8(_mm_cmpeq_epi8(
-                             _mm_and_si128(seen, _mm_set1_epi16(static_cast<short>(0xFF00))),
-                             _mm_setzero_si128())) != 0xFFFF);
   return scanUTF16Scalar(p, end, shape);
 }
 
-void narrowUTF16(const WideChar* units, size_t count, unsigned char* out) {
-  size_t i = 0;
-  for (; i + 16 <= count; i += 16) {
-    store(out + i, _mm_packus_epi16(load(units + i), load(units + i + 8)));
-  }
-  for (; i < count; ++i) out[i] = static_cast<unsigned char>(units[i]);
-}
-
-// Units outside the surrogates are code points as they stand. When the unit at p is one and a
-// whole block follows, the block is widened and its leading units that are not surrogates count.
-bool widenNonSurrogates(const WideChar*& p, const WideChar* end, uint32_t*& out,
-                        const uint32_t* outEnd) {
-  if (isSurrogate(*p)) return false;
-  if (static_cast<size_t>(end - p) < kBlock || static_cast<size_t>(outEnd - out) < kBlock) {
-    *out++ = *p++;
-    return true;
-  }
-  uint32_t surrogates = 0;
-  for (size_t part = 0; part < kBlock / 16; ++part) {
-    const __m128i a = load(p + 16 * part);
-    const __m128i b = load(p + 16 * part + 8);
-    surrogates |=
-        static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(surrogates16(a), surrogates16(b))))
-        << (16 * part);
-    uint32_t* const to = out + 16 * part;
-    store(to, _mm_unpacklo_epi16(a, _mm_setzero_si128()));
-    store(to + 4, _mm_unpackhi_epi16(a, _mm_setzero_si128()));
-    store(to + 8, _mm_unpacklo_epi16(b, _mm_setzero_si128()));
-    store(to + 12, _mm_unpackhi_epi16(b, _mm_setzero_si128()));
-  }
-  const size_t count = leading(surrogates);
-  p += count;
-  out += count;
-  return true;
-}
-
-void decodeUTF16To4(const WideChar* units, size_t count, uint32_t* out, size_t length) {
+void decodeUTF16To4(const WideChar* units, size_t count, uint32_t* out, size_t) {
   const WideChar* p = units;
   const WideChar* const end = units + count;
-  const uint32_t* const outEnd = out + length;
-  while (p != end) {
-    if (!widenNonSurrogates(p, end, out, outEnd)) decodeUTF16Step(p, out);
+  while (end - p >= 8) {
+    const __m128i v = load(p);
+    if (_mm_movemask_epi8(surrogates16(v)) == 0) {
+      store(out, _mm_unpacklo_epi16(v, _mm_setzero_si128()));
+      store(out + 4, _mm_unpackhi_epi16(v, _mm_setzero_si128()));
+      p += 8;
+      out += 8;
+      continue;
+    }
+    // A pair may reach one unit past the block.
+    for (const WideChar* const stop = p + 8; p < stop;) decodeUTF16Step(p, out);
   }
+  decodeUTF16Scalar(p, end, out);
 }
 
-// Sixteen counters of bytes at or above `least` count up to 255 blocks at a time before they
-// are summed; the signed compare sees bytes moved down by 0x80.
-size_t countAtLeast(const unsigned char* p, size_t count, unsigned char least) {
-  const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
-  const __m128i threshold = _mm_set1_epi8(static_cast<char>(least - 1 - 0x80));
-  size_t total = 0;
+// Sixteen counters of the bytes at or above 0x80 (negative when signed) count up to 255 blocks
+// at a time before they are summed.
+size_t copyLatin1(const unsigned char* text, size_t size, unsigned char* out) {
+  size_t high = 0;
   size_t i = 0;
-  while (count - i >= 16) {
-    const size_t blocks = (count - i) / 16 < 255 ? (count - i) / 16 : 255;
+  while (size - i >= 16) {
+    const size_t blocks = (size - i) / 16 < 255 ? (size - i) / 16 : 255;
     __m128i counters = _mm_setzero_si128();
     for (size_t b = 0; b < blocks; ++b, i += 16) {
-      const __m128i v = _mm_xor_si128(load(p + i), bias);
-      counters = _mm_sub_epi8(counters, _mm_cmpgt_epi8(v, threshold));
+      const __m128i v = load(text + i);
+      store(out + i, v);
+      counters = _mm_sub_epi8(counters, _mm_cmplt_epi8(v, _mm_setzero_si128()));
     }
     const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-    total += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
-             static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    high += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+            static_cast<size_t>(_mm_extract_epi16(sums, 4));
   }
-  for (; i < count; ++i) total += p[i] >= least;
-  return total;
-}
-
-size_t utf8SizeOf1(const unsigned char* codePoints, size_t count) {
-  return count + countAtLeast(codePoints, count, 0x80);
-}
-
-size_t utf8SizeOf2(const WideChar* codePoints, size_t count) {
-  // 16-bit counters of the bytes beyond the first, summed before they could overflow.
-  size_t extra = 0;
-  size_t i = 0;
-  const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
-  const __m128i two = _mm_set1_epi16(static_cast<short>(0x80 - 1 - 0x8000));
-  const __m128i three = _mm_set1_epi16(static_cast<short>(0x800 - 1 - 0x8000));
-  while (count - i >= 8) {
-    const size_t blocks = (count - i) / 8 < 16000 ? (count - i) / 8 : 16000;
-    __m128i counters = _mm_setzero_si128();
-    for (size_t b = 0; b < blocks; ++b, i += 8) {
-      const __m128i v = _mm_xor_si128(load(codePoints + i), bias);
-      counters = _mm_sub_epi16(counters, _mm_cmpgt_epi16(v, two));
-      counters = _mm_sub_epi16(counters, _mm_cmpgt_epi16(v, three));
-    }
-    alignas(16) uint16_t lanes[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), counters);
-    for (uint16_t lane : lanes) extra += lane;
-  }
-  return i + extra + utf8SizeScalar(codePoints + i, count - i);
+  return high + copyLatin1Scalar(text + i, text + size, out + i);
 }
 
 // Lanes of all ones where the 32-bit lane, below 0x80000000, lies in [low, high].
@@ -339,9 +318,9 @@ void widenTo2(const unsigned char* codePoints, size_t count, WideChar* units) {
   for (; i < count; ++i) units[i] = codePoints[i];
 }
 
-// The reverse of widenNonSurrogates: when the code point at p is a unit of its own, the block
-// that starts there is narrowed whole and its leading code points that are units of their own
-// count. The signed saturating pack keeps 16-bit values that are moved down by 0x8000 first.
+// When the code point at p is a unit of its own, the block that starts there is narrowed whole and
+// its leading code points that are units of their own count. The signed saturating pack keeps
+// 16-bit values that are moved down by 0x8000 first.
 bool narrowNonSurrogates(const uint32_t*& p, const uint32_t* end, WideChar*& out,
                          const WideChar* outEnd) {
   if (*p >= 0x10000 || isSurrogate(*p)) return false;
@@ -373,11 +352,11 @@ bool narrowNonSurrogates(const uint32_t*& p, const uint32_t* end, WideChar*& out
   return true;
 }
 
-size_t encodeUTF16From4(const uint32_t* codePoints, size_t count, WideChar* units) {
+size_t encodeUTF16From4(const uint32_t* codePoints, size_t count, WideChar* units, size_t room) {
   const uint32_t* p = codePoints;
   const uint32_t* const end = codePoints + count;
   WideChar* out = units;
-  const WideChar* const outEnd = units + 2 * count;
+  const WideChar* const outEnd = units + room;
   while (p != end) {
     if (narrowNonSurrogates(p, end, out, outEnd)) continue;
     if (!encodeUTF16Step(*p++, out)) return kNotUTF16;
@@ -392,12 +371,11 @@ const Transcoder kSse2Transcoder = {
     decodeUTF8<unsigned char>,
     decodeUTF8<WideChar>,
     decodeUTF8<uint32_t>,
+    narrowLatin1Units,
+    copyBMPUnits,
     scanUTF16,
-    narrowUTF16,
     decodeUTF16To4,
-    utf8SizeOf1,
-    utf8SizeOf2,
-    utf8SizeScalar<uint32_t>,
+    copyLatin1,
     encodeUTF8<unsigned char>,
     encodeUTF8<WideChar>,
     encodeUTF8<uint32_t>,

@@ -162,3 +162,88 @@ TEST(SimdLevels, DamagedTextsAsThePlainLevel) {
     }
   }
 }
+
+namespace {
+
+// The UTF-16 of code points that all have one.
+WideString unitsOf(const std::vector<uint32_t>& codePoints) {
+  WideString units;
+  EXPECT_TRUE(utf16Of(codePoints, units));
+  return units;
+}
+
+}  // namespace
+
+// UTF-16 text is decoded in the width it has shown so far and starts again wider at the first
+// unit that does not fit: a text of Latin-1 letters whose first larger letter, and then whose
+// first pair, comes at every place in and around the vector blocks.
+TEST(SimdLevels, UTF16TextWidensAtEveryPlace) {
+  for (SimdLevel level : simdLevels()) {
+    const ForcedSimdLevel forced(level);
+    SCOPED_TRACE(KIV::detail::simdLevelName(level));
+    for (size_t wider = 0; wider < 70; ++wider) {
+      for (uint32_t letter : {0x100u, 0x430u, 0x4E2Du, 0x1F600u}) {
+        std::vector<uint32_t> codePoints(70);
+        for (size_t i = 0; i < codePoints.size(); ++i) codePoints[i] = i % 3 == 0 ? 0xE9 : 'a';
+        codePoints[wider] = letter;
+        if (letter < 0x10000 && wider + 9 < codePoints.size()) codePoints[wider + 9] = 0x10400;
+        SCOPED_TRACE(testing::Message() << letter << " at " << wider);
+        checkText(codePoints);
+      }
+    }
+  }
+}
+
+// Surrogates are paired across the boundaries of vector blocks: a pair at every place of texts of
+// every length up to a few blocks is decoded, and each way of leaving a surrogate unpaired at
+// every place makes the text undecodable.
+TEST(SimdLevels, SurrogatePairsAndUnpairedSurrogatesAtEveryPlace) {
+  const WideString unpaired[] = {
+      units({0xD800}),          // a high surrogate followed by anything but a low one
+      units({0xDC00}),          // a low surrogate that follows no high one
+      units({0xDBFF, 0xDBFF}),  // a high surrogate followed by another
+      units({0xDFFF, 0xD800}),  // a pair in the wrong order
+  };
+  for (SimdLevel level : simdLevels()) {
+    const ForcedSimdLevel forced(level);
+    SCOPED_TRACE(KIV::detail::simdLevelName(level));
+    for (size_t length = 2; length <= 72; ++length) {
+      for (size_t at = 0; at + 2 <= length; ++at) {
+        std::vector<uint32_t> codePoints(length - 1);
+        for (size_t i = 0; i < codePoints.size(); ++i) codePoints[i] = i % 2 ? 0x4E2D : 0x430;
+        codePoints[at] = 0x10000 + static_cast<uint32_t>(at) * 0x3FF;
+        if (at + 20 < codePoints.size()) codePoints[at + 20] = 0x10FFFF;
+        SCOPED_TRACE(testing::Message() << "length " << length << ", pair at " << at);
+        checkText(codePoints);
+        const WideString valid = unitsOf(codePoints);
+        for (const WideString& damage : unpaired) {
+          WideString text = valid;
+          text.replace(at, 2, damage);  // in place of the pair
+          OwnedUnicode decoded = fromWide(text);
+          ASSERT_TRUE(decoded);
+          ASSERT_EQ(decoded->asUTF8String(), nullptr) << testing::PrintToString(text);
+        }
+      }
+    }
+  }
+}
+
+// Four-byte code points have a wide view only when none is a surrogate value or above 0x10FFFF:
+// one of them at every place of a text with pairs.
+TEST(SimdLevels, WideViewOfFourByteTextRefusesAtEveryPlace) {
+  for (SimdLevel level : simdLevels()) {
+    const ForcedSimdLevel forced(level);
+    SCOPED_TRACE(KIV::detail::simdLevelName(level));
+    for (uint32_t refused : {0xD800u, 0xDFFFu, 0x110000u, 0x7FFFFFFFu}) {
+      for (size_t at = 0; at < 40; ++at) {
+        std::vector<uint32_t> codePoints(40, 0x1F600);
+        for (size_t i = 0; i < codePoints.size(); i += 3) codePoints[i] = 'a';
+        codePoints[at] = refused;
+        OwnedUnicode decoded = fromUTF8(utf8Of(codePoints));
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(decoded->asWideString(), nullptr) << refused << " at " << at;
+        ASSERT_EQ(text(decoded->asUTF8String()), utf8Of(codePoints)) << refused << " at " << at;
+      }
+    }
+  }
+}
