@@ -6,9 +6,9 @@ set(kiv_warning_options -Wall -Wextra -Wpedantic -Wconversion -Wshadow
     $<$<BOOL:${KIV_WERROR}>:-Werror>)
 add_library(kiv_warnings INTERFACE)
 target_compile_options(kiv_warnings INTERFACE ${kiv_warning_options})
-# Test code (unit tests, their programs, fuzz targets) indexes its fixtures with int throughout.
-# clang's -Wconversion includes changes of signedness, gcc's does not; test code is held to gcc's
-# rule on both compilers, the library, the tool and the benchmarks to clang's.
+# Test code (unit tests, their programs, fuzz targets, benchmarks) indexes its fixtures with int
+# throughout. clang's -Wconversion includes changes of signedness, gcc's does not; test code is
+# held to gcc's rule on both compilers, the library and the tool to clang's.
 add_library(kiv_test_warnings INTERFACE)
 target_compile_options(kiv_test_warnings INTERFACE ${kiv_warning_options}
   $<$<CXX_COMPILER_ID:Clang>:-Wno-sign-conversion>)

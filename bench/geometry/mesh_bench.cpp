@@ -312,7 +312,7 @@ void identifyKdTree(benchmark::State& state, IdentifyCase c) {
     benchmark::DoNotOptimize(map.data());
   }
   state.counters["matched"] = matched;
-  state.counters["points"] = double(sets.one.size() / 3);
+  state.counters["points"] = static_cast<double>(sets.one.size()) / 3;
 }
 
 // ---- matchVertices ----

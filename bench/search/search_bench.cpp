@@ -166,6 +166,8 @@ Search vectorscan(const SearchWorkload& w) {
 Search memchrReference(const SearchWorkload& w) {
   if (w.text.find('\x01') != std::string::npos) throw std::logic_error("the text has byte 1");
   return [](const SearchWorkload& work) {
+    // A length of bytes to scan, not of a string to copy.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
     benchmark::DoNotOptimize(memchr(work.text.data(), 1, work.position + work.pattern.size()));
     return work.position;
   };

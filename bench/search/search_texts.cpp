@@ -100,7 +100,7 @@ std::string englishPattern(std::size_t size) {
       return corpus[at - 1] == ' ' && std::islower(static_cast<unsigned char>(corpus[at]));
     };
     while (start + size < corpus.size() && !atWord(start)) ++start;
-    const std::string pattern = corpus.substr(start, size);
+    std::string pattern = corpus.substr(start, size);
     // Prose, not a line break, file list or mail address.
     const auto prose = [](char c) {
       return std::isalpha(static_cast<unsigned char>(c)) || (c != 0 && std::strchr(" ,.;:'()-", c));
