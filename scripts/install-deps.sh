@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 wine64
   libeigen3-dev libnanoflann-dev libicu-dev libcli11-dev libmpfr-dev libgmp-dev
-  libspdlog-dev libgoogle-glog-dev
+  libspdlog-dev libgoogle-glog-dev assimp-testmodels
   clang libclang-rt-14-dev
   doxygen graphviz lintian dpkg-dev file man-db
   wbulgarian wukrainian wngerman wfrench wpolish hunspell-el hunspell-ru

@@ -1,90 +1,236 @@
 // Point-set algorithms against their peers, in one run: the C library's qsort and std::sort of
-// indices for the ordering, a nanoflann k-d tree for identification and matching.
+// indices for the ordering, a nanoflann k-d tree (built in the timed loop) for identification
+// and matching. Data: full structured grids of k³ nodes, exact or with set 2 jittered; random
+// clouds; the vertex lists of the STL, PLY and OBJ files of Debian's assimp-testmodels, tiled
+// to the size wanted, against themselves and against shuffled copies.
+//
+// Both sides allocate their results inside the timed loop. The counters report what the data
+// gives: matched points of each side and, for ours, the peak memory beyond the inputs and the
+// result, in bytes per point of both sets.
 #include <kiv/mesh_algorithms.h>
+
+#include "geometry/mesh_models.h"
 
 #include <benchmark/benchmark.h>
 #include <nanoflann.hpp>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace KIV::MeshAlgorithms;
 
 namespace {
 
-std::vector<double> randomCloud(std::size_t n, unsigned seed) {
-  std::mt19937_64 random(seed);
-  std::uniform_real_distribution<double> coordinate(0.0, 1000.0);
-  std::vector<double> coords(3 * n);
-  for (double& x : coords) x = coordinate(random);
-  return coords;
-}
+using Coords = std::vector<double>;
 
-void shufflePoints(std::vector<double>& coords, std::mt19937_64& random) {
+void shufflePoints(Coords& coords, std::mt19937_64& random) {
   for (std::size_t i = coords.size() / 3; i > 1; --i) {
     const std::size_t j = std::uniform_int_distribution<std::size_t>(0, i - 1)(random);
     for (int k = 0; k < 3; ++k) std::swap(coords[3 * (i - 1) + k], coords[3 * j + k]);
   }
 }
 
-// Two sets of n points, both listed in random order. Half of each are the same points: with
-// grid, the nodes of one axis-aligned structured grid (a plane of the sweep holds thousands of
-// them); otherwise a random cloud. The other half of each is a random cloud of its own in the box.
-struct CoincidentSets {
-  std::vector<double> one, two;
-  double tol;
+Coords randomCloud(std::size_t n, double side, std::mt19937_64& random) {
+  std::uniform_real_distribution<double> coordinate(0.0, side);
+  Coords coords(3 * n);
+  for (double& x : coords) x = coordinate(random);
+  return coords;
+}
 
-  CoincidentSets(std::size_t n, bool grid) {
-    std::mt19937_64 random(n);
-    const std::size_t nx = n >= 1000000 ? 100 : 50, ny = nx * 4 / 5;
-    const std::size_t nz = n / 2 / (nx * ny);
-    const double h = 1.0 / static_cast<double>(nx - 1);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const auto randomPoint = [&](std::vector<double>& set) {
-      set.insert(set.end(),
-                 {unit(random), unit(random) * (ny - 1) * h, unit(random) * (nz - 1) * h});
-    };
-    // The corners fix the box, so that the tolerance is 1e-5 along x, the widest axis.
-    for (std::vector<double>* set : {&one, &two}) {
-      set->insert(set->end(), {0, 0, 0, 1, (ny - 1) * h, (nz - 1) * h});
-    }
-    for (std::size_t i = 0; i < nx; ++i) {
-      for (std::size_t j = 0; j < ny; ++j) {
-        for (std::size_t k = 0; k < nz; ++k) {
-          if (grid) {
-            one.insert(one.end(), {i * h, j * h, k * h});
-          } else {
-            randomPoint(one);
-          }
-          two.insert(two.end(), one.end() - 3, one.end());
-        }
+// The nodes of a k × k × k grid of unit spacing, listed in random order.
+Coords fullGrid(std::size_t k, std::mt19937_64& random) {
+  Coords coords;
+  coords.reserve(3 * k * k * k);
+  for (std::size_t i = 0; i < k; ++i) {
+    for (std::size_t j = 0; j < k; ++j) {
+      for (std::size_t l = 0; l < k; ++l) {
+        coords.insert(coords.end(), {double(i), double(j), double(l)});
       }
     }
-    for (std::vector<double>* set : {&one, &two}) {
-      while (set->size() < 3 * n) randomPoint(*set);
-      shufflePoints(*set, random);
-    }
-    tol = 1e-5;
   }
+  shufflePoints(coords, random);
+  return coords;
+}
+
+// The tolerance identifyPoints derives: 1e-5 of the widest extent of set 1.
+double sweepTolerance(const Coords& one) {
+  double extent = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    double lo = DBL_MAX, hi = -DBL_MAX;
+    for (std::size_t i = k; i < one.size(); i += 3) {
+      lo = std::min(lo, one[i]);
+      hi = std::max(hi, one[i]);
+    }
+    extent = std::max(extent, hi - lo);
+  }
+  return std::max(1e-5 * extent, 1e-17);
+}
+
+// ---- the data sets, one cached at a time (ours and the peer run one after the other) ----
+
+struct PointSets {
+  Coords one, two;
 };
 
-// Set 2 is set 1 in another order, every vertex moved by at most 1e-4 per coordinate; tolerance
-// 1e-3 everywhere.
-struct MovedSets {
-  std::vector<double> one, two, tolerances;
+enum class IdentifyCase {
+  kGridExact,
+  kGridJitter01,
+  kGridJitter09,
+  kCloud,
+  kMeshSelf,
+  kMeshShuffled
+};
 
-  explicit MovedSets(std::size_t n) : one(randomCloud(n, 5)), two(one), tolerances(n, 1e-3) {
-    std::mt19937_64 random(6);
-    std::uniform_real_distribution<double> move(-1e-4, 1e-4);
-    for (double& x : two) x += move(random);
-    shufflePoints(two, random);
+const char* caseName(IdentifyCase c) {
+  switch (c) {
+    case IdentifyCase::kGridExact:
+      return "grid_exact";
+    case IdentifyCase::kGridJitter01:
+      return "grid_jitter_0.1tol";
+    case IdentifyCase::kGridJitter09:
+      return "grid_jitter_0.9tol";
+    case IdentifyCase::kCloud:
+      return "cloud";
+    case IdentifyCase::kMeshSelf:
+      return "mesh_self";
+    case IdentifyCase::kMeshShuffled:
+      return "mesh_shuffled";
   }
+  return "";
+}
+
+// Grids have about n nodes (k = the nearest cube root); clouds and meshes exactly n points.
+PointSets makeSets(IdentifyCase c, std::size_t n) {
+  std::mt19937_64 random(n * 7 + static_cast<unsigned>(c));
+  PointSets sets;
+  switch (c) {
+    case IdentifyCase::kGridExact:
+    case IdentifyCase::kGridJitter01:
+    case IdentifyCase::kGridJitter09: {
+      const auto k = static_cast<std::size_t>(std::lround(std::cbrt(double(n))));
+      sets.one = fullGrid(k, random);
+      sets.two = sets.one;
+      shufflePoints(sets.two, random);
+      if (c != IdentifyCase::kGridExact) {
+        const double amount =
+            (c == IdentifyCase::kGridJitter01 ? 0.1 : 0.9) * sweepTolerance(sets.one);
+        std::uniform_real_distribution<double> jitter(-amount, amount);
+        for (double& x : sets.two) x += jitter(random);
+      }
+      break;
+    }
+    case IdentifyCase::kCloud:
+      sets.one = randomCloud(n, 1000.0, random);
+      sets.two = sets.one;
+      shufflePoints(sets.two, random);
+      break;
+    case IdentifyCase::kMeshSelf:
+    case IdentifyCase::kMeshShuffled:
+      sets.one = KIV::Bench::tiledModels(n);
+      sets.two = sets.one;
+      if (c == IdentifyCase::kMeshShuffled) shufflePoints(sets.two, random);
+      break;
+  }
+  return sets;
+}
+
+const PointSets& cachedSets(IdentifyCase c, std::size_t n) {
+  static std::unique_ptr<PointSets> cached;
+  static IdentifyCase cachedCase;
+  static std::size_t cachedN = 0;
+  if (!cached || cachedCase != c || cachedN != n) {
+    cached.reset();
+    cached = std::make_unique<PointSets>(makeSets(c, n));
+    cachedCase = c;
+    cachedN = n;
+  }
+  return *cached;
+}
+
+// Peak resident memory that fn adds, in bytes (Linux: the high-water mark reset beforehand).
+long peakExtraBytes(const std::function<void()>& fn) {
+  const auto field = [](const char* name) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind(name, 0) == 0)
+        return std::atol(line.c_str() + std::string(name).size()) * 1024L;
+    }
+    return -1L;
+  };
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = field("VmRSS:");
+  fn();
+  return field("VmHWM:") - before;
+}
+
+// ---- nanoflann ----
+
+struct Cloud {
+  const Coords& coords;
+  std::size_t kdtree_get_point_count() const { return coords.size() / 3; }
+  double kdtree_get_pt(std::size_t i, std::size_t k) const { return coords[3 * i + k]; }
+  template <class Box>
+  bool kdtree_get_bbox(Box&) const {
+    return false;
+  }
+};
+using KdTree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, Cloud>,
+                                                   Cloud, 3, std::uint32_t>;
+
+// The nearest point below a squared radius (strictly), optionally passing over taken points: the
+// tree prunes with the radius from the start.
+class NearestWithin {
+public:
+  NearestWithin(double radius2, const std::vector<char>* taken, bool inclusive)
+      : m_best(radius2), m_taken(taken), m_inclusive(inclusive) {}
+  double worstDist() const { return m_inclusive ? std::nextafter(m_best, DBL_MAX) : m_best; }
+  bool full() const { return true; }
+  bool addPoint(double d2, std::uint32_t index) {
+    if ((d2 < m_best || (m_inclusive && d2 == m_best)) &&
+        (m_taken == nullptr || !(*m_taken)[index])) {
+      m_best = d2;
+      m_found = static_cast<int>(index);
+    }
+    return true;
+  }
+  int found() const { return m_found; }
+
+private:
+  double m_best;
+  const std::vector<char>* m_taken;
+  bool m_inclusive;
+  int m_found = -1;
 };
 
 // ---- orderVertices ----
+
+enum class OrderCase { kCloud, kGrid };
+
+const Coords& orderData(OrderCase c, std::size_t n) {
+  static Coords cached;
+  static OrderCase cachedCase;
+  if (cached.size() != 3 * n || cachedCase != c) {
+    std::mt19937_64 random(n);
+    cached = c == OrderCase::kCloud ? randomCloud(n, 1000.0, random) : Coords();
+    if (c == OrderCase::kGrid) {
+      const auto k = static_cast<std::size_t>(std::lround(std::cbrt(double(n))));
+      cached = fullGrid(k, random);
+      cached.resize(3 * n, 0.0);
+    }
+    cachedCase = c;
+  }
+  return cached;
+}
 
 const double* g_qsortCoords = nullptr;
 
@@ -94,19 +240,19 @@ int compareZ(const void* left, const void* right) {
   return a > b ? 1 : (b > a ? -1 : 0);
 }
 
-void orderKiv(benchmark::State& state) {
-  std::vector<double> coords = randomCloud(state.range(0), 1);
-  std::vector<int> order;
+void orderKiv(benchmark::State& state, OrderCase c) {
+  Coords coords = orderData(c, state.range(0));
   for (auto _ : state) {
+    std::vector<int> order;
     orderVertices(coords.size() / 3, coords.data(), 2, order);
     benchmark::DoNotOptimize(order.data());
   }
 }
 
-void orderQsort(benchmark::State& state) {
-  std::vector<double> coords = randomCloud(state.range(0), 1);
-  std::vector<int> order(coords.size() / 3);
+void orderQsort(benchmark::State& state, OrderCase c) {
+  const Coords& coords = orderData(c, state.range(0));
   for (auto _ : state) {
+    std::vector<int> order(coords.size() / 3);
     std::iota(order.begin(), order.end(), 0);
     g_qsortCoords = coords.data();
     std::qsort(order.data(), order.size(), sizeof(int), compareZ);
@@ -114,165 +260,179 @@ void orderQsort(benchmark::State& state) {
   }
 }
 
-void orderStdSort(benchmark::State& state) {
-  std::vector<double> coords = randomCloud(state.range(0), 1);
-  std::vector<int> order(coords.size() / 3);
-  const double* c = coords.data();
+void orderStdSort(benchmark::State& state, OrderCase c) {
+  const Coords& coords = orderData(c, state.range(0));
+  const double* p = coords.data();
   for (auto _ : state) {
+    std::vector<int> order(coords.size() / 3);
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),
-              [c](int a, int b) { return c[3 * a + 2] < c[3 * b + 2]; });
+              [p](int a, int b) { return p[3 * a + 2] < p[3 * b + 2]; });
     benchmark::DoNotOptimize(order.data());
   }
 }
 
 // ---- identifyPoints ----
 
-struct Cloud {
-  const std::vector<double>& coords;
-  std::size_t kdtree_get_point_count() const { return coords.size() / 3; }
-  double kdtree_get_pt(std::size_t i, std::size_t k) const { return coords[3 * i + k]; }
-  template <class Box>
-  bool kdtree_get_bbox(Box&) const {
-    return false;
-  }
-};
-using KdTree =
-    nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, Cloud>, Cloud, 3, int>;
-
-void identifyKiv(benchmark::State& state) {
-  CoincidentSets sets(state.range(0), state.range(1) != 0);
-  std::vector<int> map;
+void identifyKiv(benchmark::State& state, IdentifyCase c) {
+  const PointSets& sets = cachedSets(c, state.range(0));
+  Coords one = sets.one, two = sets.two;
+  const int n1 = static_cast<int>(one.size() / 3), n2 = static_cast<int>(two.size() / 3);
   int matched = 0;
-  const int n = static_cast<int>(state.range(0));
+  std::vector<int> map(n1);
+  const long extra =
+      peakExtraBytes([&] { identifyPoints(n1, one.data(), n2, two.data(), matched, map); });
   for (auto _ : state) {
-    identifyPoints(n, sets.one.data(), n, sets.two.data(), matched, map);
-    benchmark::DoNotOptimize(map.data());
+    std::vector<int> result;
+    identifyPoints(n1, one.data(), n2, two.data(), matched, result);
+    benchmark::DoNotOptimize(result.data());
   }
   state.counters["matched"] = matched;
+  state.counters["points"] = n1;
+  state.counters["peak_B_per_pt"] = double(extra) / double(n1 + n2);
 }
 
-void identifyKdTree(benchmark::State& state) {
-  CoincidentSets sets(state.range(0), state.range(1) != 0);
-  std::vector<int> map;
+// For every set-1 point the nearest set-2 point closer than tol: what the sweep finds wherever a
+// partner lies in the window it searches.
+void identifyKdTree(benchmark::State& state, IdentifyCase c) {
+  const PointSets& sets = cachedSets(c, state.range(0));
+  const double tol = sweepTolerance(sets.one);
   int matched = 0;
-  const double tol2 = sets.tol * sets.tol;
   for (auto _ : state) {
     const Cloud cloud{sets.two};
     KdTree tree(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+    std::vector<int> map(sets.one.size() / 3, -1);
     matched = 0;
-    map.assign(sets.one.size() / 3, -1);
     for (std::size_t i = 0; i < map.size(); ++i) {
-      int nearest = -1;
-      double d2 = 0;
-      if (tree.knnSearch(&sets.one[3 * i], 1, &nearest, &d2) == 1 && d2 < tol2) {
-        map[i] = nearest;
-        ++matched;
-      }
+      NearestWithin nearest(tol * tol, nullptr, false);
+      tree.findNeighbors(nearest, &sets.one[3 * i], nanoflann::SearchParams());
+      map[i] = nearest.found();
+      matched += map[i] >= 0;
     }
     benchmark::DoNotOptimize(map.data());
   }
   state.counters["matched"] = matched;
-}
-
-// The floor of the plane sweep: sorting both sets along its axis.
-void identifyTwoSorts(benchmark::State& state) {
-  CoincidentSets sets(state.range(0), state.range(1) != 0);
-  std::vector<int> order1, order2;
-  const std::size_t n = state.range(0);
-  for (auto _ : state) {
-    orderVertices(n, sets.one.data(), 0, order1);
-    orderVertices(n, sets.two.data(), 0, order2);
-    benchmark::DoNotOptimize(order2.data());
-  }
+  state.counters["points"] = double(sets.one.size() / 3);
 }
 
 // ---- matchVertices ----
 
-void matchKiv(benchmark::State& state) {
-  MovedSets sets(state.range(0));
-  double reference[3] = {0, 0, 0};
-  std::vector<int> map;
-  const int n = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    const bool ok =
-        matchVertices(n, sets.one.data(), sets.two.data(), sets.tolerances.data(), reference, map);
-    if (!ok) state.SkipWithError("not matched");
+// Set 2 is set 1 shuffled, every vertex moved by up to 1e-4 per coordinate; tolerance 1e-3.
+// Dense: the unit box, so that a shell of reference distance 2R wide holds thousands of vertices;
+// sparse: a box of side 1000.
+struct MovedSets {
+  Coords one, two, tolerances;
+};
+
+const MovedSets& movedSets(bool dense, std::size_t n) {
+  static MovedSets cached;
+  static bool cachedDense;
+  if (cached.one.size() != 3 * n || cachedDense != dense) {
+    std::mt19937_64 random(n + dense);
+    cached.one = randomCloud(n, dense ? 1.0 : 1000.0, random);
+    cached.two = cached.one;
+    std::uniform_real_distribution<double> move(-1e-4, 1e-4);
+    for (double& x : cached.two) x += move(random);
+    shufflePoints(cached.two, random);
+    cached.tolerances.assign(n, 1e-3);
+    cachedDense = dense;
   }
+  return cached;
 }
 
-// The nearest vertex of set 2 for each vertex of set 1, within the same radius and not taken.
-void matchKdTree(benchmark::State& state) {
-  MovedSets sets(state.range(0));
-  std::vector<int> map;
-  std::vector<char> taken;
+void matchKiv(benchmark::State& state, bool dense) {
+  const MovedSets& sets = movedSets(dense, state.range(0));
+  Coords one = sets.one, two = sets.two, tolerances = sets.tolerances;
+  double reference[3] = {0, 0, 0};
+  const int n = static_cast<int>(state.range(0));
+  std::vector<int> map(n);
+  const long extra = peakExtraBytes(
+      [&] { matchVertices(n, one.data(), two.data(), tolerances.data(), reference, map); });
+  for (auto _ : state) {
+    std::vector<int> result;
+    if (!matchVertices(n, one.data(), two.data(), tolerances.data(), reference, result)) {
+      state.SkipWithError("not matched");
+    }
+  }
+  state.counters["peak_B_per_pt"] = double(extra) / double(2 * n);
+}
+
+// Each vertex of set 1, in order, takes the nearest free vertex of set 2 within the radius.
+void matchKdTree(benchmark::State& state, bool dense) {
+  const MovedSets& sets = movedSets(dense, state.range(0));
   const double radius = 1.05 * 1e-3;
   for (auto _ : state) {
     const Cloud cloud{sets.two};
     KdTree tree(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
-    map.assign(sets.one.size() / 3, -1);
-    taken.assign(map.size(), 0);
+    std::vector<int> map(sets.one.size() / 3, -1);
+    std::vector<char> taken(map.size(), 0);
     for (std::size_t i = 0; i < map.size(); ++i) {
-      int nearest = -1;
-      double d2 = 0;
-      if (tree.knnSearch(&sets.one[3 * i], 1, &nearest, &d2) != 1 || d2 > radius * radius ||
-          taken[nearest]) {
+      NearestWithin nearest(radius * radius, &taken, true);
+      tree.findNeighbors(nearest, &sets.one[3 * i], nanoflann::SearchParams());
+      if (nearest.found() < 0) {
         state.SkipWithError("not matched");
         break;
       }
-      taken[nearest] = 1;
-      map[i] = nearest;
+      taken[nearest.found()] = 1;
+      map[i] = nearest.found();
     }
     benchmark::DoNotOptimize(map.data());
   }
 }
 
-// Sizes; 10^7 runs once per implementation (qsort alone takes seconds there).
-void orderSizes(benchmark::internal::Benchmark* b) {
-  b->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// ---- registration: ours, then the peers, per case and size ----
+
+constexpr long kSizes[] = {100000, 1000000, 10000000};
+
+void configure(benchmark::internal::Benchmark* b, long n) {
+  b->Arg(n)->ArgName("n")->Unit(benchmark::kMillisecond);
+  if (n >= 10000000) b->Iterations(1);
+}
+
+void registerAll() {
+  for (long n : kSizes) {
+    for (OrderCase c : {OrderCase::kCloud, OrderCase::kGrid}) {
+      const std::string name = c == OrderCase::kCloud ? "cloud" : "grid";
+      configure(benchmark::RegisterBenchmark(("orderVertices/kiv/" + name).c_str(), orderKiv, c),
+                n);
+      configure(
+          benchmark::RegisterBenchmark(("orderVertices/qsort/" + name).c_str(), orderQsort, c), n);
+      configure(
+          benchmark::RegisterBenchmark(("orderVertices/std_sort/" + name).c_str(), orderStdSort, c),
+          n);
+    }
+  }
+  for (long n : kSizes) {
+    for (IdentifyCase c :
+         {IdentifyCase::kGridExact, IdentifyCase::kGridJitter01, IdentifyCase::kGridJitter09,
+          IdentifyCase::kCloud, IdentifyCase::kMeshSelf, IdentifyCase::kMeshShuffled}) {
+      const std::string name = caseName(c);
+      configure(
+          benchmark::RegisterBenchmark(("identifyPoints/kiv/" + name).c_str(), identifyKiv, c), n);
+      configure(benchmark::RegisterBenchmark(("identifyPoints/nanoflann/" + name).c_str(),
+                                             identifyKdTree, c),
+                n);
+    }
+  }
+  for (long n : kSizes) {
+    for (bool dense : {true, false}) {
+      const std::string name = dense ? "dense" : "sparse";
+      configure(
+          benchmark::RegisterBenchmark(("matchVertices/kiv/" + name).c_str(), matchKiv, dense), n);
+      configure(benchmark::RegisterBenchmark(("matchVertices/nanoflann/" + name).c_str(),
+                                             matchKdTree, dense),
+                n);
+    }
+  }
 }
 
 }  // namespace
 
-BENCHMARK(orderKiv)->Name("orderVertices/kiv/n")->Apply(orderSizes);
-BENCHMARK(orderQsort)->Name("orderVertices/qsort/n")->Apply(orderSizes);
-BENCHMARK(orderStdSort)->Name("orderVertices/std_sort_indices/n")->Apply(orderSizes);
-BENCHMARK(orderKiv)
-    ->Name("orderVertices/kiv/n")
-    ->Arg(10000000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(orderQsort)
-    ->Name("orderVertices/qsort/n")
-    ->Arg(10000000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(orderStdSort)
-    ->Name("orderVertices/std_sort_indices/n")
-    ->Arg(10000000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-
-// Cases: n and whether the coincident half is a structured grid (1) or a random cloud (0).
-void identifyCases(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"n", "grid"})
-      ->ArgsProduct({{100000, 1000000}, {1, 0}})
-      ->Unit(benchmark::kMillisecond);
+int main(int argc, char** argv) {
+  registerAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
-
-BENCHMARK(identifyKiv)->Name("identifyPoints/kiv")->Apply(identifyCases);
-BENCHMARK(identifyKdTree)->Name("identifyPoints/kdtree")->Apply(identifyCases);
-BENCHMARK(identifyTwoSorts)->Name("identifyPoints/two_sorts")->Apply(identifyCases);
-
-BENCHMARK(matchKiv)
-    ->Name("matchVertices/kiv/n")
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(matchKdTree)
-    ->Name("matchVertices/kdtree/n")
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -2,8 +2,8 @@
 #include <kiv/mesh_algorithms.h>
 
 #include "diagnostics/report.h"
+#include "geometry/key_sort.h"
 #include "geometry/ordering.h"
-#include "geometry/squared_distance.h"
 #include "geometry/sweep_window.h"
 
 #include <cfloat>
@@ -38,7 +38,7 @@ struct BoundingBox {
   void include(int n, const double* coords) {
     for (int i = 0; i < n; ++i) {
       for (int k = 0; k < 3; ++k) {
-        const double x = coords[3 * static_cast<std::size_t>(i) + k];
+        const double x = coords[3 * static_cast<std::size_t>(i) + static_cast<std::size_t>(k)];
         if (x > max[k]) max[k] = x;
         if (x < min[k]) min[k] = x;
       }
@@ -77,51 +77,58 @@ double tolerance(double extent) {
   return scaled > 1e-17 ? scaled : 1e-17;
 }
 
-// One set as the sweep sees it: positions in its sorted order, their keys and points.
-struct SweepSet {
-  const double* coords;
-  const int* order;
-  const std::uint64_t* keys;
-  std::ptrdiff_t n;
-
-  double key(std::ptrdiff_t p) const { return Geometry::keyValue(keys[p]); }
-  const double* point(std::ptrdiff_t p) const {
-    return coords + 3 * static_cast<std::size_t>(order[p]);
-  }
+struct KeyOfAxis {
+  int axis;
+  double operator()(const detail::SweepPoint& point) const { return point.p[axis]; }
 };
 
-// How far ahead of the sweep the points it will reach are fetched into the cache.
-constexpr std::ptrdiff_t kLookAhead = 16;
+using SortedPoints = detail::BucketSort<detail::SweepPoint, KeyOfAxis>;
+
+// A set copied point by point in sweep order. Sorting goes on bucket by bucket as the sweep
+// reaches the points, so that it walks them while they are still in cache.
+SortedPoints sortedPoints(int n, const double* coords, int axis, const BoundingBox& box) {
+  return SortedPoints(
+      static_cast<std::size_t>(n),
+      [coords](std::size_t i) {
+        const double* p = coords + 3 * i;
+        return detail::SweepPoint{{p[0], p[1], p[2]}, static_cast<int>(i)};
+      },
+      KeyOfAxis{axis}, box.min[axis], box.max[axis]);
+}
 
 class PlaneSweep {
 public:
-  PlaneSweep(const SweepSet& set1, const SweepSet& set2, const AxisRanking& ranking, double tol)
+  PlaneSweep(SortedPoints& set1, SortedPoints& set2, const AxisRanking& ranking, double tol)
       : m_set1(set1),
         m_set2(set2),
+        m_n1(static_cast<std::ptrdiff_t>(set1.size())),
+        m_n2(static_cast<std::ptrdiff_t>(set2.size())),
+        m_axis(ranking.axis[0]),
         m_tol(tol),
-        m_window(set2.coords, set2.order, ranking.axis[1], ranking.axis[2], tol) {}
+        m_window(ranking.axis[1], ranking.axis[2], tol) {}
 
   // Returns the number of set-1 points matched.
   int run(std::vector<int>& map, std::ostream* sweepLines) {
     int matched = 0;
-    while (m_q < m_set2.n) {
-      const double c = m_set2.key(m_q);
+    while (m_q < m_n2) {
+      const double c = key2(m_q);
       const double lo = c - m_tol;
       const double hi = c + m_tol;
-      while (m_q + 1 < m_set2.n && m_set2.key(m_q + 1) <= hi) advance2();
-      while (m_first2 < m_q && m_set2.key(m_first2) < lo) ++m_first2;
-      while (m_first1 < m_last1 + 1 && m_set1.key(m_first1) < lo) ++m_first1;
+      while (m_q + 1 < m_n2 && key2(m_q + 1) <= hi) ++m_q;
+      while (m_first2 < m_q && key2(m_first2) < lo) ++m_first2;
+      while (m_first1 < m_last1 + 1 && key1(m_first1) < lo) ++m_first1;
       matched += takeReached(hi, map);
       if (sweepLines != nullptr) writeSweepLines(*sweepLines, lo, hi);
-      advance2();
+      ++m_q;
     }
     return matched;
   }
 
 private:
-  void advance2() {
-    ++m_q;
-    if (m_q + kLookAhead < m_set2.n) Geometry::prefetch(m_set2.point(m_q + kLookAhead));
+  double key1(std::ptrdiff_t p) { return at(m_set1, p).p[m_axis]; }
+  double key2(std::ptrdiff_t p) { return at(m_set2, p).p[m_axis]; }
+  static const detail::SweepPoint& at(SortedPoints& set, std::ptrdiff_t p) {
+    return set[static_cast<std::size_t>(p)];
   }
 
   // Each set-1 point is searched once, against the window current when the sweep reaches it.
@@ -129,13 +136,15 @@ private:
   int takeReached(double hi, std::vector<int>& map) {
     int matched = 0;
     std::ptrdiff_t last = m_last1;
-    while (last < m_set1.n - 1 && m_set1.key(last + 1) <= hi) ++last;
-    m_window.reset(m_first2, m_q, last - m_last1);
+    while (last < m_n1 - 1 && key1(last + 1) <= hi) ++last;
+    const detail::SweepPoint* window = &at(m_set2, m_first2);
+    m_window.reset(window, static_cast<std::size_t>(m_q - m_first2 + 1),
+                   static_cast<std::size_t>(last - m_last1));
     for (std::ptrdiff_t p = m_last1 + 1; p <= last; ++p) {
-      if (p + kLookAhead < m_set1.n) Geometry::prefetch(m_set1.point(p + kLookAhead));
-      const std::ptrdiff_t r = m_window.nearest(m_set1.point(p));
+      const detail::SweepPoint& point = at(m_set1, p);
+      const std::ptrdiff_t r = m_window.nearest(point);
       if (r >= 0) {
-        map[m_set1.order[p]] = m_set2.order[r];
+        map[static_cast<std::size_t>(point.index)] = window[r].index;
         ++matched;
       }
     }
@@ -151,10 +160,13 @@ private:
         << static_cast<int>(m_q - m_first2 + 1) << std::endl;
   }
 
-  SweepSet m_set1;
-  SweepSet m_set2;
+  SortedPoints& m_set1;
+  SortedPoints& m_set2;
+  std::ptrdiff_t m_n1;
+  std::ptrdiff_t m_n2;
+  int m_axis;
   double m_tol;
-  Geometry::SweepWindow m_window;
+  detail::SweepWindow m_window;
   std::ptrdiff_t m_q = 0;
   std::ptrdiff_t m_first2 = 0;
   std::ptrdiff_t m_first1 = 0;
@@ -184,14 +196,15 @@ void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coo
   const int axis = ranking.axis[0];
   if (text) writeBox(text.out(), box, ranking);
 
-  std::vector<int> order1, order2;
-  const Geometry::KeySort keys1 =
-      Geometry::orderVerticesKeyed(static_cast<std::size_t>(N1), coords1, axis, order1);
-  const Geometry::KeySort keys2 =
-      Geometry::orderVerticesKeyed(static_cast<std::size_t>(N2), coords2, axis, order2);
+  // Their own reports, when orderVertices writes them, show the sorted orders of both sets.
+  if (detail::orderVerticesReports()) {
+    std::vector<int> order;
+    MeshAlgorithms::orderVertices(static_cast<std::size_t>(N1), coords1, axis, order);
+    MeshAlgorithms::orderVertices(static_cast<std::size_t>(N2), coords2, axis, order);
+  }
 
-  const SweepSet set1{coords1, order1.data(), keys1.sorted(), N1};
-  const SweepSet set2{coords2, order2.data(), keys2.sorted(), N2};
+  SortedPoints set1 = sortedPoints(N1, coords1, axis, box);
+  SortedPoints set2 = sortedPoints(N2, coords2, axis, box);
   PlaneSweep sweep(set1, set2, ranking, tolerance(box.extent(axis)));
   nMatched = sweep.run(map, report.level == 2 ? &text.out() : nullptr);
 
@@ -201,7 +214,9 @@ void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coo
     text.out() << "Number of matched points = " << nMatched << std::endl;
   }
   if (report.level >= 1 && N1 > 0) {
-    for (int i = 0; i < N1; ++i) text.out() << i << " -> " << map[i] << std::endl;
+    for (int i = 0; i < N1; ++i) {
+      text.out() << i << " -> " << map[static_cast<std::size_t>(i)] << std::endl;
+    }
   }
 }
 

@@ -1,70 +1,28 @@
 #include "geometry/key_sort.h"
 
-#include <algorithm>
-#include <numeric>
-#include <utility>
-#include <vector>
+#include <cmath>
 
-namespace KIV::Geometry {
+namespace KIV::detail {
 
-void KeySort::sortSmall(int* order) {
-  const std::uint64_t* keys = m_keys.get();
-  std::iota(order, order + m_n, 0);
-  std::sort(order, order + m_n,
-            [keys](int a, int b) { return keys[a] < keys[b] || (keys[a] == keys[b] && a < b); });
-  for (std::size_t k = 0; k < m_n; ++k) m_scratch[k] = keys[order[k]];
-  m_sorted = m_scratch.get();
+BucketMap::BucketMap(double lo, double hi, std::size_t buckets) {
+  if (!(lo < hi) || buckets < 2) return;
+  const double range = hi - lo;
+  const double scale = static_cast<double>(buckets) / range;
+  if (std::isfinite(range) && std::isfinite(scale) && scale > 0.0) {
+    m_linear = true;
+    m_lo = lo;
+    m_scale = scale;
+    m_top = static_cast<double>(buckets);
+    m_count = buckets;
+    // Rounding could in principle leave hi in bucket 0 as well; the bits then decide.
+    if ((*this)(hi) > 0) return;
+    m_linear = false;
+  }
+  m_loKey = sortKey(lo);
+  const std::uint64_t span = sortKey(hi) - m_loKey;
+  m_shift = 0;
+  while ((span >> m_shift) >= buckets) ++m_shift;
+  m_count = static_cast<std::size_t>(span >> m_shift) + 1;
 }
 
-// Least significant digit first, each pass stable, so equal keys keep their index order. Passes
-// whose digit is the same for every key move nothing and are left out; the index buffer the first
-// pass fills is chosen so that the last pass ends in order.
-void KeySort::sortByDigits(std::uint32_t* counts, int* order) {
-  std::vector<int> passes;
-  for (int pass = 0; pass < kPasses; ++pass) {
-    if (counts[pass * kBuckets + digit(m_keys[0], pass)] != m_n) passes.push_back(pass);
-  }
-  if (passes.empty()) {
-    std::iota(order, order + m_n, 0);
-    m_sorted = m_keys.get();
-    return;
-  }
-
-  std::unique_ptr<int[]> spare(passes.size() > 1 ? new int[m_n] : nullptr);
-  int* indexTo = passes.size() % 2 == 1 ? order : spare.get();
-  const int* indexFrom = nullptr;
-  std::uint64_t* from = m_keys.get();
-  std::uint64_t* to = m_scratch.get();
-  for (int pass : passes) {
-    std::uint32_t* next = &counts[pass * kBuckets];
-    std::uint32_t start = 0;
-    for (std::size_t b = 0; b < kBuckets; ++b) start += std::exchange(next[b], start);
-    if (indexFrom == nullptr) {
-      for (std::size_t i = 0; i < m_n; ++i) {
-        const std::uint32_t at = next[digit(from[i], pass)]++;
-        to[at] = from[i];
-        indexTo[at] = static_cast<int>(i);
-      }
-    } else {
-      for (std::size_t i = 0; i < m_n; ++i) {
-        const std::uint32_t at = next[digit(from[i], pass)]++;
-        to[at] = from[i];
-        indexTo[at] = indexFrom[i];
-      }
-    }
-    std::swap(from, to);
-    indexFrom = indexTo;
-    indexTo = indexTo == order ? spare.get() : order;
-  }
-  m_sorted = from;
-}
-
-void KeySort::keepSorted() {
-  if (m_sorted == m_keys.get()) {
-    m_scratch.reset();
-  } else {
-    m_keys.reset();
-  }
-}
-
-}  // namespace KIV::Geometry
+}  // namespace KIV::detail

@@ -1,31 +1,39 @@
 #include <kiv/mesh_algorithms.h>
 
 #include "geometry/key_sort.h"
+#include "geometry/ordering.h"
 #include "geometry/squared_distance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace KIV {
 
 namespace {
 
-// The records of one set: vertex indices in ascending distance from the reference point (equal
-// distances in index order, distances that are not numbers last) and those distances.
-struct DistanceRecords {
-  DistanceRecords(std::size_t n, const double* coords, const double* reference)
-      : index(n),
-        distances(
-            n,
-            [=](std::size_t i) {
-              return std::sqrt(Geometry::squaredDistance(reference, coords + 3 * i));
-            },
-            index.data()) {}
-  double distance(std::size_t k) const { return Geometry::keyValue(distances.sorted()[k]); }
+using detail::KeyedIndex;
+using DistanceRecords = detail::BucketSort<KeyedIndex, detail::KeyOfIndex>;
 
-  std::vector<int> index;
-  Geometry::KeySort distances;
-};
+// The records of one set: vertex indices in ascending distance from the reference point (equal
+// distances in index order, distances that are not numbers last) beside those distances.
+DistanceRecords distanceRecords(std::size_t n, const double* coords, const double* reference) {
+  const auto distance = [=](std::size_t i) {
+    return std::sqrt(detail::squaredDistance(reference, coords + 3 * i));
+  };
+  double lo, hi;
+  detail::sampledRange(n, distance, lo, hi);
+  return DistanceRecords(
+      n,
+      [&](std::size_t i) {
+        return KeyedIndex{distance(i), static_cast<int>(i)};
+      },
+      detail::KeyOfIndex{}, lo, hi);
+}
 
 double searchRadius(std::size_t n, const double* tolerances) {
   double largest = 0.0;
@@ -35,6 +43,167 @@ double searchRadius(std::size_t n, const double* tolerances) {
   return 1.05 * largest;
 }
 
+// The set-1 vertex being served and the bounds of its search.
+struct Search {
+  const double* p;
+  double dA;
+  double radius;
+};
+
+double distance(const double* p, const double* coords2, int j) {
+  return std::sqrt(detail::squaredDistance(coords2 + 3 * static_cast<std::size_t>(j), p));
+}
+
+// The records from s on, in order, while their reference distance is within hi = dA + best,
+// best narrowing with every nearer candidate; of equally near free vertices the last wins.
+// Returns the chosen position, or n.
+std::size_t scan(const KeyedIndex* b, std::size_t n, std::size_t s, const Search& search,
+                 const double* coords2) {
+  double hi = search.dA + search.radius;
+  double best = search.radius;
+  std::size_t chosen = n;
+  for (std::size_t r = s; r < n && b[r].key <= hi; ++r) {
+    const int j = b[r].index;
+    if (j < 0) continue;
+    const double d = distance(search.p, coords2, j);
+    if (d <= best) {
+      best = d;
+      // A set-2 vertex farther out in reference distance than dA + d cannot be nearer than d.
+      hi = search.dA + d;
+      chosen = r;
+    }
+  }
+  return chosen;
+}
+
+// The set-2 vertices by 3-D cell, for windows of reference distance that hold many vertices
+// (points dense relative to the radius): a search then reads the few cells within reach of the
+// vertex instead of the whole shell. Cells are at least 4·reach wide and about as many as the
+// vertices; each cell's vertices are copied beside their positions, so that a search reads them
+// in one run.
+class CellIndex {
+public:
+  struct Entry {
+    double q[3];
+    std::size_t r;
+  };
+
+  // reach: the radius widened by a few units in the last place. Taken vertices are left out.
+  CellIndex(const KeyedIndex* b, std::size_t n, const double* coords2, double reach)
+      : m_reach(reach), m_taken(n, 0) {
+    double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    forFree(b, n, coords2, [&](std::size_t, const double* q) {
+      for (int k = 0; k < 3; ++k) {
+        if (q[k] < lo[k]) lo[k] = q[k];  // NaNs pass both tests
+        if (q[k] > hi[k]) hi[k] = q[k];
+      }
+    });
+    double cells[3], total = 1.0;
+    for (int k = 0; k < 3; ++k) {
+      const double wanted = (hi[k] - lo[k]) / (4.0 * reach);
+      cells[k] = wanted >= 1.0 ? std::min(wanted, static_cast<double>(n)) : 1.0;
+      total *= cells[k];
+    }
+    const double shrink =
+        total > static_cast<double>(n) ? std::cbrt(static_cast<double>(n) / total) : 1.0;
+    for (int k = 0; k < 3; ++k) {
+      m_cell[k] = detail::BucketMap(lo[k], hi[k],
+                                    static_cast<std::size_t>(std::max(1.0, cells[k] * shrink)));
+    }
+    m_start.assign(m_cell[0].count() * m_cell[1].count() * m_cell[2].count() + 1, 0);
+    forFree(b, n, coords2, [&](std::size_t, const double* q) { ++m_start[cellOf(q) + 1]; });
+    for (std::size_t c = 1; c < m_start.size(); ++c) m_start[c] += m_start[c - 1];
+    m_entries.resize(m_start.back());
+    std::vector<std::size_t> next(m_start.begin(), m_start.end() - 1);
+    forFree(b, n, coords2, [&](std::size_t r, const double* q) {
+      m_entries[next[cellOf(q)]++] = {{q[0], q[1], q[2]}, r};
+    });
+  }
+
+  // Marks position r taken: the search no longer reads the records to tell.
+  void take(std::size_t r) { m_taken[r] = 1; }
+  bool taken(std::size_t r) const { return m_taken[r] != 0; }
+
+  // Calls visit(entry) for every vertex that might lie within reach of p, and for some others.
+  // A vertex beyond reach in exact arithmetic along any axis lies outside the cells between the
+  // rounded p - reach and p + reach, the cell maps never decreasing.
+  template <class Visit>
+  void near(const double* p, Visit visit) const {
+    std::size_t first[3], last[3];
+    for (int k = 0; k < 3; ++k) {
+      first[k] = m_cell[k](p[k] - m_reach);
+      last[k] = m_cell[k](p[k] + m_reach);
+    }
+    for (std::size_t x = first[0]; x <= last[0]; ++x) {
+      for (std::size_t y = first[1]; y <= last[1]; ++y) {
+        const std::size_t row = (x * m_cell[1].count() + y) * m_cell[2].count();
+        const Entry* end = m_entries.data() + m_start[row + last[2] + 1];
+        for (const Entry* entry = m_entries.data() + m_start[row + first[2]]; entry != end;
+             ++entry) {
+          visit(*entry);
+        }
+      }
+    }
+  }
+
+private:
+  template <class Visit>
+  static void forFree(const KeyedIndex* b, std::size_t n, const double* coords2, Visit visit) {
+    for (std::size_t r = 0; r < n; ++r) {
+      if (b[r].index >= 0) visit(r, coords2 + 3 * static_cast<std::size_t>(b[r].index));
+    }
+  }
+  std::size_t cellOf(const double* q) const {
+    return (m_cell[0](q[0]) * m_cell[1].count() + m_cell[1](q[1])) * m_cell[2].count() +
+           m_cell[2](q[2]);
+  }
+
+  double m_reach;
+  detail::BucketMap m_cell[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+  std::vector<std::size_t> m_start;
+  std::vector<Entry> m_entries;
+  std::vector<std::uint8_t> m_taken;
+};
+
+// The scan's answer from the cells: every free vertex within the radius, taken in the scan's
+// order with its narrowing bound. Vertices the cells leave out are farther than the radius and
+// could never be chosen.
+std::size_t searchCells(const KeyedIndex* b, std::size_t n, std::size_t s, const Search& search,
+                        const CellIndex& cells,
+                        std::vector<std::pair<std::size_t, double>>& candidates) {
+  candidates.clear();
+  cells.near(search.p, [&](const CellIndex::Entry& entry) {
+    if (entry.r < s || cells.taken(entry.r)) return;
+    const double d = std::sqrt(detail::squaredDistance(entry.q, search.p));
+    if (d <= search.radius) candidates.emplace_back(entry.r, d);
+  });
+  std::sort(candidates.begin(), candidates.end());
+  double hi = search.dA + search.radius;
+  double best = search.radius;
+  std::size_t chosen = n;
+  for (const auto& [r, d] : candidates) {
+    if (b[r].key > hi) break;
+    if (d <= best) {
+      best = d;
+      hi = search.dA + d;
+      chosen = r;
+    }
+  }
+  return chosen;
+}
+
+// How many set-1 vertices ahead their coordinates are fetched.
+constexpr std::size_t kLookAhead = 16;
+
+// Windows of reference distance with more records than this are searched by cell.
+constexpr std::size_t kDenseWindow = 48;
+
+// The radius widened so that a vertex outside the cells has a rounded distance above the
+// radius; for radii whose square would leave the normal range the records are scanned.
+double cellReach(double radius) {
+  return radius > 1e-150 && radius < 1e150 ? radius * (1.0 + 0x1p-30) : 0.0;
+}
+
 }  // namespace
 
 bool MeshAlgorithms::matchVertices(int n, double* coords1, double* coords2, double* tolerances,
@@ -42,38 +211,41 @@ bool MeshAlgorithms::matchVertices(int n, double* coords1, double* coords2, doub
   if (n < 1) return false;
   const std::size_t count = static_cast<std::size_t>(n);
   map.resize(count);
-  const DistanceRecords a(count, coords1, reference);
-  DistanceRecords b(count, coords2, reference);
+  DistanceRecords a = distanceRecords(count, coords1, reference);
+  DistanceRecords sortedB = distanceRecords(count, coords2, reference);
+  KeyedIndex* b = sortedB.data();
   const double radius = searchRadius(count, tolerances);
+  const double reach = cellReach(radius);
+  std::unique_ptr<CellIndex> cells;
+  std::vector<std::pair<std::size_t, double>> candidates;
 
-  std::size_t s = 0;
+  std::size_t s = 0, e = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    const int i = a.index[k];
-    const double* p = coords1 + 3 * static_cast<std::size_t>(i);
-    const double dA = a.distance(k);
-    const double lo = dA - radius;
-    double hi = dA + radius;
-    double best = radius;
+    // Set-1 vertices are served in reference distance, far apart in their array.
+    if (k + kLookAhead < count) {
+      detail::prefetch(coords1 + 3 * static_cast<std::size_t>(a[k + kLookAhead].index));
+    }
+    const int i = a[k].index;
+    const Search search{coords1 + 3 * static_cast<std::size_t>(i), a[k].key, radius};
+    const double lo = search.dA - radius;
+    while (s < count && b[s].key <= lo) ++s;
+    while (e < count && b[e].key <= search.dA + radius) ++e;
     std::size_t chosen = count;
-    while (s < count && b.distance(s) <= lo) ++s;
-    for (std::size_t r = s; r < count && b.distance(r) <= hi; ++r) {
-      const int j = b.index[r];
-      if (j < 0) continue;
-      const double d =
-          std::sqrt(Geometry::squaredDistance(coords2 + 3 * static_cast<std::size_t>(j), p));
-      if (d <= best) {
-        best = d;
-        // A set-2 vertex farther out in reference distance than dA + d cannot be nearer than d.
-        hi = dA + d;
-        chosen = r;
+    if (s < count) {
+      if (reach > 0.0 && e - s > kDenseWindow) {
+        if (!cells) cells = std::make_unique<CellIndex>(b, count, coords2, reach);
+        chosen = searchCells(b, count, s, search, *cells, candidates);
+      } else {
+        chosen = scan(b, count, s, search, coords2);
       }
     }
     if (chosen == count) {
       map.clear();
       return false;
     }
-    map[i] = b.index[chosen];
-    b.index[chosen] = -1;
+    map[static_cast<std::size_t>(i)] = b[chosen].index;
+    b[chosen].index = -1;
+    if (cells) cells->take(chosen);
   }
   return true;
 }

@@ -2,9 +2,11 @@
 #include <kiv/mesh_algorithms.h>
 
 #include "diagnostics/report.h"
+#include "geometry/key_sort.h"
 #include "geometry/ordering.h"
 
 #include <iomanip>
+#include <memory>
 #include <ostream>
 
 namespace KIV {
@@ -26,6 +28,12 @@ const OrderReport& orderReport() {
   return report;
 }
 
+void writeOrderBanner(std::ostream& out) {
+  out << "Algorithms::KA_orderVertices - Order a set of points with respect to a chosen "
+         "coordinate direction."
+      << std::endl;
+}
+
 void writeOrderedPoints(std::ostream& out, const double* coords, int axis,
                         const std::vector<int>& order) {
   out << "\nOrdered points (axis " << axis << "):\n"
@@ -38,28 +46,50 @@ void writeOrderedPoints(std::ostream& out, const double* coords, int axis,
   out << std::endl;
 }
 
-}  // namespace
-
-Geometry::KeySort Geometry::orderVerticesKeyed(std::size_t n, const double* coords, int axis,
-                                               std::vector<int>& order) {
-  // Composed here and written whole at the end, so that reports on other threads never splice.
-  const detail::Report text(orderReport().out);
-  if (text) {
-    text.out() << "Algorithms::KA_orderVertices - Order a set of points with respect to a chosen "
-                  "coordinate direction."
-               << std::endl;
-  }
+// The keys are distributed beside their indices, which go straight to where the result is
+// wanted; each bucket is then sorted as (key, index) records in a buffer that stays in cache.
+// Beyond the result, the sort holds 8 bytes a point and two buffers of a bucket's records.
+void sortIndices(std::size_t n, const double* coords, int axis, std::vector<int>& order) {
   order.resize(n);
   // Indexed from coords itself: an empty set may come with a null pointer.
-  const std::size_t offset = coordinateOffset(axis);
-  KeySort sort(
-      n, [coords, offset](std::size_t i) { return coords[3 * i + offset]; }, order.data());
-  if (text) writeOrderedPoints(text.out(), coords, axis, order);
-  return sort;
+  const std::size_t offset = static_cast<std::size_t>(detail::coordinateOffset(axis));
+  const auto keyAt = [coords, offset](std::size_t i) {
+    return coords[3 * i + offset];
+  };
+  double lo, hi;
+  detail::sampledRange(n, keyAt, lo, hi);
+  std::unique_ptr<double[]> keys(new double[n]);
+  const std::vector<std::size_t> ends =
+      detail::sorting::distribute(n, keyAt, lo, hi, [&](std::size_t i, std::size_t at) {
+        keys[at] = keyAt(i);
+        order[at] = static_cast<int>(i);
+      });
+
+  const std::size_t largest = detail::sorting::largestBucket(ends);
+  std::unique_ptr<detail::KeyedIndex[]> bucket(new detail::KeyedIndex[largest]);
+  detail::sorting::Scratch<detail::KeyedIndex> scratch(largest);
+  std::size_t start = 0;
+  for (std::size_t b = 0; b + 1 < ends.size(); ++b) {  // the last bucket holds the NaN keys
+    const std::size_t m = ends[b] - start;
+    for (std::size_t k = 0; k < m; ++k) bucket[k] = {keys[start + k], order[start + k]};
+    detail::sorting::sortBucket(bucket.get(), m, detail::KeyOfIndex{}, scratch);
+    for (std::size_t k = 0; k < m; ++k) order[start + k] = bucket[k].index;
+    start = ends[b];
+  }
+}
+
+}  // namespace
+
+bool detail::orderVerticesReports() {
+  return orderReport().on;
 }
 
 void MeshAlgorithms::orderVertices(size_t n, double* coords, int axis, std::vector<int>& order) {
-  Geometry::orderVerticesKeyed(n, coords, axis, order);
+  // Composed here and written whole at the end, so that reports on other threads never splice.
+  const detail::Report text(orderReport().out);
+  if (text) writeOrderBanner(text.out());
+  sortIndices(n, coords, axis, order);
+  if (text) writeOrderedPoints(text.out(), coords, axis, order);
 }
 
 }  // namespace KIV

@@ -3,20 +3,35 @@
 
 #include "geometry/key_sort.h"
 
+#include <cmath>
 #include <cstddef>
-#include <vector>
 
-namespace KIV::Geometry {
+namespace KIV::detail {
 
 // Offset of a coordinate within a point: axis 0 is x, 1 is y, every other value z.
 inline int coordinateOffset(int axis) {
   return axis == 0 || axis == 1 ? axis : 2;
 }
 
-// orderVertices, reports included, handing back its keys in sorted order as well (the plane
-// sweep walks them instead of reaching into the point array).
-KeySort orderVerticesKeyed(std::size_t n, const double* coords, int axis, std::vector<int>& order);
+// Whether orderVertices writes its report, as decided at the first call of either point-set
+// function that sorts.
+bool orderVerticesReports();
 
-}  // namespace KIV::Geometry
+// The smallest and largest of about a thousand evenly spaced values(i), NaNs passed over: range
+// enough for the first distribution of a sort. lo > hi when none is a number.
+template <class ValueOf>
+void sampledRange(std::size_t n, ValueOf values, double& lo, double& hi) {
+  constexpr std::size_t kSamples = 1024;
+  const std::size_t step = n / kSamples + 1;
+  lo = INFINITY;
+  hi = -INFINITY;
+  for (std::size_t i = 0; i < n; i += step) {
+    const double value = values(i);
+    lo = std::fmin(lo, value);
+    hi = std::fmax(hi, value);
+  }
+}
+
+}  // namespace KIV::detail
 
 #endif

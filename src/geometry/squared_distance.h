@@ -1,7 +1,7 @@
 #ifndef KIV_SRC_GEOMETRY_SQUARED_DISTANCE_H
 #define KIV_SRC_GEOMETRY_SQUARED_DISTANCE_H
 
-namespace KIV::Geometry {
+namespace KIV::detail {
 
 // Squared distance of two points, q minus p, summed as (dy·dy + dx·dx) + dz·dz: tolerance tests
 // and ties depend on the last bit, so every caller sums in this one order.
@@ -12,15 +12,16 @@ inline double squaredDistance(const double* p, const double* q) {
   return (dy * dy + dx * dx) + dz * dz;
 }
 
-// Asks for the cache line of a point that the sweep will reach shortly.
-inline void prefetch(const double* point) {
+// Asks for the cache line at address ahead of its use (a hint; nothing where the compiler has
+// no way to say it).
+inline void prefetch(const void* address) {
 #if defined(__GNUC__)
-  __builtin_prefetch(point);
+  __builtin_prefetch(address);
 #else
-  (void)point;
+  (void)address;
 #endif
 }
 
-}  // namespace KIV::Geometry
+}  // namespace KIV::detail
 
 #endif

@@ -1,109 +1,154 @@
 #include "geometry/sweep_window.h"
 
-#include "geometry/key_sort.h"
 #include "geometry/squared_distance.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
-namespace KIV::Geometry {
+namespace KIV::detail {
 
 namespace {
 
-// Narrower windows are scanned: indexing them would cost more than it saves.
-constexpr std::ptrdiff_t kIndexedWidth = 32;
+// Narrower windows are scanned; wider ones get a grid once the searches pay for building it
+// (a scan costs about width per search, the grid about a few per point and per search).
+constexpr std::size_t kGriddedWidth = 32;
+constexpr std::size_t kGridGain = 8;
+
+// Cells along one coordinate, 1 to limit.
+double cellCount(double cells, double limit) {
+  return cells >= 1.0 ? std::min(cells, limit) : 1.0;
+}
 
 }  // namespace
 
-SweepWindow::SweepWindow(const double* coords, const int* order, int secondary, int tertiary,
-                         double tol)
-    : m_coords(coords),
-      m_order(order),
-      m_secondary(secondary),
+SweepWindow::SweepWindow(int secondary, int tertiary, double tol)
+    : m_secondary(secondary),
       m_tertiary(tertiary),
-      m_tol(tol),
-      m_tol2(tol * tol) {}
+      m_tol2(tol * tol),
+      m_reach(tol * (1.0 + 0x1p-40)) {}
 
-// An index costs about width · log2(width) lookups to build and spares each search about half
-// the window, so it pays once a few times log2(width) points search the window.
-void SweepWindow::reset(std::ptrdiff_t first, std::ptrdiff_t last, std::ptrdiff_t searches) {
-  m_first = first;
-  m_last = last;
-  const std::ptrdiff_t width = last - first + 1;
-  m_indexed = width >= kIndexedWidth && static_cast<double>(searches) > 2.0 * std::log2(width);
-  if (m_indexed) buildIndex();
+void SweepWindow::reset(const SweepPoint* points, std::size_t width, std::size_t searches) {
+  m_points = points;
+  m_width = width;
+  m_gridded = width >= kGriddedWidth && searches * width > kGridGain * (width + searches);
+  if (m_gridded) buildGrid();
 }
 
-std::ptrdiff_t SweepWindow::nearest(const double* point) const {
-  return m_indexed ? searchIndex(point) : scan(point);
+std::ptrdiff_t SweepWindow::nearest(const SweepPoint& point) const {
+  return m_gridded ? searchGrid(point) : scan(point);
 }
 
-std::ptrdiff_t SweepWindow::scan(const double* point) const {
+std::ptrdiff_t SweepWindow::scan(const SweepPoint& point) const {
   std::ptrdiff_t found = -1;
   double best = DBL_MAX;
-  for (std::ptrdiff_t r = m_first; r <= m_last; ++r) {
-    const double d2 = squaredDistance(point, at(r));
+  for (std::size_t r = 0; r < m_width; ++r) {
+    const double d2 = squaredDistance(point.p, m_points[r].p);
     if (d2 < m_tol2 && d2 < best) {
       best = d2;
-      found = r;
+      found = static_cast<std::ptrdiff_t>(r);
       if (d2 == 0.0) break;
     }
   }
   return found;
 }
 
-void SweepWindow::buildIndex() {
-  m_index.clear();
-  m_index.reserve(static_cast<std::size_t>(m_last - m_first + 1));
-  for (std::ptrdiff_t r = m_first; r <= m_last; ++r) {
-    const double* point = at(r);
-    m_index.push_back(
-        {sortKey(point[m_secondary]), sortKey(point[m_tertiary]), static_cast<int>(r)});
+// About one cell per point over the window's extent, square where the extent allows.
+void SweepWindow::buildGrid() {
+  const int coordinate[2] = {m_secondary, m_tertiary};
+  double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+  for (std::size_t r = 0; r < m_width; ++r) {
+    for (int k = 0; k < 2; ++k) {
+      const double x = m_points[r].p[coordinate[k]];
+      if (x < lo[k]) lo[k] = x;  // NaNs pass both tests
+      if (x > hi[k]) hi[k] = x;
+    }
   }
-  std::sort(m_index.begin(), m_index.end(), [](const Entry& a, const Entry& b) {
-    if (a.secondary != b.secondary) return a.secondary < b.secondary;
-    if (a.tertiary != b.tertiary) return a.tertiary < b.tertiary;
-    return a.r < b.r;
-  });
+  const double limit = static_cast<double>(m_width);
+  const double height = hi[0] - lo[0], width = hi[1] - lo[1];
+  double rows = 1.0, columns = 1.0;
+  if (height > 0.0 && width > 0.0) {
+    const double side = std::sqrt(height) * std::sqrt(width / limit);
+    rows = cellCount(height / side, limit);
+    columns = cellCount(width / side, limit);
+  } else if (height > 0.0) {
+    rows = limit;
+  } else if (width > 0.0) {
+    columns = limit;
+  }
+  // The search widens by steps of about a cell; without a usable size it takes reach at once.
+  m_step = std::max(height / rows, width / columns);
+  if (!(m_step > 0.0 && m_step < m_reach)) m_step = m_reach;
+  m_rowOf = BucketMap(lo[0], hi[0], static_cast<std::size_t>(rows));
+  m_columnOf = BucketMap(lo[1], hi[1], static_cast<std::size_t>(columns));
+  m_columns = m_columnOf.count();
+
+  const std::size_t cells = m_rowOf.count() * m_columns;
+  m_cellOf.resize(m_width);
+  m_cellStart.assign(cells + 1, 0);
+  for (std::size_t r = 0; r < m_width; ++r) {
+    const double* p = m_points[r].p;
+    const std::size_t cell = m_rowOf(p[m_secondary]) * m_columns + m_columnOf(p[m_tertiary]);
+    m_cellOf[r] = static_cast<std::uint32_t>(cell);
+    ++m_cellStart[cell + 1];
+  }
+  for (std::size_t c = 1; c <= cells; ++c) m_cellStart[c] += m_cellStart[c - 1];
+  m_entries.resize(m_width);
+  for (std::size_t r = 0; r < m_width; ++r) {
+    m_entries[m_cellStart[m_cellOf[r]]++] = static_cast<std::uint32_t>(r);
+  }
+  // Each start was moved to the end of its cell, that is to the start of the next.
+  for (std::size_t c = cells; c > 0; --c) m_cellStart[c] = m_cellStart[c - 1];
+  m_cellStart[0] = 0;
 }
 
-// A point whose difference from the searched one is tol or more in any coordinate has a squared
-// distance of at least tol², whatever the rounding, so only points closer than tol in both
-// indexed coordinates are visited. Rounded differences grow with the coordinate, which makes the
-// visited entries one range of each run of equal secondary coordinate.
-std::ptrdiff_t SweepWindow::searchIndex(const double* point) const {
-  const double y = point[m_secondary];
-  const double z = point[m_tertiary];
-  // Differences taken as the window's point minus the searched one, as in the distance.
-  const auto below = [this](std::uint64_t key, double from) {
-    return keyValue(key) - from <= -m_tol;
-  };
-  const auto within = [this](std::uint64_t key, double from) {
-    return keyValue(key) - from < m_tol;
-  };
-  const auto start = std::partition_point(m_index.begin(), m_index.end(),
-                                          [&](const Entry& e) { return below(e.secondary, y); });
-  const auto stop = std::partition_point(start, m_index.end(),
-                                         [&](const Entry& e) { return within(e.secondary, y); });
-
-  std::ptrdiff_t found = -1;
-  double best = DBL_MAX;
-  for (auto run = start; run != stop;) {
-    auto runStop = run;
-    while (runStop != stop && runStop->secondary == run->secondary) ++runStop;
-    for (auto entry = std::partition_point(run, runStop,
-                                           [&](const Entry& e) { return below(e.tertiary, z); });
-         entry != runStop && within(entry->tertiary, z); ++entry) {
-      const double d2 = squaredDistance(point, at(entry->r));
-      if (d2 < m_tol2 && (d2 < best || (d2 == best && entry->r < found))) {
-        best = d2;
-        found = entry->r;
+// After the cells within r of the point are searched, every other point differs from it by more
+// than r in exact arithmetic along a gridded coordinate (it lies beyond the rounded y - r or
+// y + r, and the cell maps never decrease), so its rounded difference is at least r and its
+// squared distance at least the rounded r·r (rounding never decreases a larger operand's
+// result). The search widens r from about a cell until that bound passes the best found, or r
+// reaches beyond tol: the answer is that of the plain scan, however many points lie within tol.
+std::ptrdiff_t SweepWindow::searchGrid(const SweepPoint& point) const {
+  Nearest nearest;
+  Cells searched{1, 0, 1, 0};
+  for (double r = std::min(m_step, m_reach);; r = std::min(2.0 * r, m_reach)) {
+    const Cells cells = cellsWithin(point, r);
+    for (std::size_t row = cells.firstRow; row <= cells.lastRow; ++row) {
+      if (row < searched.firstRow || row > searched.lastRow) {
+        searchRow(point, row, cells.firstColumn, cells.lastColumn, nearest);
+      } else {
+        searchRow(point, row, cells.firstColumn, searched.firstColumn - 1, nearest);
+        searchRow(point, row, searched.lastColumn + 1, cells.lastColumn, nearest);
       }
     }
-    run = runStop;
+    if (r >= m_reach || nearest.best < r * r) break;
+    searched = cells;
   }
-  return found;
+  return nearest.found;
 }
 
-}  // namespace KIV::Geometry
+SweepWindow::Cells SweepWindow::cellsWithin(const SweepPoint& point, double r) const {
+  const double y = point.p[m_secondary];
+  const double z = point.p[m_tertiary];
+  return {m_rowOf(y - r), m_rowOf(y + r), m_columnOf(z - r), m_columnOf(z + r)};
+}
+
+// Columns first ... last of one row; none when last < first (last may have wrapped below 0).
+void SweepWindow::searchRow(const SweepPoint& point, std::size_t row, std::size_t first,
+                            std::size_t last, Nearest& nearest) const {
+  if (last == static_cast<std::size_t>(-1) || last < first) return;
+  for (std::size_t cell = row * m_columns + first; cell <= row * m_columns + last; ++cell) {
+    // Positions ascend within a cell: past an exact hit nothing later in it can win.
+    for (std::uint32_t e = m_cellStart[cell]; e < m_cellStart[cell + 1]; ++e) {
+      const std::ptrdiff_t r = m_entries[e];
+      const double d2 = squaredDistance(point.p, m_points[r].p);
+      if (d2 < m_tol2 && (d2 < nearest.best || (d2 == nearest.best && r < nearest.found))) {
+        nearest.best = d2;
+        nearest.found = r;
+        if (d2 == 0.0) break;
+      }
+    }
+  }
+}
+
+}  // namespace KIV::detail

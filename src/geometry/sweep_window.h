@@ -1,56 +1,76 @@
 #ifndef KIV_SRC_GEOMETRY_SWEEP_WINDOW_H
 #define KIV_SRC_GEOMETRY_SWEEP_WINDOW_H
 
+#include "geometry/key_sort.h"
+
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace KIV::Geometry {
+namespace KIV::detail {
 
-// The set-2 points of the current sweep window, positions first ... last of the sorted order,
-// and the search for the one nearest to a set-1 point. The answer is that of scanning the window
-// in order: the earliest position of the smallest squared distance below tol². Wide windows that
-// many set-1 points search (a plane of a structured mesh lies at one sweep coordinate) are
-// indexed by the two other coordinates, so that each search visits only points within tol in
-// both of them.
+// A point as the sweep keeps it, copied out of its set in sweep order: its coordinates and its
+// index in the set.
+struct SweepPoint {
+  double p[3];
+  int index;
+};
+
+// The set-2 points of the current sweep window and the search for the one nearest to a set-1
+// point. The answer is that of scanning the window in order: the earliest position of the
+// smallest squared distance below tol². Windows that many set-1 points search (a plane of a
+// structured mesh lies at one sweep coordinate) get a grid over the two other coordinates, so
+// that each search visits only the cells near the point, however many points lie within tol.
 class SweepWindow {
 public:
   // secondary and tertiary: offsets of the two coordinates that the sweep axis leaves.
-  SweepWindow(const double* coords, const int* order, int secondary, int tertiary, double tol);
+  SweepWindow(int secondary, int tertiary, double tol);
 
-  // Moves the window; searches is how many set-1 points will search it.
-  void reset(std::ptrdiff_t first, std::ptrdiff_t last, std::ptrdiff_t searches);
+  // Moves the window to points[0 ... width - 1]; searches is how many set-1 points will search it.
+  void reset(const SweepPoint* points, std::size_t width, std::size_t searches);
 
-  // Position of the match for point, or -1 when nothing lies within tol.
-  std::ptrdiff_t nearest(const double* point) const;
+  // Position in the window of the match for point, or -1 when nothing lies within tol.
+  std::ptrdiff_t nearest(const SweepPoint& point) const;
 
 private:
-  const double* at(std::ptrdiff_t r) const {
-    return m_coords + 3 * static_cast<std::size_t>(m_order[r]);
-  }
-  std::ptrdiff_t scan(const double* point) const;
-  std::ptrdiff_t searchIndex(const double* point) const;
-  void buildIndex();
+  // The best match so far: the smallest squared distance below tol², at the earliest position.
+  struct Nearest {
+    double best = DBL_MAX;
+    std::ptrdiff_t found = -1;
+  };
+  // Rows and columns of grid cells.
+  struct Cells {
+    std::size_t firstRow, lastRow, firstColumn, lastColumn;
+  };
 
-  const double* m_coords;
-  const int* m_order;
+  std::ptrdiff_t scan(const SweepPoint& point) const;
+  std::ptrdiff_t searchGrid(const SweepPoint& point) const;
+  Cells cellsWithin(const SweepPoint& point, double r) const;
+  void searchRow(const SweepPoint& point, std::size_t row, std::size_t first, std::size_t last,
+                 Nearest& nearest) const;
+  void buildGrid();
+
   int m_secondary;
   int m_tertiary;
-  double m_tol;
   double m_tol2;
-  std::ptrdiff_t m_first = 0;
-  std::ptrdiff_t m_last = -1;
-  bool m_indexed = false;
-  // The window's points by (secondary, tertiary) coordinate, numbers before NaNs, as their sort
-  // keys beside their positions: searches read the index, not the scattered points.
-  struct Entry {
-    std::uint64_t secondary;
-    std::uint64_t tertiary;
-    int r;
-  };
-  std::vector<Entry> m_index;
+  // tol widened by a few units in the last place: the farthest a search widens to.
+  double m_reach;
+  const SweepPoint* m_points = nullptr;
+  std::size_t m_width = 0;
+  bool m_gridded = false;
+  // The grid: rows × m_columns cells over the window's extent, about one per point; the
+  // positions of the points of cell c are m_entries[m_cellStart[c] ... m_cellStart[c + 1] - 1].
+  // A search widens by m_step, about a cell, at a time.
+  BucketMap m_rowOf{0, 0, 1};
+  BucketMap m_columnOf{0, 0, 1};
+  std::size_t m_columns = 1;
+  double m_step = 0.0;
+  std::vector<std::uint32_t> m_cellOf;
+  std::vector<std::uint32_t> m_cellStart;
+  std::vector<std::uint32_t> m_entries;
 };
 
-}  // namespace KIV::Geometry
+}  // namespace KIV::detail
 
 #endif

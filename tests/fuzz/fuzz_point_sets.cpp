@@ -100,7 +100,9 @@ void checkMatch(std::vector<double>& set1, std::vector<double>& set2, double tol
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   const std::uint8_t* end = data + size;
-  const int n1 = data[0] % 24, n2 = data[1] % 24;
+  // Up to 95 points a set: on the coarse lattice a sweep plane then holds enough of them for the
+  // window grid of wide windows, besides the plain scan of narrow ones.
+  const int n1 = data[0] % 96, n2 = data[1] % 96;
   const double tolerance = (data[2] % 16) * 2e-5;
   data += 3;
   std::vector<double> set1 = points(data, end, n1);

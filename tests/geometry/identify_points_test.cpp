@@ -235,3 +235,23 @@ TEST(IdentifyPoints, SetsOfNaNsOnlyMatchNothing) {
   EXPECT_EQ(result.map, (std::vector<int>{-1, -1}));
   EXPECT_EQ(result.matched, 0);
 }
+
+// One far point of set 1 makes tol large against the spacing of the others, so that a window
+// and the neighbourhood of a point within tol hold many points: the search through the window
+// grid widens step by step and must still give the plain sweep's answer.
+TEST(IdentifyPoints, MatchesThePlainSweepWhenTolSpansManyPoints) {
+  std::mt19937 random(4242);
+  std::uniform_real_distribution<double> unit(0.0, 1.0), move(-0.02, 0.02);
+  for (const double farOut : {1000.0, 3000.0, 20000.0}) {
+    std::vector<double> one, two;
+    for (int i = 0; i < 6000; ++i) {
+      const double point[3] = {unit(random), unit(random), 0.25 * unit(random)};
+      two.insert(two.end(), point, point + 3);
+      if (i % 3 != 0) {
+        for (int k = 0; k < 3; ++k) one.push_back(point[k] + (k == 1 ? move(random) : 0.0));
+      }
+    }
+    one.insert(one.end(), {farOut, 0.5, 0.1});
+    expectSame(identify(one, two), reference(one, two), "far point at " + std::to_string(farOut));
+  }
+}

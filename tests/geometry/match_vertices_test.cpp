@@ -160,3 +160,29 @@ TEST(MatchVertices, MatchesThePlainGreedyMatchingWithoutTies) {
   EXPECT_GT(succeeded, 20);
   EXPECT_GT(failed, 20);
 }
+
+// Shells of reference distance that hold hundreds of vertices, so that searches go by cell:
+// the result must be the scan's, including the narrowing bound and the last of equal distances
+// (all paired, and calls that fail part way).
+TEST(MatchVertices, MatchesThePlainGreedyMatchingWhenDense) {
+  struct Case {
+    int n;
+    double maxMove, tolerance;
+  };
+  const Case cases[] = {{20000, 0.002, 0.01}, {20000, 0.0062, 0.01}, {5000, 0.02, 0.0095}};
+  std::mt19937 random(57);
+  for (const Case& c : cases) {
+    for (int round = 0; round < 3; ++round) {
+      MovedSet sets(random, c.n, c.maxMove);
+      std::fill(sets.tolerances.begin(), sets.tolerances.end(), c.tolerance);
+      std::vector<double> reference{-0.5 * round, 0.25, 3.0};
+      const Matched got = match(sets.one, sets.two, sets.tolerances, reference);
+      std::vector<int> expectedMap;
+      const bool expected =
+          KIV::Test::referenceMatch(c.n, sets.one.data(), sets.two.data(), sets.tolerances.data(),
+                                    reference.data(), expectedMap);
+      EXPECT_EQ(got.ok, expected) << c.n << " " << c.maxMove << " " << round;
+      EXPECT_EQ(got.map, expectedMap) << c.n << " " << c.maxMove << " " << round;
+    }
+  }
+}

@@ -98,3 +98,56 @@ TEST(OrderVertices, EmptySetMayComeAsANullPointer) {
   orderVertices(0, nullptr, 1, order);
   EXPECT_TRUE(order.empty());
 }
+
+// Key distributions that a sort spreading keys linearly over their range handles badly: the
+// sort must still come out stable and ascending. Each draws key i from a random source.
+TEST(OrderVertices, MatchesAStableSortOnSkewedKeys) {
+  struct Case {
+    const char* name;
+    double (*key)(std::mt19937_64&);
+  };
+  static const Case cases[] = {
+      {"powers of two from tiny to huge",
+       [](std::mt19937_64& r) {
+         return std::ldexp(1.0, static_cast<int>(r() % 2000) - 1000);
+       }},
+      {"subnormal range",
+       [](std::mt19937_64& r) {
+         return static_cast<double>(r() % 5000) * 4.9e-324;
+       }},
+      {"range wider than the largest double",
+       [](std::mt19937_64& r) {
+         return std::uniform_real_distribution<double>(-1.7e308, 1.7e308)(r);
+       }},
+      {"infinities among numbers",
+       [](std::mt19937_64& r) {
+         const int pick = static_cast<int>(r() % 10);
+         return pick == 0 ? kInf : pick == 1 ? -kInf : static_cast<double>(r() % 1000);
+       }},
+      {"one tight cluster and a few far outliers",
+       [](std::mt19937_64& r) {
+         return r() % 1000 == 0 ? static_cast<double>(r() % 1000000)
+                                : 1.0 + static_cast<double>(r() % 100000) * 1e-15;
+       }},
+      {"planes of equal keys slightly moved",
+       [](std::mt19937_64& r) {
+         return static_cast<double>(r() % 30) +
+                (r() % 4 == 0 ? 1e-9 * static_cast<double>(r() % 7) : 0.0);
+       }},
+      {"zeros of both signs and their neighbours",
+       [](std::mt19937_64& r) {
+         const double values[] = {0.0, -0.0, 4.9e-324, -4.9e-324, 1e-300, -1e-300};
+         return values[r() % 6];
+       }},
+  };
+  for (const Case& c : cases) {
+    for (int n : {700, 60000}) {
+      std::mt19937_64 random(static_cast<unsigned>(n));
+      std::vector<double> keys(n);
+      for (double& key : keys) key = c.key(random);
+      const std::vector<double> coords = alongAxis(2, keys);
+      EXPECT_EQ(ordered(coords, 2), KIV::Test::referenceOrder(n, coords.data(), 2))
+          << c.name << ", " << n << " points";
+    }
+  }
+}
