@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config python3
   libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 wine64
-  libeigen3-dev libnanoflann-dev libicu-dev libcli11-dev libmpfr-dev libgmp-dev
+  libeigen3-dev libnanoflann-dev libicu-dev libcli11-dev libmpfr-dev libgmp-dev libvectorscan-dev
   libspdlog-dev libgoogle-glog-dev assimp-testmodels
   clang libclang-rt-14-dev
   doxygen graphviz lintian dpkg-dev file man-db

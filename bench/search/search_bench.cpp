@@ -1,17 +1,22 @@
-// First occurrence of a pattern placed once near the end of 64 MiB: ours beside glibc memmem,
-// the standard library's searchers and std::string_view::find.
+// First occurrence of a pattern placed once near the end of 64 MiB, across the boundary of two
+// 64 KiB chunks: ours beside glibc memmem, the standard library's Boyer-Moore-Horspool searcher
+// and Vectorscan (a literal, block mode, first match only), with memchr for a byte that the text
+// lacks as the reference of what reading the text costs.
 #include <kiv/search_algorithms.h>
 
 #include "search/search_texts.h"
 
 #include <benchmark/benchmark.h>
+#include <hs.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
-#include <string_view>
+#include <utility>
 
 using KIV::Bench::SearchWorkload;
 using KIV::Bench::TextKind;
@@ -21,19 +26,15 @@ namespace {
 constexpr std::size_t kTextSize = std::size_t{64} << 20;
 constexpr std::size_t kChunkSize = std::size_t{64} << 10;
 
-// Benchmarks run in the order they are registered, so one workload at a time is enough.
+// Every workload is kept once made (1.5 GiB for the whole set), so that the benchmarks may run
+// in any order, interleaved (--benchmark_enable_random_interleaving=true) or filtered.
 const SearchWorkload& workload(TextKind kind, std::size_t patternSize) {
-  static std::unique_ptr<SearchWorkload> current;
-  static TextKind currentKind;
-  static std::size_t currentSize = 0;
-  if (!current || currentKind != kind || currentSize != patternSize) {
-    current.reset();
-    current =
+  static std::map<std::pair<TextKind, std::size_t>, std::unique_ptr<SearchWorkload>> made;
+  std::unique_ptr<SearchWorkload>& entry = made[{kind, patternSize}];
+  if (!entry)
+    entry =
         std::make_unique<SearchWorkload>(KIV::Bench::makeWorkload(kind, kTextSize, patternSize));
-    currentKind = kind;
-    currentSize = patternSize;
-  }
-  return *current;
+  return *entry;
 }
 
 // The position a search reports, or the text's size when it finds nothing.
@@ -59,75 +60,131 @@ std::size_t orSize(bool found, std::size_t position, const SearchWorkload& w) {
   return found ? position : w.text.size();
 }
 
-template <class Searcher>
-MakeSearch standardSearcher() {
-  return [](const SearchWorkload& w) -> Search {
-    auto searcher = std::make_shared<Searcher>(w.pattern.begin(), w.pattern.end());
-    return [searcher](const SearchWorkload& work) {
-      return static_cast<std::size_t>(std::search(work.text.begin(), work.text.end(), *searcher) -
-                                      work.text.begin());
-    };
+Search scanner(const SearchWorkload& w) {
+  auto scanner = std::make_shared<KIV::SearchAlgorithms::Scanner>(w.pattern);
+  return [scanner](const SearchWorkload& work) {
+    std::size_t position;
+    const bool found = scanner->search(work.text, position);
+    return orSize(found, position, work);
+  };
+}
+
+Search incrementalScanner(const SearchWorkload& w) {
+  auto scanner = std::make_shared<KIV::SearchAlgorithms::IncrementalScanner>(w.pattern);
+  return [scanner](const SearchWorkload& work) {
+    scanner->reset();
+    std::size_t position;
+    for (std::size_t at = 0; at < work.text.size(); at += kChunkSize)
+      if (scanner->search(work.text.data() + at, std::min(kChunkSize, work.text.size() - at),
+                          position))
+        return position;
+    return work.text.size();
+  };
+}
+
+Search boyerMoore(const SearchWorkload&) {
+  return [](const SearchWorkload& work) {
+    std::size_t position;
+    const bool found = KIV::SearchAlgorithms::boyerMoore(
+        work.pattern.data(), work.pattern.size(), work.text.data(), work.text.size(), position);
+    return orSize(found, position, work);
+  };
+}
+
+Search memmemSearch(const SearchWorkload&) {
+  return [](const SearchWorkload& work) {
+    const void* at =
+        memmem(work.text.data(), work.text.size(), work.pattern.data(), work.pattern.size());
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - work.text.data())
+              : work.text.size();
+  };
+}
+
+Search horspool(const SearchWorkload& w) {
+  using Searcher = std::boyer_moore_horspool_searcher<std::string::const_iterator>;
+  auto searcher = std::make_shared<Searcher>(w.pattern.begin(), w.pattern.end());
+  return [searcher](const SearchWorkload& work) {
+    return static_cast<std::size_t>(std::search(work.text.begin(), work.text.end(), *searcher) -
+                                    work.text.begin());
+  };
+}
+
+// The pattern as a literal; the first match ends the scan.
+class Vectorscan {
+public:
+  explicit Vectorscan(const std::string& pattern) : m_length(pattern.size()) {
+    hs_compile_error_t* error = nullptr;
+    if (hs_compile_lit(pattern.data(), HS_FLAG_SINGLEMATCH, pattern.size(), HS_MODE_BLOCK, nullptr,
+                       &m_database, &error) != HS_SUCCESS) {
+      const std::string message = error->message;
+      hs_free_compile_error(error);
+      throw std::runtime_error("Vectorscan: " + message);
+    }
+    if (hs_alloc_scratch(m_database, &m_scratch) != HS_SUCCESS) {
+      hs_free_database(m_database);
+      throw std::runtime_error("Vectorscan: no scratch space");
+    }
+  }
+  Vectorscan(const Vectorscan&) = delete;
+  Vectorscan& operator=(const Vectorscan&) = delete;
+  ~Vectorscan() {
+    hs_free_scratch(m_scratch);
+    hs_free_database(m_database);
+  }
+
+  std::size_t find(const std::string& text) const {
+    Match match{m_length, text.size()};
+    hs_scan(m_database, text.data(), static_cast<unsigned>(text.size()), 0, m_scratch, onMatch,
+            &match);
+    return match.position;
+  }
+
+private:
+  struct Match {
+    std::size_t length;
+    std::size_t position;
+  };
+  static int onMatch(unsigned, unsigned long long, unsigned long long to, unsigned, void* context) {
+    Match& match = *static_cast<Match*>(context);
+    match.position = static_cast<std::size_t>(to) - match.length;
+    return 1;
+  }
+
+  std::size_t m_length;
+  hs_database_t* m_database = nullptr;
+  hs_scratch_t* m_scratch = nullptr;
+};
+
+Search vectorscan(const SearchWorkload& w) {
+  auto searcher = std::make_shared<Vectorscan>(w.pattern);
+  return [searcher](const SearchWorkload& work) {
+    return searcher->find(work.text);
+  };
+}
+
+// Reads as much of the text as the searches must, looking for a byte that is not there.
+Search memchrReference(const SearchWorkload& w) {
+  if (w.text.find('\x01') != std::string::npos) throw std::logic_error("the text has byte 1");
+  return [](const SearchWorkload& work) {
+    benchmark::DoNotOptimize(memchr(work.text.data(), 1, work.position + work.pattern.size()));
+    return work.position;
   };
 }
 
 const std::pair<const char*, MakeSearch> kImplementations[] = {
-    {"kiv-Scanner",
-     [](const SearchWorkload& w) -> Search {
-       auto scanner = std::make_shared<KIV::SearchAlgorithms::Scanner>(w.pattern);
-       return [scanner](const SearchWorkload& work) {
-         std::size_t position;
-         const bool found = scanner->search(work.text, position);
-         return orSize(found, position, work);
-       };
-     }},
-    {"kiv-IncrementalScanner",
-     [](const SearchWorkload& w) -> Search {
-       auto scanner = std::make_shared<KIV::SearchAlgorithms::IncrementalScanner>(w.pattern);
-       return [scanner](const SearchWorkload& work) {
-         scanner->reset();
-         std::size_t position;
-         for (std::size_t at = 0; at < work.text.size(); at += kChunkSize)
-           if (scanner->search(work.text.data() + at, std::min(kChunkSize, work.text.size() - at),
-                               position))
-             return position;
-         return work.text.size();
-       };
-     }},
-    {"kiv-boyerMoore",
-     [](const SearchWorkload&) -> Search {
-       return [](const SearchWorkload& work) {
-         std::size_t position;
-         const bool found =
-             KIV::SearchAlgorithms::boyerMoore(work.pattern.data(), work.pattern.size(),
-                                               work.text.data(), work.text.size(), position);
-         return orSize(found, position, work);
-       };
-     }},
-    {"memmem",
-     [](const SearchWorkload&) -> Search {
-       return [](const SearchWorkload& work) {
-         const void* at =
-             memmem(work.text.data(), work.text.size(), work.pattern.data(), work.pattern.size());
-         return at ? static_cast<std::size_t>(static_cast<const char*>(at) - work.text.data())
-                   : work.text.size();
-       };
-     }},
-    {"std-boyer_moore_searcher",
-     standardSearcher<std::boyer_moore_searcher<std::string::const_iterator>>()},
-    {"std-boyer_moore_horspool_searcher",
-     standardSearcher<std::boyer_moore_horspool_searcher<std::string::const_iterator>>()},
-    {"string_view-find",
-     [](const SearchWorkload&) -> Search {
-       return [](const SearchWorkload& work) {
-         const std::size_t at = std::string_view(work.text).find(work.pattern);
-         return at == std::string_view::npos ? work.text.size() : at;
-       };
-     }},
+    {"kiv-Scanner", scanner},
+    {"kiv-IncrementalScanner", incrementalScanner},
+    {"kiv-boyerMoore", boyerMoore},
+    {"memmem", memmemSearch},
+    {"std-boyer_moore_horspool_searcher", horspool},
+    {"vectorscan", vectorscan},
+    {"memchr-bandwidth", memchrReference},
 };
 
 bool registerAll() {
-  for (TextKind kind : {TextKind::English, TextKind::Dna}) {
-    for (std::size_t patternSize : {4, 16, 64}) {
+  for (TextKind kind :
+       {TextKind::English, TextKind::Dna, TextKind::Adversarial, TextKind::Periodic}) {
+    for (std::size_t patternSize : {4, 8, 16, 32, 64, 256}) {
       for (const auto& [name, make] : kImplementations) {
         const std::string label = std::string("search/") + name + "/" + KIV::Bench::nameOf(kind) +
                                   "/" + std::to_string(patternSize);

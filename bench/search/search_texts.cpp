@@ -1,7 +1,14 @@
 #include "search/search_texts.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -10,60 +17,61 @@ namespace KIV::Bench {
 
 namespace {
 
-// Common English words, most frequent first; they are drawn with weights 1 / rank.
-const char* const kWords[] = {
-    "the",         "of",         "and",         "to",          "a",       "in",       "is",
-    "that",        "for",        "it",          "as",          "was",     "with",     "be",
-    "by",          "on",         "not",         "he",          "this",    "are",      "or",
-    "his",         "from",       "at",          "which",       "but",     "have",     "an",
-    "had",         "they",       "you",         "were",        "their",   "one",      "all",
-    "we",          "can",        "her",         "has",         "there",   "been",     "if",
-    "more",        "when",       "will",        "would",       "who",     "so",       "no",
-    "she",         "other",      "its",         "may",         "these",   "what",     "them",
-    "than",        "some",       "him",         "time",        "into",    "only",     "do",
-    "could",       "new",        "about",       "two",         "first",   "then",     "also",
-    "any",         "like",       "my",          "should",      "our",     "now",      "such",
-    "over",        "man",        "most",        "very",        "after",   "made",     "before",
-    "must",        "years",      "where",       "through",     "between", "many",     "people",
-    "state",       "world",      "even",        "much",        "back",    "good",     "each",
-    "those",       "well",       "never",       "under",       "same",    "while",    "last",
-    "might",       "great",      "three",       "still",       "house",   "because",  "without",
-    "again",       "general",    "however",     "school",      "system",  "water",    "number",
-    "often",       "against",    "since",       "public",      "during",  "always",   "something",
-    "small",       "country",    "government",  "another",     "called",  "several",  "thought",
-    "important",   "national",   "together",    "present",     "around",  "american", "problem",
-    "possible",    "different",  "development", "thing",       "power",   "members",  "certain",
-    "second",      "known",      "program",     "interest",    "whether", "course",   "business",
-    "political",   "although",   "until",       "toward",      "become",  "across",   "perhaps",
-    "information", "experience", "example",     "history",     "process", "question", "position",
-    "particular",  "various",    "structure",   "material",    "surface", "boundary", "element",
-    "pressure",    "solution",   "function",    "analysis",    "method",  "results",  "temperature",
-    "velocity",    "density",    "condition",   "measurement",
-};
+namespace fs = std::filesystem;
 
-std::string englishLike(std::size_t size, unsigned seed) {
-  std::vector<double> weights;
-  for (std::size_t rank = 1; rank <= std::size(kWords); ++rank)
-    weights.push_back(1.0 / static_cast<double>(rank));
-  std::mt19937_64 random(seed);
-  std::discrete_distribution<std::size_t> word(weights.begin(), weights.end());
-  std::uniform_int_distribution<int> sentenceLength(4, 20), punctuation(0, 9);
-  std::string text;
-  text.reserve(size + 64);
-  while (text.size() < size) {
-    const int words = sentenceLength(random);
-    for (int w = 0; w < words; ++w) {
-      std::string next = kWords[word(random)];
-      if (w == 0) next[0] = static_cast<char>(next[0] - 'a' + 'A');
-      text += next;
-      text += w + 1 == words ? ". " : (punctuation(random) == 0 ? ", " : " ");
-    }
+constexpr std::size_t kChunk = std::size_t{64} << 10;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::vector<fs::path> installedTexts() {
+  std::vector<fs::path> files;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator("/usr/share/common-licenses", ignored))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator("/usr/share/doc", ignored)) {
+    const fs::path copyright = entry.path() / "copyright";
+    if (fs::is_regular_file(copyright, ignored)) files.push_back(copyright);
   }
-  text.resize(size);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Each text once, in a fixed order: many packages of one source install the same file.
+const std::string& englishCorpus() {
+  static const std::string corpus = [] {
+    std::set<std::string> seen;
+    std::string all;
+    for (const fs::path& file : installedTexts()) {
+      std::string text = readFile(file);
+      if (seen.insert(text).second) all += text;
+    }
+    if (all.size() < (std::size_t{1} << 20))
+      throw std::runtime_error("too little installed licence and copyright text for a benchmark");
+    return all;
+  }();
+  return corpus;
+}
+
+// glibc's memmem stays linear on every input, unlike std::string_view::find.
+std::size_t findFrom(const std::string& text, const std::string& pattern, std::size_t from) {
+  const void* at = memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size());
+  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data())
+            : std::string::npos;
+}
+
+std::string repeated(const std::string& corpus, std::size_t size) {
+  std::string text;
+  text.reserve(size);
+  while (text.size() < size) text.append(corpus, 0, std::min(corpus.size(), size - text.size()));
   return text;
 }
 
-std::string dna(std::size_t size, unsigned seed) {
+std::string dna(std::size_t size, std::uint64_t seed) {
   std::mt19937_64 random(seed);
   std::string text(size, 'A');
   for (std::size_t i = 0; i < size; i += 32) {
@@ -73,29 +81,73 @@ std::string dna(std::size_t size, unsigned seed) {
   return text;
 }
 
-std::string makeText(TextKind kind, std::size_t size, unsigned seed) {
-  return kind == TextKind::English ? englishLike(size, seed) : dna(size, seed);
+std::string periodic(std::size_t size) {
+  std::string text;
+  text.reserve(size + 1);
+  while (text.size() < size) text += "ab";
+  text.resize(size);
+  return text;
 }
 
-// A pattern that looks like the text: for English it starts at a word in lower case, so that its
-// first byte is no rarer than the text's bytes are.
+// A run of text as a reader would look for it: from the start of a word in lower case, at a
+// place drawn with a seed of the pattern's length.
+std::string englishPattern(std::size_t size) {
+  const std::string& corpus = englishCorpus();
+  std::mt19937_64 random(size);
+  for (;;) {
+    std::size_t start = 1 + random() % (corpus.size() - size - 1);
+    const auto atWord = [&](std::size_t at) {
+      return corpus[at - 1] == ' ' && std::islower(static_cast<unsigned char>(corpus[at]));
+    };
+    while (start + size < corpus.size() && !atWord(start)) ++start;
+    const std::string pattern = corpus.substr(start, size);
+    // Prose, not a line break, file list or mail address.
+    const auto prose = [](char c) {
+      return std::isalpha(static_cast<unsigned char>(c)) || (c != 0 && std::strchr(" ,.;:'()-", c));
+    };
+    if (pattern.size() == size && std::all_of(pattern.begin(), pattern.end(), prose))
+      return pattern;
+  }
+}
+
 std::string makePattern(TextKind kind, std::size_t size) {
-  const std::string source = makeText(kind, size + 4096, static_cast<unsigned>(1000 + size));
-  std::size_t start = 1000;
-  if (kind == TextKind::English)
-    while (source[start - 1] != ' ' || !std::islower(static_cast<unsigned char>(source[start])))
-      ++start;
-  return source.substr(start, size);
+  switch (kind) {
+    case TextKind::English:
+      return englishPattern(size);
+    case TextKind::Dna:
+      return dna(size, 1000 + size);
+    case TextKind::Periodic:
+      return periodic(size - 1) + (size % 2 == 0 ? "a" : "b");
+    case TextKind::Adversarial:
+      break;
+  }
+  return std::string(size - 1, 'a') + "b";
 }
 
-// Changes one byte of every occurrence, staying within the text's alphabet, until none is left.
-void removeOccurrences(TextKind kind, std::string& text, const std::string& pattern) {
-  const std::string_view letters =
-      kind == TextKind::English ? "etaoinshrdlucmfwypvbgkqjxz" : "ACGT";
+std::string makeText(TextKind kind, std::size_t size) {
+  switch (kind) {
+    case TextKind::English:
+      return repeated(englishCorpus(), size);
+    case TextKind::Dna:
+      return dna(size, 1);
+    case TextKind::Periodic:
+      return periodic(size);
+    case TextKind::Adversarial:
+      break;
+  }
+  return std::string(size, 'a');
+}
+
+// Changes one byte of every occurrence to the next letter of the text's alphabet (a letter kept
+// as a letter), until none is left.
+void removeOccurrences(std::string& text, const std::string& pattern) {
+  constexpr std::string_view kLetters = "etaoinshrdlucmfwypvbgkqjxzETAOINSHRDLUCMFWYPVBGKQJXZ";
+  constexpr std::string_view kBases = "ACGT";
   std::size_t from = 0;
-  for (std::size_t at;
-       (at = std::string_view(text).find(pattern, from)) != std::string_view::npos;) {
+  for (std::size_t at; (at = findFrom(text, pattern, from)) != std::string::npos;) {
     char& byte = text[at + pattern.size() / 2];
+    const std::string_view letters =
+        kBases.find(byte) != std::string_view::npos ? kBases : kLetters;
     const std::size_t index = letters.find(byte);
     byte = letters[index == std::string_view::npos ? 0 : (index + 1) % letters.size()];
     from = at + 1 >= pattern.size() ? at + 1 - pattern.size() : 0;
@@ -105,16 +157,25 @@ void removeOccurrences(TextKind kind, std::string& text, const std::string& patt
 }  // namespace
 
 const char* nameOf(TextKind kind) {
-  return kind == TextKind::English ? "english" : "dna";
+  switch (kind) {
+    case TextKind::English:
+      return "english";
+    case TextKind::Dna:
+      return "dna";
+    case TextKind::Periodic:
+      return "periodic";
+    case TextKind::Adversarial:
+      break;
+  }
+  return "adversarial";
 }
 
 SearchWorkload makeWorkload(TextKind kind, std::size_t textSize, std::size_t patternSize) {
-  SearchWorkload workload{makeText(kind, textSize, 1), makePattern(kind, patternSize), 0};
-  removeOccurrences(kind, workload.text, workload.pattern);
-  // Across the boundary between the last two 64 KiB chunks.
-  workload.position = textSize - 65536 - patternSize / 2;
+  SearchWorkload workload{makeText(kind, textSize), makePattern(kind, patternSize), 0};
+  removeOccurrences(workload.text, workload.pattern);
+  workload.position = textSize - kChunk - patternSize / 2;
   workload.text.replace(workload.position, patternSize, workload.pattern);
-  if (std::string_view(workload.text).find(workload.pattern) != workload.position)
+  if (findFrom(workload.text, workload.pattern, 0) != workload.position)
     throw std::logic_error("the placed pattern is not the first occurrence");
   return workload;
 }

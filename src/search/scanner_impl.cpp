@@ -8,6 +8,9 @@ namespace KIV::SearchAlgorithms {
 
 namespace {
 
+// How many windows a method that took over looks at before the first one is tried again.
+constexpr std::size_t kStretch = std::size_t{64} << 10;
+
 const unsigned char* bytesOf(const char* text) {
   return reinterpret_cast<const unsigned char*>(text);
 }
@@ -27,12 +30,16 @@ bool notFound(std::size_t& position) {
 
 Scanner_impl::Scanner_impl(const char* pattern, std::size_t length, bool incremental)
     : m_incremental(incremental),
-      m_badCharacterShift(SearchAlgorithms::badCharacterShift(bytesOf(pattern), length)),
-      m_goodSuffixShift(SearchAlgorithms::goodSuffixShift(bytesOf(pattern), length)),
+      m_badCharacterShift(detail::badCharacterShift(bytesOf(pattern), length)),
+      m_goodSuffixShift(detail::goodSuffixShift(bytesOf(pattern), length)),
       m_last(length == 0 ? 0 : length - 1),
       m_pattern(bytesOf(pattern), bytesOf(pattern) + length),
       m_consumed(0),
-      m_filter(bytesOf(pattern), length),
+      m_probes(detail::chooseProbes(bytesOf(pattern), length)),
+      m_grams(bytesOf(pattern), length),
+      m_twoWay(bytesOf(pattern), length),
+      m_prefixEnds(incremental ? detail::PrefixEnds(bytesOf(pattern), length)
+                               : detail::PrefixEnds()),
       m_found(false),
       m_foundPosition(0) {}
 
@@ -54,26 +61,67 @@ void Scanner_impl::reset() {
   m_foundPosition = 0;
 }
 
+// The methods run in the order of their expected speed for this pattern and kernel set. Where
+// one gives way, the next takes over for a stretch and then the first is tried again, so that a
+// stretch of repetitive text does not slow the rest; the two-way search, last, never gives way.
 bool Scanner_impl::scan(const unsigned char* text, std::size_t length, std::size_t& start) const {
-  const unsigned char* pattern = m_pattern.data();
-  const std::size_t* badCharacter = m_badCharacterShift.data();
-  const std::size_t* goodSuffix = m_goodSuffixShift.data();
-  std::size_t i = m_last;
-  while (i < length) {
-    i = m_filter.next(text, length, i);
-    if (i >= length) break;
-    std::size_t j = m_last;
-    while (text[i] == pattern[j]) {
-      if (j == 0) {
-        start = i;
-        return true;
-      }
-      --i;
-      --j;
+  const std::size_t m = m_pattern.size();
+  if (length < m) return false;
+  const std::size_t last = length - m;
+  const detail::SimdLevel level = detail::simdLevel();
+  const bool gramsFirst =
+      level == detail::SimdLevel::kScalar ? m >= detail::GramScan::kMinPattern : m_grams.leads();
+  const Method order[] = {gramsFirst ? Method::kGrams : Method::kProbes,
+                          gramsFirst ? Method::kProbes : Method::kTwoWay, Method::kTwoWay};
+  std::size_t from = 0;
+  for (std::size_t method = 0;;) {
+    const std::size_t stretchLast =
+        method == 0 || last - from < kStretch ? last : from + kStretch - 1;
+    const detail::Windows windows{m_pattern.data(), m, text, stretchLast + m, from};
+    const detail::ScanResult result = run(order[method], level, windows);
+    if (result.stop == detail::ScanStop::kFound) {
+      start = result.start;
+      return true;
     }
-    i += std::max(badCharacter[text[i]], goodSuffix[j]);
+    if (result.stop == detail::ScanStop::kBudget && result.start <= stretchLast) {
+      from = result.start;
+      ++method;
+      continue;
+    }
+    if (stretchLast == last) return false;
+    from = stretchLast + 1;
+    method = 0;
   }
-  return false;
+}
+
+detail::ScanResult Scanner_impl::run(Method method, detail::SimdLevel level,
+                                     const detail::Windows& windows) const {
+  switch (method) {
+    case Method::kGrams:
+      return m_grams.scan(windows, m_badCharacterShift.data(), m_goodSuffixShift.data());
+    case Method::kProbes:
+      return probeScan(level, windows);
+    case Method::kTwoWay:
+      break;
+  }
+  const std::size_t last = windows.n - windows.m;
+  const std::size_t found = m_twoWay.find(windows, last);
+  return {found <= last ? detail::ScanStop::kFound : detail::ScanStop::kEnd, found};
+}
+
+detail::ScanResult Scanner_impl::probeScan(detail::SimdLevel level,
+                                           const detail::Windows& windows) const {
+  switch (level) {
+#if KIV_SEARCH_X86_KERNELS
+    case detail::SimdLevel::kAvx2:
+      return detail::probeScanAvx2(windows, m_probes);
+    case detail::SimdLevel::kSse2:
+      return detail::probeScanSse2(windows, m_probes);
+#endif
+    default:
+      break;
+  }
+  return detail::probeScanScalar(windows, m_probes);
 }
 
 bool Scanner_impl::searchStream(const unsigned char* chunk, std::size_t length,
@@ -114,21 +162,14 @@ bool Scanner_impl::searchTail(const unsigned char* chunk, std::size_t length,
 // such end covers every shorter one; so that is all the tail keeps. A chunk shorter than m - 1
 // bytes was appended to the tail whole, and the tail's end is the stream's end.
 void Scanner_impl::keepTail(const unsigned char* chunk, std::size_t length) {
+  const unsigned char* pattern = m_pattern.data();
   if (length < m_last && !m_tail.empty()) {
-    const std::size_t kept = longestPrefixEnd(m_tail.data(), m_tail.size());
+    const std::size_t kept = m_prefixEnds.longest(pattern, m_tail.data(), m_tail.size());
     m_tail.erase(m_tail.begin(), m_tail.end() - static_cast<std::ptrdiff_t>(kept));
   } else {
-    const std::size_t kept = longestPrefixEnd(chunk, length);
+    const std::size_t kept = m_prefixEnds.longest(pattern, chunk, length);
     m_tail.assign(chunk + length - kept, chunk + length);
   }
-}
-
-// The largest L < m whose last L bytes of `bytes` are the pattern's first L bytes, 0 if none.
-std::size_t Scanner_impl::longestPrefixEnd(const unsigned char* bytes, std::size_t length) const {
-  for (std::size_t kept = std::min(length, m_last); kept > 0; --kept) {
-    if (std::equal(bytes + length - kept, bytes + length, m_pattern.begin())) return kept;
-  }
-  return 0;
 }
 
 }  // namespace KIV::SearchAlgorithms

@@ -1,7 +1,11 @@
 #ifndef KIV_SRC_SEARCH_SCANNER_IMPL_H
 #define KIV_SRC_SEARCH_SCANNER_IMPL_H
 
-#include "search/window_filter.h"
+#include "platform/cpu_features.h"
+#include "search/gram_scan.h"
+#include "search/prefix_ends.h"
+#include "search/probes.h"
+#include "search/two_way.h"
 
 #include <cstddef>
 #include <vector>
@@ -27,12 +31,16 @@ public:
   std::size_t consumed() const { return m_consumed; }
 
 private:
+  enum class Method { kGrams, kProbes, kTwoWay };
+
   bool scan(const unsigned char* text, std::size_t length, std::size_t& start) const;
+  detail::ScanResult run(Method method, detail::SimdLevel level,
+                         const detail::Windows& windows) const;
+  detail::ScanResult probeScan(detail::SimdLevel level, const detail::Windows& windows) const;
   bool searchStream(const unsigned char* chunk, std::size_t length, std::size_t& position);
   bool findInStream(const unsigned char* chunk, std::size_t length, std::size_t& position);
   bool searchTail(const unsigned char* chunk, std::size_t length, std::size_t& position);
   void keepTail(const unsigned char* chunk, std::size_t length);
-  std::size_t longestPrefixEnd(const unsigned char* bytes, std::size_t length) const;
 
   bool m_incremental;
   std::vector<std::size_t> m_badCharacterShift;
@@ -42,8 +50,15 @@ private:
   std::size_t m_consumed;
   std::vector<unsigned char> m_tail;
 
-  // Skips the windows that cannot hold an occurrence before the shift rules look at them.
-  WindowFilter m_filter;
+  // How windows are found; any exact method reports the same first occurrence. A filter on a
+  // few rare pattern bytes, or for long patterns the gram filter in front of the Boyer-Moore
+  // rules, comes first; where they let too many windows through, the other and then the
+  // two-way search take over for a stretch of text.
+  detail::Probes m_probes;
+  detail::GramScan m_grams;
+  detail::TwoWay m_twoWay;
+  // Incremental kind only: what the tail keeps.
+  detail::PrefixEnds m_prefixEnds;
   // The stream's first occurrence, once found; it stays the answer until reset().
   bool m_found;
   std::size_t m_foundPosition;

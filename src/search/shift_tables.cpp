@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace KIV::SearchAlgorithms {
+namespace KIV::detail {
 
 std::vector<std::size_t> badCharacterShift(const unsigned char* pattern, std::size_t m) {
   std::vector<std::size_t> shift(256, m);
@@ -41,4 +41,4 @@ std::vector<std::size_t> goodSuffixShift(const unsigned char* pattern, std::size
   return shift;
 }
 
-}  // namespace KIV::SearchAlgorithms
+}  // namespace KIV::detail

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace KIV::SearchAlgorithms {
+namespace KIV::detail {
 
 // The two Boyer-Moore shift tables of a pattern of m bytes. For m >= 1 every entry is at least 1,
 // and the good-suffix entry of position j at least m - j; an empty pattern, which is never
@@ -17,6 +17,6 @@ std::vector<std::size_t> badCharacterShift(const unsigned char* pattern, std::si
 // m entries: how far the window may move after a mismatch at each pattern position.
 std::vector<std::size_t> goodSuffixShift(const unsigned char* pattern, std::size_t m);
 
-}  // namespace KIV::SearchAlgorithms
+}  // namespace KIV::detail
 
 #endif

@@ -1,8 +1,16 @@
 # Boyer-Moore search, the one-shot and the incremental scanner, and their kernels.
 kiv_add_component(kiv_search
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/gram_scan.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/probe_scan_avx2.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/probe_scan_scalar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/probe_scan_sse2.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/prefix_ends.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/probes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scanner_impl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/search_algorithms.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shift_tables.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/window_filter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/two_way.cpp
   DEPENDS kiv_platform)
+
+kiv_avx2_sources(kiv_search ${CMAKE_CURRENT_LIST_DIR}/probe_scan_avx2.cpp)

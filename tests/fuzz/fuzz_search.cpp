@@ -1,6 +1,9 @@
 // boyerMoore, Scanner and IncrementalScanner (the text cut into chunks of lengths that the input
-// decides: empty, shorter than the pattern, long) against std::string_view::find on the same bytes.
+// decides: empty, shorter than the pattern, long) against std::string_view::find on the same bytes,
+// with each kernel set that this build and processor hold forced in turn.
 #include <kiv/search_algorithms.h>
+
+#include "platform/cpu_features.h"
 
 #include <cstdint>
 #include <string>
@@ -9,6 +12,7 @@
 namespace {
 
 using namespace KIV::SearchAlgorithms;
+using KIV::detail::SimdLevel;
 
 struct Input {
   std::string pattern;
@@ -62,11 +66,7 @@ void checkIncremental(const Input& in, std::size_t expected) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const Input in = split(data, size);
-  const std::size_t expected = std::string_view(in.text).find(in.pattern);
+void checkAll(const Input& in, std::size_t expected) {
   const bool exists = expected != std::string_view::npos;
 
   std::size_t position = 1;
@@ -80,5 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     __builtin_trap();
 
   checkIncremental(in, expected);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Input in = split(data, size);
+  const std::size_t expected = std::string_view(in.text).find(in.pattern);
+  for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2})
+    if (KIV::detail::forceSimdLevel(level) == level) checkAll(in, expected);
   return 0;
 }

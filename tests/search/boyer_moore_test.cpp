@@ -50,3 +50,13 @@ TEST(BoyerMoore, EmptyPatternIsFoundAtTheStart) {
   EXPECT_EQ(find("", "text"), (Outcome{true, 0}));
   EXPECT_EQ(find("", ""), (Outcome{true, 0}));
 }
+
+// No byte is read through a pointer that comes with length 0, so it may be null.
+TEST(BoyerMoore, NullPointersWithLengthZero) {
+  std::size_t position = KIV::Test::kUnsetPosition;
+  EXPECT_TRUE(boyerMoore(nullptr, 0, "text", 4, position));
+  EXPECT_EQ(position, 0u);
+  position = KIV::Test::kUnsetPosition;
+  EXPECT_FALSE(boyerMoore("needle", 6, nullptr, 0, position));
+  EXPECT_EQ(position, 0u);
+}

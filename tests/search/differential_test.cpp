@@ -1,13 +1,15 @@
 // Every search reports the first occurrence, so each must agree with std::string_view::find on
-// any text and pattern. Small alphabets make near-misses, repeats and overlaps common.
+// any text and pattern, with every kernel set. Small alphabets make near-misses, repeats and
+// overlaps common.
 #include <kiv/search_algorithms.h>
 
+#include "search/random_bytes.h"
 #include "search/search_outcome.h"
+#include "search/simd_levels.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,49 +18,10 @@ using KIV::SearchAlgorithms::boyerMoore;
 using KIV::SearchAlgorithms::IncrementalScanner;
 using KIV::SearchAlgorithms::Scanner;
 using KIV::Test::Outcome;
+using KIV::Test::RandomBytes;
 using KIV::Test::searchWith;
 
 namespace {
-
-class RandomBytes {
-public:
-  explicit RandomBytes(unsigned seed) : m_random(seed) {}
-
-  std::size_t below(std::size_t bound) {
-    return std::uniform_int_distribution<std::size_t>(0, bound - 1)(m_random);
-  }
-
-  // Alphabets of 1 to 4 letters, or every byte value, zero and those above 127 included.
-  std::string alphabet() {
-    const std::size_t size = below(5);
-    if (size == 0) {
-      std::string all(256, '\0');
-      for (int b = 0; b < 256; ++b) all[b] = static_cast<char>(b);
-      return all;
-    }
-    return std::string(
-               "\xE9"
-               "a\0b",
-               4)
-        .substr(0, size);
-  }
-
-  std::string text(const std::string& alphabet, std::size_t length) {
-    std::string bytes(length, '\0');
-    for (char& c : bytes) c = alphabet[below(alphabet.size())];
-    return bytes;
-  }
-
-  // Half the patterns are taken from the text, so that most of them occur in it.
-  std::string pattern(const std::string& alphabet, const std::string& text, std::size_t length) {
-    if (length <= text.size() && below(2) == 0)
-      return text.substr(below(text.size() - length + 1), length);
-    return this->text(alphabet, length);
-  }
-
-private:
-  std::mt19937_64 m_random;
-};
 
 Outcome expected(const std::string& pattern, const std::string& text) {
   const std::size_t at = std::string_view(text).find(pattern);
@@ -91,7 +54,9 @@ std::size_t chunkLength(RandomBytes& random, std::size_t m) {
 
 }  // namespace
 
-TEST(Differential, BoyerMooreAndScannerAgreeWithFind) {
+class Differential : public KIV::Test::EachSimdLevel {};
+
+TEST_P(Differential, BoyerMooreAndScannerAgreeWithFind) {
   RandomBytes random(20240611);
   for (int round = 0; round < 3000; ++round) {
     const std::string alphabet = random.alphabet();
@@ -109,7 +74,7 @@ TEST(Differential, BoyerMooreAndScannerAgreeWithFind) {
   }
 }
 
-TEST(Differential, IncrementalScannerAgreesWithTheWholeStream) {
+TEST_P(Differential, IncrementalScannerAgreesWithTheWholeStream) {
   RandomBytes random(977);
   for (int round = 0; round < 600; ++round) {
     const std::string alphabet = random.alphabet();
@@ -134,3 +99,53 @@ TEST(Differential, IncrementalScannerAgreesWithTheWholeStream) {
     }
   }
 }
+
+// Repetitive text, where the filters give way to one another and to the two-way search, and
+// take over again after each stretch: an occurrence anywhere, on either side of a hand-over, is
+// still the first one reported, in one text and in a stream of 64 KiB chunks.
+TEST_P(Differential, RepetitiveTextHandsOverAndBack) {
+  const auto repeat = [](const std::string& root, std::size_t size) {
+    std::string text;
+    while (text.size() < size) text += root;
+    text.resize(size);
+    return text;
+  };
+  const std::string ab = repeat("ab", 300000), abcd = repeat("abcd", 300000);
+  const std::string abcdEnd = abcd.substr(0, 63) + "a";
+  const struct {
+    const std::string& text;
+    std::string pattern;
+  } cases[] = {
+      // The probes pass every other window: the two-way search takes over.
+      {ab, "ababababababababb"},
+      {ab, ab.substr(1, 200) + "a"},
+      // Long enough for the gram filter to lead; it gives way to the probes, and those to the
+      // two-way search.
+      {abcd, abcdEnd},
+      // The gram filter gives way; the probes, with a byte the text lacks, pass nothing.
+      {ab, "cdefghijk" + ab.substr(0, 120) + "z"},
+  };
+  for (const auto& c : cases) {
+    const std::string& pattern = c.pattern;
+    Scanner scanner(pattern);
+    IncrementalScanner stream(pattern);
+    for (std::size_t at :
+         {std::size_t{1}, std::size_t{4097}, std::size_t{65535}, std::size_t{65536},
+          std::size_t{131077}, std::size_t{200002}, c.text.size() - pattern.size()}) {
+      std::string text = c.text;
+      text.replace(at, pattern.size(), pattern);
+      const Outcome want = expected(pattern, text);
+      ASSERT_TRUE(want.found);
+      EXPECT_EQ(searchWith(scanner, text), want) << pattern.size() << " at " << at;
+      stream.reset();
+      Outcome got{false, 0};
+      for (std::size_t offset = 0; !got.found && offset < text.size(); offset += 65536)
+        got = searchWith(stream, text.data() + offset,
+                         std::min<std::size_t>(65536, text.size() - offset));
+      EXPECT_EQ(got, want) << pattern.size() << " at " << at << " in chunks";
+    }
+    EXPECT_EQ(searchWith(scanner, c.text), (Outcome{false, 0})) << pattern.size();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Differential, KIV::Test::eachSimdLevel(), KIV::Test::levelName);

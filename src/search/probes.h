@@ -1,0 +1,25 @@
+#ifndef KIV_SRC_SEARCH_PROBES_H
+#define KIV_SRC_SEARCH_PROBES_H
+
+#include <cstddef>
+
+namespace KIV::detail {
+
+// Pattern positions whose bytes a window must hold before the whole window is compared. The
+// rarer the bytes in ordinary text, the fewer windows pass, so the probes are the pattern's
+// rarest bytes by a fixed table of byte frequencies in text (English prose, code, UTF-8).
+struct Probes {
+  static constexpr std::size_t kMax = 6;
+  std::size_t count = 0;
+  std::size_t offset[kMax] = {};
+  unsigned char byte[kMax] = {};
+};
+
+// The pattern's kMax rarest positions (all of them in a shorter pattern), rarest first, the first
+// two of different bytes where the pattern has two, so that no text of one repeated byte passes
+// them unless it holds the pattern itself.
+Probes chooseProbes(const unsigned char* pattern, std::size_t m);
+
+}  // namespace KIV::detail
+
+#endif

@@ -1,0 +1,35 @@
+#ifndef KIV_TESTS_SEARCH_SIMD_LEVELS_H
+#define KIV_TESTS_SEARCH_SIMD_LEVELS_H
+
+#include "platform/cpu_features.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace KIV::Test {
+
+// Tests that run once with each kernel set forced in turn. A level that this build or processor
+// lacks is skipped, so that a pass never hides a kernel that did not run.
+class EachSimdLevel : public ::testing::TestWithParam<detail::SimdLevel> {
+protected:
+  void SetUp() override {
+    if (detail::forceSimdLevel(GetParam()) != GetParam())
+      GTEST_SKIP() << detail::simdLevelName(GetParam()) << " kernels are not available here";
+  }
+  void TearDown() override { detail::forceSimdLevel(detail::supportedSimdLevel()); }
+};
+
+// INSTANTIATE_TEST_SUITE_P(Levels, Fixture, eachSimdLevel(), levelName);
+inline auto eachSimdLevel() {
+  return ::testing::Values(detail::SimdLevel::kScalar, detail::SimdLevel::kSse2,
+                           detail::SimdLevel::kAvx2);
+}
+
+inline std::string levelName(const ::testing::TestParamInfo<detail::SimdLevel>& level) {
+  return detail::simdLevelName(level.param);
+}
+
+}  // namespace KIV::Test
+
+#endif
