@@ -2,10 +2,10 @@
 
 #include "geometry/key_sort.h"
 #include "geometry/ordering.h"
+#include "geometry/square_root.h"
 #include "geometry/squared_distance.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,7 +23,7 @@ using DistanceRecords = detail::BucketSort<KeyedIndex, detail::KeyOfIndex>;
 // distances in index order, distances that are not numbers last) beside those distances.
 DistanceRecords distanceRecords(std::size_t n, const double* coords, const double* reference) {
   const auto distance = [=](std::size_t i) {
-    return std::sqrt(detail::squaredDistance(reference, coords + 3 * i));
+    return detail::correctlyRoundedSqrt(detail::squaredDistance(reference, coords + 3 * i));
   };
   double lo, hi;
   detail::sampledRange(n, distance, lo, hi);
@@ -51,7 +51,8 @@ struct Search {
 };
 
 double distance(const double* p, const double* coords2, int j) {
-  return std::sqrt(detail::squaredDistance(coords2 + 3 * static_cast<std::size_t>(j), p));
+  return detail::correctlyRoundedSqrt(
+      detail::squaredDistance(coords2 + 3 * static_cast<std::size_t>(j), p));
 }
 
 // The records from s on, in order, while their reference distance is within hi = dA + best,
@@ -174,7 +175,7 @@ std::size_t searchCells(const KeyedIndex* b, std::size_t n, std::size_t s, const
   candidates.clear();
   cells.near(search.p, [&](const CellIndex::Entry& entry) {
     if (entry.r < s || cells.taken(entry.r)) return;
-    const double d = std::sqrt(detail::squaredDistance(entry.q, search.p));
+    const double d = detail::correctlyRoundedSqrt(detail::squaredDistance(entry.q, search.p));
     if (d <= search.radius) candidates.emplace_back(entry.r, d);
   });
   std::sort(candidates.begin(), candidates.end());
