@@ -573,9 +573,12 @@ void encodeUTF8(const WideChar* codePoints, size_t count, char* text, size_t siz
   encodeUTF8Scalar(p, end, out, outEnd);
 }
 
-// The eight code points at p, which are `lanes`; five- and six-byte sequences one by one.
+// The eight code points at p, which are `lanes`; five- and six-byte sequences one by one. The
+// block's stores reach 32 bytes past out, which the room must hold: the eight before may have
+// taken up to 48 bytes.
 void encodeEight(__m256i lanes, const uint32_t* p, char*& out, const char* outEnd) {
-  if (_mm256_testz_si256(lanes, _mm256_set1_epi32(static_cast<int>(0xFFE00000)))) {
+  if (outEnd - out >= 32 &&
+      _mm256_testz_si256(lanes, _mm256_set1_epi32(static_cast<int>(0xFFE00000)))) {
     out += encodeLanes(lanes, out);
   } else {
     for (int k = 0; k < 8; ++k) encodeUTF8Step(p[k], out, outEnd);

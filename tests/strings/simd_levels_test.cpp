@@ -247,3 +247,54 @@ TEST(SimdLevels, WideViewOfFourByteTextRefusesAtEveryPlace) {
     }
   }
 }
+
+// The UTF-8 view is written into room of exactly its size, so the last blocks of a text must
+// keep their stores inside it whatever their lengths: six-byte sequences, which the vector blocks
+// leave to the plain steps, followed by shorter ones at every distance from the end.
+TEST(SimdLevels, LongestSequencesBeforeTheEndOfTheText) {
+  for (SimdLevel level : simdLevels()) {
+    const ForcedSimdLevel forced(level);
+    SCOPED_TRACE(KIV::detail::simdLevelName(level));
+    for (uint32_t shorter : {0x61u, 0xE9u, 0x4E2Du, 0x1F600u}) {
+      for (size_t before = 0; before <= 40; ++before) {
+        for (size_t after = 0; after <= 24; ++after) {
+          std::vector<uint32_t> codePoints(before, 'a');
+          codePoints.insert(codePoints.end(), 8, 0x7FFFFFFF);
+          codePoints.insert(codePoints.end(), after, shorter);
+          const std::string utf8 = utf8Of(codePoints);
+          OwnedUnicode decoded = fromUTF8(utf8);
+          ASSERT_TRUE(decoded);
+          ASSERT_EQ(text(decoded->asUTF8String()), utf8) << before << " " << after;
+        }
+      }
+    }
+  }
+}
+
+// The vector blocks take runs of one sequence length their own ways: texts made of runs of each
+// length, of lengths that end them at every place in a block and at every place before the end of
+// the text.
+TEST(SimdLevels, RunsOfEachSequenceLengthAtEveryLevel) {
+  const uint32_t ranges[][2] = {{0x20, 0x7E},          {0x80, 0xFF},           {0x100, 0x7FF},
+                                {0x800, 0xFFFF},       {0x10000, 0x10FFFF},    {0x110000, 0x1FFFFF},
+                                {0x200000, 0x3FFFFFF}, {0x4000000, 0x7FFFFFFF}};
+  for (SimdLevel level : simdLevels()) {
+    const ForcedSimdLevel forced(level);
+    SCOPED_TRACE(KIV::detail::simdLevelName(level));
+    std::mt19937 engine(4242);
+    for (int i = 0; i < 400; ++i) {
+      // Texts of a few lengths of sequence only, so that each width of storage has its share.
+      const size_t kinds = 1 + engine() % 8;
+      const size_t first = engine() % (9 - kinds);
+      std::vector<uint32_t> codePoints;
+      for (size_t runs = 1 + engine() % 6; runs > 0; --runs) {
+        const auto& range = ranges[first + engine() % kinds];
+        for (size_t n = 1 + engine() % 40; n > 0; --n) {
+          codePoints.push_back(range[0] +
+                               static_cast<uint32_t>(engine() % (range[1] - range[0] + 1)));
+        }
+      }
+      checkText(codePoints);
+    }
+  }
+}

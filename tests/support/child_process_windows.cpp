@@ -117,9 +117,16 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
   startup.hStdOutput = writeEnd;
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(
-      wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-      environment.data(), directory.empty() ? nullptr : directory.c_str(), &startup, &process);
+  // Under Wine on a loaded machine a process start now and then fails for a moment; a few tries
+  // keep that from reading as the child's own failure.
+  constexpr int kStartAttempts = 5;
+  BOOL started = FALSE;
+  for (int attempt = 0; attempt < kStartAttempts && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    started = CreateProcessW(wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                             CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                             directory.empty() ? nullptr : directory.c_str(), &startup, &process);
+  }
   CloseHandle(writeEnd);
   if (!started) {
     CloseHandle(readEnd);

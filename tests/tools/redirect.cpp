@@ -61,10 +61,16 @@ int main() {
   startup.hStdOutput = output;
   startup.hStdError = openInherited(argv[first + 1], GENERIC_WRITE, CREATE_ALWAYS);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(argv[first + 2], commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      nullptr, &startup, &process)) {
-    return 126;
+  // Under Wine on a loaded machine a process start now and then fails for a moment; a few tries
+  // keep that from reading as the tool's own exit status.
+  constexpr int kStartAttempts = 5;
+  bool started = false;
+  for (int attempt = 0; attempt < kStartAttempts && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    started = CreateProcessW(argv[first + 2], commandLine.data(), nullptr, nullptr, TRUE, 0,
+                             nullptr, nullptr, &startup, &process) != 0;
   }
+  if (!started) return 126;
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 0;
   GetExitCodeProcess(process.hProcess, &status);
