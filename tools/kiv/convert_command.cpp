@@ -53,8 +53,8 @@ struct ConvertOptions {
 };
 
 // The input is read in chunks, each cut after its last whole character, and a chunk is converted
-// piece by piece through UnicodeString, which holds four bytes per character: pieces keep that
-// small and in cache, and a failing piece is small enough to search for the exact place of its
+// piece by piece through UnicodeString, which holds up to four bytes per character: pieces keep
+// that small and in cache, and a failing piece is small enough to search for the exact place of its
 // fault. Pieces never hold a zero character (the library's views end there).
 constexpr std::size_t kPieceSize = std::size_t{64} * 1024;
 
