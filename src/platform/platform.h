@@ -78,6 +78,12 @@ void processTimes(std::int64_t& kernel, std::int64_t& user);
 // Traps into an attached debugger (a breakpoint exception or SIGTRAP).
 void breakIntoDebugger();
 
+// Asks that the whole 2 MiB pages inside [data, data + bytes), memory not yet written, be backed
+// by huge pages where the system offers them unasked-for only on request (Linux's transparent huge
+// pages in their default "madvise" mode): a large buffer written once then takes a page fault per
+// 2 MiB rather than per 4 KiB. A hint: nothing changes where it is refused or unknown.
+void adviseHugePages(void* data, std::size_t bytes);
+
 extern const char* const kFileSeparator;
 extern const char* const kDynamicLibraryExtension;
 
