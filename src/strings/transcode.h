@@ -74,6 +74,13 @@ extern const Transcoder kAvx2Transcoder;
 extern const Transcoder kNeonTranscoder;
 #endif
 
+// The kernels for a text of `bytes` bytes: below kShortKernelText, the plain ones, whose steps
+// cost less than a vector kernel's setup and the handling of its last partial block.
+constexpr size_t kShortKernelText = 32;
+inline const Transcoder& transcoderFor(size_t bytes) {
+  return bytes < kShortKernelText ? kScalarTranscoder : transcoder();
+}
+
 }  // namespace KIV::detail
 
 #endif
