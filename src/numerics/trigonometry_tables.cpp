@@ -1,4 +1,4 @@
-#include "geometry/trigonometry_tables.h"
+#include "numerics/trigonometry_tables.h"
 
 // Values produced with MPFR at 2000 bits and rounded to nearest, each double-double as the
 // nearest double followed by the nearest double to the remainder; the trigonometry tests

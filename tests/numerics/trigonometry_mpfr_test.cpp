@@ -8,11 +8,11 @@
 //
 // The first stage's error bound is checked against MPFR at 300 bits, the exact stage on its own,
 // and every table against MPFR.
-#include "geometry/quarter_turns.h"
-#include "geometry/trigonometry.h"
-#include "geometry/trigonometry_tables.h"
+#include "numerics/quarter_turns.h"
+#include "numerics/trigonometry.h"
+#include "numerics/trigonometry_tables.h"
 
-#include "geometry/random_doubles.h"
+#include "numerics/random_doubles.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
