@@ -12,7 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,7 +46,7 @@ void utf8ToWide(const Transcoder& k, const std::string& utf8, Room& room) {
   if (shape.largestByte < 0xC4) {
     unsigned char* stored = room.codePoints.data();
     if (shape.largestByte < 0x80) {
-      std::memcpy(stored, utf8.data(), utf8.size());
+      std::copy(utf8.begin(), utf8.end(), stored);
     } else {
       k.decodeUTF8To1(bytesOf(utf8), utf8.size(), stored, length);
     }

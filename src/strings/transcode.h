@@ -41,11 +41,12 @@ struct UTF16Shape {
 // The kernels of one level, one member each, listed with what they do in transcoders.def.
 struct Transcoder {
 // A type cannot be put in parentheses.
-// NOLINTNEXTLINE(bugprone-macro-parentheses)
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define KIV_TRANSCODER_KERNEL(member, implementation, signature) \
   std::add_pointer_t<signature> member;
 #include "strings/transcoders.def"
 #undef KIV_TRANSCODER_KERNEL
+  // NOLINTEND(bugprone-macro-parentheses)
 };
 
 // The table of one level's file: each member is the function of its implementation's name in
@@ -55,9 +56,10 @@ struct Transcoder {
 //   #include "strings/transcoders.def"
 //   #undef KIV_TRANSCODER_KERNEL
 //   };
-// NOLINTNEXTLINE(bugprone-macro-parentheses)
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define KIV_TRANSCODER_TABLE_ENTRY(member, implementation, signature) \
   static_cast<std::add_pointer_t<signature>>(implementation),
+// NOLINTEND(bugprone-macro-parentheses)
 
 constexpr size_t kNotUTF16 = SIZE_MAX;
 
