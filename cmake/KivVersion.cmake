@@ -43,7 +43,8 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   return()
 endif()
 
-set(KIV_VERSION_FULL "" CACHE STRING "The version this build reports; empty: from project(VERSION) and git")
+set(KIV_VERSION_FULL "" CACHE STRING
+    "The version this build reports; empty: from project(VERSION) and git")
 if(NOT KIV_VERSION_FULL)
   kiv_version_full(KIV_VERSION_FULL ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
 endif()

@@ -29,7 +29,8 @@ exports() {
         sed -e 's/unsigned long long/unsigned long/g' -e 's/wchar_t/char16_t/g' ;;
     *)
       # The version node itself is an absolute symbol of the dynamic table.
-      nm -D --defined-only "$library" | awk '$2 != "A" { sub(/@.*/, "", $3); print $3 }' | c++filt ;;
+      nm -D --defined-only "$library" | awk '$2 != "A" { sub(/@.*/, "", $3); print $3 }' |
+        c++filt ;;
   esac
 }
 
@@ -86,4 +87,4 @@ if [ "$status" -ne 0 ]; then
   echo "If the change is meant, review it and run: scripts/check-exports.sh $library --update" >&2
   exit 1
 fi
-echo "$(wc -l <"$list") exported names in $node, as abi/exports.txt and abi/${symbols##*/} list them"
+echo "$(wc -l <"$list") exported names in $node, as abi/exports.txt and abi/${symbols##*/} say"

@@ -40,7 +40,8 @@ fail() {
 # gdb_line BINARY FUNCTION: the line gdb gives for FUNCTION from BINARY's debug information.
 gdb_line() {
   local shown
-  shown=$(gdb -nx -batch -ex "info line $2" "$1" 2>&1 | grep -m1 -E '^Line [0-9]+ of "[^"]+\.(cpp|h)"') ||
+  shown=$(gdb -nx -batch -ex "info line $2" "$1" 2>&1 |
+    grep -m1 -E '^Line [0-9]+ of "[^"]+\.(cpp|h)"') ||
     fail "gdb shows no source line of $2 in $1"
   echo "gdb: $2 in ${1##*/}: ${shown%% starts*}"
 }
