@@ -16,6 +16,14 @@ function(kiv_version_full out source_dir release)
   if(NOT KIV_GIT)
     return()
   endif()
+  # Only the library's own history counts, not that of a project it was copied into.
+  execute_process(COMMAND ${KIV_GIT} -C ${source_dir} rev-parse --show-toplevel
+                  OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed
+                  ERROR_QUIET)
+  file(REAL_PATH ${source_dir} real_source_dir)
+  if(failed OR NOT top STREQUAL real_source_dir)
+    return()
+  endif()
   execute_process(COMMAND ${KIV_GIT} -C ${source_dir} rev-parse --short=8 HEAD
                   OUTPUT_VARIABLE hash OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed
                   ERROR_QUIET)
