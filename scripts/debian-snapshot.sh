@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Gives debian/changelog an entry of the checkout's version when that is not the release the
-# changelog ends with (cmake/KivVersion.cmake: <release>+git<N>.<hash> past the release tag), so
-# that packages built from a commit between releases say so. Usage: debian-snapshot.sh [VERSION].
+# Gives debian/changelog an entry of the checkout's version when that is not the version of its
+# latest entry (cmake/KivVersion.cmake: <release>+git<N>.<hash> past the release tag), so that
+# packages built from a commit between releases say so.
+# Usage: debian-snapshot.sh [VERSION [DATE]], by default those of the checkout's HEAD.
 # It changes debian/changelog: run it in a copy of the checkout (scripts/package-test.sh does), or
 # restore the file after the build.
 set -euo pipefail
@@ -12,7 +13,7 @@ current=$(dpkg-parsechangelog -S Version)
 maintainer=$(sed -n 's/^Maintainer: //p' debian/control)
 source=$(dpkg-parsechangelog -S Source)
 # The commit's own date, so that two builds of one commit make the same packages.
-date=$(git log -1 --format=%aD 2>/dev/null || date -R)
+date=${2:-$(git log -1 --format=%aD)}
 {
   printf '%s (%s) UNRELEASED; urgency=medium\n\n' "$source" "$version"
   printf '  * A build between releases, past %s: CHANGELOG.md lists its changes\n' "$current"

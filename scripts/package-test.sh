@@ -53,7 +53,7 @@ mkdir -p "$source"
 git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' f; do [ -e "$f" ] || [ -L "$f" ] && printf '%s\0' "$f"; done |
   tar --null -T - -c | tar -x -C "$source"
-"$source/scripts/debian-snapshot.sh" "$version"
+"$source/scripts/debian-snapshot.sh" "$version" "$(git log -1 --format=%aD)"
 # The tests run in CI's own steps; the package build skips them (DEB_BUILD_OPTIONS=nocheck).
 if ! (cd "$source" &&
       DEB_BUILD_OPTIONS="nocheck parallel=$CMAKE_BUILD_PARALLEL_LEVEL" \
