@@ -1,9 +1,6 @@
 #include "search/probes.h"
 
-#include <algorithm>
 #include <array>
-#include <numeric>
-#include <vector>
 
 namespace KIV::detail {
 
@@ -43,25 +40,53 @@ constexpr std::array<unsigned short, 256> frequencies() {
 
 constexpr std::array<unsigned short, 256> kFrequency = frequencies();
 
+// The rarest positions in order of frequency, ties by position: the order a stable sort would
+// give, kept in one pass without sorting the whole pattern, so that choosing costs about what
+// reading the pattern once does.
+class RarestPositions {
+public:
+  static constexpr std::size_t kKept = Probes::kMax + 1;
+
+  void offer(const unsigned char* pattern, std::size_t at) {
+    const unsigned short frequency = kFrequency[pattern[at]];
+    if (m_count == kKept && frequency >= kFrequency[pattern[m_at[kKept - 1]]]) return;
+    std::size_t slot = m_count < kKept ? m_count++ : kKept - 1;
+    for (; slot > 0 && frequency < kFrequency[pattern[m_at[slot - 1]]]; --slot)
+      m_at[slot] = m_at[slot - 1];
+    m_at[slot] = at;
+  }
+
+  std::size_t count() const { return m_count; }
+  std::size_t operator[](std::size_t i) const { return m_at[i]; }
+
+private:
+  std::size_t m_count = 0;
+  std::size_t m_at[kKept] = {};
+};
+
 }  // namespace
 
 Probes chooseProbes(const unsigned char* pattern, std::size_t m) {
   Probes probes;
   if (m == 0) return probes;
-  std::vector<std::size_t> order(m);
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [pattern](std::size_t a, std::size_t b) {
-    return kFrequency[pattern[a]] < kFrequency[pattern[b]];
-  });
-  const auto other = std::find_if(order.begin() + 1, order.end(),
-                                  [&](std::size_t at) { return pattern[at] != pattern[order[0]]; });
-  if (other != order.end()) std::rotate(order.begin() + 1, other, other + 1);
-  order.resize(std::min(m, Probes::kMax));
-  probes.count = order.size();
-  for (std::size_t p = 0; p < probes.count; ++p) {
-    probes.offset[p] = order[p];
-    probes.byte[p] = pattern[order[p]];
+  RarestPositions rarest;
+  for (std::size_t at = 0; at < m; ++at) rarest.offer(pattern, at);
+  // The rarest position of another byte than the rarest one's, wherever it ranks.
+  const unsigned char first = pattern[rarest[0]];
+  std::size_t other = m;
+  for (std::size_t at = 0; at < m; ++at) {
+    if (pattern[at] != first &&
+        (other == m || kFrequency[pattern[at]] < kFrequency[pattern[other]]))
+      other = at;
   }
+  auto add = [&probes, pattern](std::size_t at) {
+    probes.offset[probes.count] = at;
+    probes.byte[probes.count++] = pattern[at];
+  };
+  add(rarest[0]);
+  if (other != m) add(other);
+  for (std::size_t i = 1; i < rarest.count() && probes.count < Probes::kMax; ++i)
+    if (rarest[i] != other) add(rarest[i]);
   return probes;
 }
 
