@@ -17,7 +17,7 @@ namespace KIV::detail {
 
 // The windows of a search: a pattern of m bytes against the windows of a text of n >= m bytes
 // that start at `from` to `last` = n - m.
-struct Windows {
+struct SearchWindows {
   const unsigned char* pattern;
   std::size_t m;
   const unsigned char* text;
@@ -38,10 +38,10 @@ struct ScanResult {
 
 // Probe filter then a comparison of the whole window, in ascending window order: plain C++
 // eight windows at a time, SSE2 sixteen, AVX2 thirty-two (call only when simdLevel() says so).
-ScanResult probeScanScalar(const Windows& windows, const Probes& probes);
+ScanResult probeScanScalar(const SearchWindows& windows, const Probes& probes);
 #if KIV_SEARCH_X86_KERNELS
-ScanResult probeScanSse2(const Windows& windows, const Probes& probes);
-ScanResult probeScanAvx2(const Windows& windows, const Probes& probes);
+ScanResult probeScanSse2(const SearchWindows& windows, const Probes& probes);
+ScanResult probeScanAvx2(const SearchWindows& windows, const Probes& probes);
 #endif
 
 }  // namespace KIV::detail

@@ -28,7 +28,7 @@ struct Avx2 {
 
 }  // namespace
 
-ScanResult probeScanAvx2(const Windows& windows, const Probes& probes) {
+ScanResult probeScanAvx2(const SearchWindows& windows, const Probes& probes) {
   return scanWith<Avx2>(windows, probes);
 }
 

@@ -49,7 +49,7 @@ private:
 
 }  // namespace
 
-ScanResult probeScanScalar(const Windows& w, const Probes& probes) {
+ScanResult probeScanScalar(const SearchWindows& w, const Probes& probes) {
   const WordProbes filter(probes);
   const std::size_t last = w.n - w.m;
   ScanBudget budget = ScanBudget::forComparisons(w.from, w.m);

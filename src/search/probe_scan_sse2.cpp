@@ -28,7 +28,7 @@ struct Sse2 {
 
 }  // namespace
 
-ScanResult probeScanSse2(const Windows& windows, const Probes& probes) {
+ScanResult probeScanSse2(const SearchWindows& windows, const Probes& probes) {
   return scanWith<Sse2>(windows, probes);
 }
 

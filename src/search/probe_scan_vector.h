@@ -61,7 +61,7 @@ private:
 };
 
 // Compares the windows at start + each bit of `candidates`, lowest first.
-inline bool verify(const Windows& w, std::size_t start, std::uint64_t candidates,
+inline bool verify(const SearchWindows& w, std::size_t start, std::uint64_t candidates,
                    ScanBudget& budget, ScanResult& result) {
   for (; candidates != 0; candidates &= candidates - 1) {
     const std::size_t at = start + static_cast<std::size_t>(__builtin_ctzll(candidates));
@@ -82,7 +82,7 @@ inline bool verify(const Windows& w, std::size_t start, std::uint64_t candidates
 constexpr std::size_t kPrefetchDistance = 1024;
 
 template <class Vector, std::size_t Count>
-ScanResult scanWithCount(const Windows& w, const Probes& probes) {
+ScanResult scanWithCount(const SearchWindows& w, const Probes& probes) {
   constexpr std::size_t kWidth = Vector::kWidth;
   const VectorProbes<Vector, Count> filter(probes);
   const std::size_t last = w.n - w.m;
@@ -113,7 +113,7 @@ ScanResult scanWithCount(const Windows& w, const Probes& probes) {
 }
 
 template <class Vector>
-ScanResult scanWith(const Windows& w, const Probes& probes) {
+ScanResult scanWith(const SearchWindows& w, const Probes& probes) {
   switch (probes.count) {
     case 1:
       return scanWithCount<Vector, 1>(w, probes);

@@ -77,7 +77,7 @@ bool Scanner_impl::scan(const unsigned char* text, std::size_t length, std::size
   for (std::size_t method = 0;;) {
     const std::size_t stretchLast =
         method == 0 || last - from < kStretch ? last : from + kStretch - 1;
-    const detail::Windows windows{m_pattern.data(), m, text, stretchLast + m, from};
+    const detail::SearchWindows windows{m_pattern.data(), m, text, stretchLast + m, from};
     const detail::ScanResult result = run(order[method], level, windows);
     if (result.stop == detail::ScanStop::kFound) {
       start = result.start;
@@ -95,7 +95,7 @@ bool Scanner_impl::scan(const unsigned char* text, std::size_t length, std::size
 }
 
 detail::ScanResult Scanner_impl::run(Method method, detail::SimdLevel level,
-                                     const detail::Windows& windows) const {
+                                     const detail::SearchWindows& windows) const {
   switch (method) {
     case Method::kGrams:
       return m_grams.scan(windows, m_badCharacterShift.data(), m_goodSuffixShift.data());
@@ -110,7 +110,7 @@ detail::ScanResult Scanner_impl::run(Method method, detail::SimdLevel level,
 }
 
 detail::ScanResult Scanner_impl::probeScan(detail::SimdLevel level,
-                                           const detail::Windows& windows) const {
+                                           const detail::SearchWindows& windows) const {
   switch (level) {
 #if KIV_SEARCH_X86_KERNELS
     case detail::SimdLevel::kAvx2:

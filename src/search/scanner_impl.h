@@ -35,8 +35,8 @@ private:
 
   bool scan(const unsigned char* text, std::size_t length, std::size_t& start) const;
   detail::ScanResult run(Method method, detail::SimdLevel level,
-                         const detail::Windows& windows) const;
-  detail::ScanResult probeScan(detail::SimdLevel level, const detail::Windows& windows) const;
+                         const detail::SearchWindows& windows) const;
+  detail::ScanResult probeScan(detail::SimdLevel level, const detail::SearchWindows& windows) const;
   bool searchStream(const unsigned char* chunk, std::size_t length, std::size_t& position);
   bool findInStream(const unsigned char* chunk, std::size_t length, std::size_t& position);
   bool searchTail(const unsigned char* chunk, std::size_t length, std::size_t& position);

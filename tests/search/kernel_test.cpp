@@ -27,7 +27,7 @@ const unsigned char* bytesOf(const std::string& bytes) {
 }
 
 // A window-finding method for one pattern, as the scanner calls it.
-using Scan = std::function<ScanResult(const Windows&)>;
+using Scan = std::function<ScanResult(const SearchWindows&)>;
 
 struct Kernel {
   std::string name;
@@ -35,9 +35,10 @@ struct Kernel {
   std::size_t minPattern;
 };
 
-Scan probeKernel(ScanResult (*kernel)(const Windows&, const Probes&), const std::string& pattern) {
+Scan probeKernel(ScanResult (*kernel)(const SearchWindows&, const Probes&),
+                 const std::string& pattern) {
   const Probes probes = chooseProbes(bytesOf(pattern), pattern.size());
-  return [kernel, probes](const Windows& w) {
+  return [kernel, probes](const SearchWindows& w) {
     return kernel(w, probes);
   };
 }
@@ -48,7 +49,7 @@ Scan gramKernel(const std::string& pattern) {
       badCharacterShift(bytesOf(pattern), pattern.size()));
   auto goodSuffix =
       std::make_shared<std::vector<std::size_t>>(goodSuffixShift(bytesOf(pattern), pattern.size()));
-  return [grams, badCharacter, goodSuffix](const Windows& w) {
+  return [grams, badCharacter, goodSuffix](const SearchWindows& w) {
     return grams->scan(w, badCharacter->data(), goodSuffix->data());
   };
 }
@@ -93,8 +94,9 @@ std::vector<Kernel> kernels() {
 
 ScanResult run(const Scan& scan, const std::string& pattern, const std::vector<char>& text,
                std::size_t from) {
-  return scan(Windows{bytesOf(pattern), pattern.size(),
-                      reinterpret_cast<const unsigned char*>(text.data()), text.size(), from});
+  return scan(SearchWindows{bytesOf(pattern), pattern.size(),
+                            reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                            from});
 }
 
 }  // namespace
@@ -188,8 +190,8 @@ TEST(TwoWay, AgreesWithFindFromAnyStartToAnyLastWindow) {
 
     const TwoWay twoWay(bytesOf(pattern), pattern.size());
     const std::size_t found = twoWay.find(
-        Windows{bytesOf(pattern), pattern.size(),
-                reinterpret_cast<const unsigned char*>(buffer.data()), buffer.size(), from},
+        SearchWindows{bytesOf(pattern), pattern.size(),
+                      reinterpret_cast<const unsigned char*>(buffer.data()), buffer.size(), from},
         lastStart);
     const std::size_t first = std::string_view(text).find(pattern, from);
     if (first <= lastStart) {
