@@ -3,6 +3,7 @@
 #include "search/shift_tables.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace KIV::SearchAlgorithms {
 
@@ -28,20 +29,49 @@ bool notFound(std::size_t& position) {
 
 }  // namespace
 
+Scanner_impl::Tables::Tables(const unsigned char* pattern, std::size_t m)
+    : badCharacterShift(detail::badCharacterShift(pattern, m)),
+      goodSuffixShift(detail::goodSuffixShift(pattern, m)),
+      grams(pattern, m),
+      twoWay(pattern, m) {}
+
 Scanner_impl::Scanner_impl(const char* pattern, std::size_t length, bool incremental)
     : m_incremental(incremental),
-      m_badCharacterShift(detail::badCharacterShift(bytesOf(pattern), length)),
-      m_goodSuffixShift(detail::goodSuffixShift(bytesOf(pattern), length)),
-      m_last(length == 0 ? 0 : length - 1),
       m_pattern(bytesOf(pattern), bytesOf(pattern) + length),
-      m_consumed(0),
+      m_last(length == 0 ? 0 : length - 1),
       m_probes(detail::chooseProbes(bytesOf(pattern), length)),
-      m_grams(bytesOf(pattern), length),
-      m_twoWay(bytesOf(pattern), length),
+      m_consumed(0),
       m_prefixEnds(incremental ? detail::PrefixEnds(bytesOf(pattern), length)
                                : detail::PrefixEnds()),
       m_found(false),
       m_foundPosition(0) {}
+
+Scanner_impl::Scanner_impl(const Scanner_impl& other)
+    : m_incremental(other.m_incremental),
+      m_pattern(other.m_pattern),
+      m_last(other.m_last),
+      m_probes(other.m_probes),
+      m_consumed(other.m_consumed),
+      m_tail(other.m_tail),
+      m_prefixEnds(other.m_prefixEnds),
+      m_found(other.m_found),
+      m_foundPosition(other.m_foundPosition) {
+  if (other.hasTables()) m_tables.store(new Tables(other.tables()), std::memory_order_release);
+}
+
+Scanner_impl::~Scanner_impl() {
+  delete m_tables.load(std::memory_order_acquire);
+}
+
+const Scanner_impl::Tables& Scanner_impl::tables() const {
+  Tables* tables = m_tables.load(std::memory_order_acquire);
+  if (tables != nullptr) return *tables;
+  auto made = std::make_unique<Tables>(m_pattern.data(), m_pattern.size());
+  if (m_tables.compare_exchange_strong(tables, made.get(), std::memory_order_acq_rel,
+                                       std::memory_order_acquire))
+    return *made.release();
+  return *tables;
+}
 
 bool Scanner_impl::search(const char* text, std::size_t length, std::size_t& position) {
   if (m_pattern.empty()) return foundAtStart(position);
@@ -61,24 +91,39 @@ void Scanner_impl::reset() {
   m_foundPosition = 0;
 }
 
-// The methods run in the order of their expected speed for this pattern and kernel set. Where
-// one gives way, the next takes over for a stretch and then the first is tried again, so that a
-// stretch of repetitive text does not slow the rest; the two-way search, last, never gives way.
+// Short texts: the probe filter alone, with nothing to build, unless it lets too many windows
+// through; then the tables take over where it stopped.
 bool Scanner_impl::scan(const unsigned char* text, std::size_t length, std::size_t& start) const {
   const std::size_t m = m_pattern.size();
   if (length < m) return false;
-  const std::size_t last = length - m;
   const detail::SimdLevel level = detail::simdLevel();
-  const bool gramsFirst =
-      level == detail::SimdLevel::kScalar ? m >= detail::GramScan::kMinPattern : m_grams.leads();
+  std::size_t from = 0;
+  if (length < kShortText) {
+    const detail::ScanResult result = probeScan(level, {m_pattern.data(), m, text, length, 0});
+    if (result.stop == detail::ScanStop::kFound) start = result.start;
+    if (result.stop != detail::ScanStop::kBudget) return result.stop == detail::ScanStop::kFound;
+    from = result.start;
+  }
+  return scanWithTables(text, length, from, level, start);
+}
+
+// The methods run in the order of their expected speed for this pattern and kernel set. Where
+// one gives way, the next takes over for a stretch and then the first is tried again, so that a
+// stretch of repetitive text does not slow the rest; the two-way search, last, never gives way.
+bool Scanner_impl::scanWithTables(const unsigned char* text, std::size_t length, std::size_t from,
+                                  detail::SimdLevel level, std::size_t& start) const {
+  const Tables& tables = this->tables();
+  const std::size_t m = m_pattern.size();
+  const std::size_t last = length - m;
+  const bool gramsFirst = level == detail::SimdLevel::kScalar ? m >= detail::GramScan::kMinPattern
+                                                              : tables.grams.leads();
   const Method order[] = {gramsFirst ? Method::kGrams : Method::kProbes,
                           gramsFirst ? Method::kProbes : Method::kTwoWay, Method::kTwoWay};
-  std::size_t from = 0;
   for (std::size_t method = 0;;) {
     const std::size_t stretchLast =
         method == 0 || last - from < kStretch ? last : from + kStretch - 1;
     const detail::SearchWindows windows{m_pattern.data(), m, text, stretchLast + m, from};
-    const detail::ScanResult result = run(order[method], level, windows);
+    const detail::ScanResult result = run(tables, order[method], level, windows);
     if (result.stop == detail::ScanStop::kFound) {
       start = result.start;
       return true;
@@ -94,18 +139,19 @@ bool Scanner_impl::scan(const unsigned char* text, std::size_t length, std::size
   }
 }
 
-detail::ScanResult Scanner_impl::run(Method method, detail::SimdLevel level,
+detail::ScanResult Scanner_impl::run(const Tables& tables, Method method, detail::SimdLevel level,
                                      const detail::SearchWindows& windows) const {
   switch (method) {
     case Method::kGrams:
-      return m_grams.scan(windows, m_badCharacterShift.data(), m_goodSuffixShift.data());
+      return tables.grams.scan(windows, tables.badCharacterShift.data(),
+                               tables.goodSuffixShift.data());
     case Method::kProbes:
       return probeScan(level, windows);
     case Method::kTwoWay:
       break;
   }
   const std::size_t last = windows.n - windows.m;
-  const std::size_t found = m_twoWay.find(windows, last);
+  const std::size_t found = tables.twoWay.find(windows, last);
   return {found <= last ? detail::ScanStop::kFound : detail::ScanStop::kEnd, found};
 }
 

@@ -7,6 +7,7 @@
 #include "search/probes.h"
 #include "search/two_way.h"
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -16,7 +17,15 @@ namespace KIV::SearchAlgorithms {
 // state of the stream searched so far.
 class Scanner_impl {
 public:
+  // Texts shorter than this are searched by the probe filter alone, which needs nothing but the
+  // probes; the shift tables, the gram filter and the two-way search are built only for longer
+  // texts or where the filter lets too many windows through.
+  static constexpr std::size_t kShortText = std::size_t{64} << 10;
+
   Scanner_impl(const char* pattern, std::size_t length, bool incremental);
+  Scanner_impl(const Scanner_impl& other);
+  Scanner_impl& operator=(const Scanner_impl&) = delete;
+  ~Scanner_impl();
 
   // One-shot kinds: the first occurrence in the text. Incremental kind: the text is the next
   // chunk of the stream and the position counts from the stream's start.
@@ -25,16 +34,38 @@ public:
   // Starts a new stream.
   void reset();
 
-  const std::vector<std::size_t>& badCharacterShift() const { return m_badCharacterShift; }
-  const std::vector<std::size_t>& goodSuffixShift() const { return m_goodSuffixShift; }
+  // Built by the first call that needs them (these accessors included).
+  const std::vector<std::size_t>& badCharacterShift() const { return tables().badCharacterShift; }
+  const std::vector<std::size_t>& goodSuffixShift() const { return tables().goodSuffixShift; }
+  bool hasTables() const { return m_tables.load(std::memory_order_acquire) != nullptr; }
+
   const std::vector<unsigned char>& tail() const { return m_tail; }
   std::size_t consumed() const { return m_consumed; }
 
 private:
   enum class Method { kGrams, kProbes, kTwoWay };
 
+  // How windows are found in long texts besides the probes; any exact method reports the same
+  // first occurrence. The gram filter in front of the Boyer-Moore rules leads for long
+  // patterns of many distinct bytes; where a filter lets too many windows through, the other
+  // and then the two-way search take over for a stretch of text.
+  struct Tables {
+    Tables(const unsigned char* pattern, std::size_t m);
+
+    std::vector<std::size_t> badCharacterShift;
+    std::vector<std::size_t> goodSuffixShift;
+    detail::GramScan grams;
+    detail::TwoWay twoWay;
+  };
+
+  // Several threads may search one Scanner: the first to need the tables publishes them, and
+  // a thread that lost the race uses the winner's.
+  const Tables& tables() const;
+
   bool scan(const unsigned char* text, std::size_t length, std::size_t& start) const;
-  detail::ScanResult run(Method method, detail::SimdLevel level,
+  bool scanWithTables(const unsigned char* text, std::size_t length, std::size_t from,
+                      detail::SimdLevel level, std::size_t& start) const;
+  detail::ScanResult run(const Tables& tables, Method method, detail::SimdLevel level,
                          const detail::SearchWindows& windows) const;
   detail::ScanResult probeScan(detail::SimdLevel level, const detail::SearchWindows& windows) const;
   bool searchStream(const unsigned char* chunk, std::size_t length, std::size_t& position);
@@ -43,21 +74,16 @@ private:
   void keepTail(const unsigned char* chunk, std::size_t length);
 
   bool m_incremental;
-  std::vector<std::size_t> m_badCharacterShift;
-  std::vector<std::size_t> m_goodSuffixShift;
-  std::size_t m_last;
   std::vector<unsigned char> m_pattern;
+  std::size_t m_last;
+  // A filter on a few rare pattern bytes: the first method on short texts, and on long ones
+  // unless the gram filter leads.
+  detail::Probes m_probes;
+  mutable std::atomic<Tables*> m_tables{nullptr};
+
+  // Incremental kind only: the stream so far and what its tail keeps.
   std::size_t m_consumed;
   std::vector<unsigned char> m_tail;
-
-  // How windows are found; any exact method reports the same first occurrence. A filter on a
-  // few rare pattern bytes, or for long patterns the gram filter in front of the Boyer-Moore
-  // rules, comes first; where they let too many windows through, the other and then the
-  // two-way search take over for a stretch of text.
-  detail::Probes m_probes;
-  detail::GramScan m_grams;
-  detail::TwoWay m_twoWay;
-  // Incremental kind only: what the tail keeps.
   detail::PrefixEnds m_prefixEnds;
   // The stream's first occurrence, once found; it stays the answer until reset().
   bool m_found;
