@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace KIV::detail {
 
@@ -61,7 +60,7 @@ ScanResult probeScanScalar(const SearchWindows& w, const Probes& probes) {
     }
     for (const std::size_t end = std::min(start + kWordBytes, last + 1); start < end; ++start) {
       if (!filter.match(w.text + start)) continue;
-      if (std::memcmp(w.text + start, w.pattern, w.m) == 0) return {ScanStop::kFound, start};
+      if (sameBytes(w.text + start, w.pattern, w.m)) return {ScanStop::kFound, start};
       if (budget.spend(start)) return {ScanStop::kBudget, start + 1};
     }
   }

@@ -7,15 +7,14 @@
 //   Vector::Bytes                the register type;
 //   broadcast(byte), load(ptr)   (unaligned), equal(a, b), both(a, b);
 //   mask(bytes)                  bit i set when byte i is all ones;
-//   prefetch(ptr)                a hint that the bytes at ptr are read soon.
+//   narrower(windows, probes)    the scan of a narrower set, for fewer windows than a vector.
 // Everything here has internal linkage (see scan_budget.h).
 
 #include "search/probe_scan.h"
 #include "search/scan_budget.h"
+#include "search/word_bytes.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace KIV::detail {
 namespace {
@@ -65,7 +64,7 @@ inline bool verify(const SearchWindows& w, std::size_t start, std::uint64_t cand
                    ScanBudget& budget, ScanResult& result) {
   for (; candidates != 0; candidates &= candidates - 1) {
     const std::size_t at = start + static_cast<std::size_t>(__builtin_ctzll(candidates));
-    if (std::memcmp(w.text + at, w.pattern, w.m) == 0) {
+    if (sameBytes(w.text + at, w.pattern, w.m)) {
       result = {ScanStop::kFound, at};
       return true;
     }
@@ -77,10 +76,6 @@ inline bool verify(const SearchWindows& w, std::size_t start, std::uint64_t cand
   return false;
 }
 
-// The processor's own prefetching leaves the scan waiting for memory a tenth of the time on texts
-// beyond the caches; asking this far ahead closes most of that gap (measured on Zen 3).
-constexpr std::size_t kPrefetchDistance = 1024;
-
 template <class Vector, std::size_t Count>
 ScanResult scanWithCount(const SearchWindows& w, const Probes& probes) {
   constexpr std::size_t kWidth = Vector::kWidth;
@@ -91,7 +86,6 @@ ScanResult scanWithCount(const SearchWindows& w, const Probes& probes) {
   std::size_t start = w.from;
   // Two vectors a round, so that one branch decides 2 * kWidth windows.
   for (; start <= last && last - start >= 2 * kWidth - 1; start += 2 * kWidth) {
-    Vector::prefetch(w.text + std::min(start + kPrefetchDistance, w.n - 1));
     const std::uint64_t candidates = filter.matchesTwo(w.text + start);
     if (candidates != 0 && verify(w, start, candidates, budget, result)) return result;
   }
@@ -105,11 +99,8 @@ ScanResult scanWithCount(const SearchWindows& w, const Probes& probes) {
     }
     return result;
   }
-  // Fewer windows than a vector holds: one at a time.
-  for (; start <= last; ++start) {
-    if (std::memcmp(w.text + start, w.pattern, w.m) == 0) return {ScanStop::kFound, start};
-  }
-  return result;
+  // Fewer windows than a vector holds; a narrower one may still hold them all.
+  return Vector::narrower(w, probes);
 }
 
 template <class Vector>
