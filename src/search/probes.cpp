@@ -49,11 +49,14 @@ public:
 
   void offer(const unsigned char* pattern, std::size_t at) {
     const unsigned short frequency = kFrequency[pattern[at]];
-    if (m_count == kKept && frequency >= kFrequency[pattern[m_at[kKept - 1]]]) return;
+    if (m_count == kKept && frequency >= m_frequency[kKept - 1]) return;
     std::size_t slot = m_count < kKept ? m_count++ : kKept - 1;
-    for (; slot > 0 && frequency < kFrequency[pattern[m_at[slot - 1]]]; --slot)
+    for (; slot > 0 && frequency < m_frequency[slot - 1]; --slot) {
       m_at[slot] = m_at[slot - 1];
+      m_frequency[slot] = m_frequency[slot - 1];
+    }
     m_at[slot] = at;
+    m_frequency[slot] = frequency;
   }
 
   std::size_t count() const { return m_count; }
@@ -62,7 +65,40 @@ public:
 private:
   std::size_t m_count = 0;
   std::size_t m_at[kKept] = {};
+  unsigned short m_frequency[kKept] = {};
 };
+
+// The rarest position of a byte other than `byte`, or m if every byte is that one.
+std::size_t rarestOf(const unsigned char* pattern, std::size_t m, int except) {
+  // The frequency is carried, not looked up again through the index, which would chain each
+  // step to the last.
+  std::size_t rarest = m;
+  unsigned frequency = ~0u;
+  for (std::size_t at = 0; at < m; ++at) {
+    const unsigned here = kFrequency[pattern[at]];
+    if (pattern[at] != except && here < frequency) {
+      rarest = at;
+      frequency = here;
+    }
+  }
+  return rarest;
+}
+
+// The kept positions are the first of the order by frequency, so the first of them that holds
+// another byte than the rarest one is the rarest of another byte; only a pattern whose kept
+// positions all hold one byte is read again.
+std::size_t rarestOther(const unsigned char* pattern, std::size_t m,
+                        const RarestPositions& rarest) {
+  const unsigned char first = pattern[rarest[0]];
+  for (std::size_t i = 1; i < rarest.count(); ++i)
+    if (pattern[rarest[i]] != first) return rarest[i];
+  return rarestOf(pattern, m, first);
+}
+
+void add(Probes& probes, const unsigned char* pattern, std::size_t at) {
+  probes.offset[probes.count] = at;
+  probes.byte[probes.count++] = pattern[at];
+}
 
 }  // namespace
 
@@ -71,22 +107,28 @@ Probes chooseProbes(const unsigned char* pattern, std::size_t m) {
   if (m == 0) return probes;
   RarestPositions rarest;
   for (std::size_t at = 0; at < m; ++at) rarest.offer(pattern, at);
-  // The rarest position of another byte than the rarest one's, wherever it ranks.
-  const unsigned char first = pattern[rarest[0]];
-  std::size_t other = m;
-  for (std::size_t at = 0; at < m; ++at) {
-    if (pattern[at] != first &&
-        (other == m || kFrequency[pattern[at]] < kFrequency[pattern[other]]))
-      other = at;
-  }
-  auto add = [&probes, pattern](std::size_t at) {
-    probes.offset[probes.count] = at;
-    probes.byte[probes.count++] = pattern[at];
-  };
-  add(rarest[0]);
-  if (other != m) add(other);
+  const std::size_t other = rarestOther(pattern, m, rarest);
+  add(probes, pattern, rarest[0]);
+  if (other != m) add(probes, pattern, other);
   for (std::size_t i = 1; i < rarest.count() && probes.count < Probes::kMax; ++i)
-    if (rarest[i] != other) add(rarest[i]);
+    if (rarest[i] != other) add(probes, pattern, rarest[i]);
+  return probes;
+}
+
+Probes chooseEndProbes(const unsigned char* pattern, std::size_t m) {
+  Probes probes;
+  if (m > 0) add(probes, pattern, 0);
+  if (m > 1) add(probes, pattern, m - 1);
+  return probes;
+}
+
+Probes chooseTwoProbes(const unsigned char* pattern, std::size_t m) {
+  Probes probes;
+  if (m == 0) return probes;
+  const std::size_t first = rarestOf(pattern, m, -1);
+  add(probes, pattern, first);
+  const std::size_t other = rarestOf(pattern, m, pattern[first]);
+  if (other != m) add(probes, pattern, other);
   return probes;
 }
 

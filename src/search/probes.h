@@ -20,6 +20,14 @@ struct Probes {
 // them unless it holds the pattern itself.
 Probes chooseProbes(const unsigned char* pattern, std::size_t m);
 
+// The first two of the same (one if the pattern has one distinct byte), in two quick passes: for
+// a search of one short text, where the others would cost more than they save.
+Probes chooseTwoProbes(const unsigned char* pattern, std::size_t m);
+
+// The first and the last byte: nothing to choose, for a text so short that even two quick
+// passes over the pattern cost more than the windows they would spare.
+Probes chooseEndProbes(const unsigned char* pattern, std::size_t m);
+
 }  // namespace KIV::detail
 
 #endif

@@ -1,6 +1,8 @@
 #include "search/scanner_impl.h"
 
+#include "search/probe_scan.h"
 #include "search/shift_tables.h"
+#include "search/short_scan.h"
 
 #include <algorithm>
 #include <memory>
@@ -27,30 +29,57 @@ bool notFound(std::size_t& position) {
   return false;
 }
 
+detail::ScanResult probeScan(detail::SimdLevel level, const detail::SearchWindows& windows,
+                             const detail::Probes& probes) {
+  switch (level) {
+#if KIV_SEARCH_X86_KERNELS
+    case detail::SimdLevel::kAvx2:
+      return detail::probeScanAvx2(windows, probes);
+    case detail::SimdLevel::kSse2:
+      return detail::probeScanSse2(windows, probes);
+#endif
+    default:
+      break;
+  }
+  return detail::probeScanScalar(windows, probes);
+}
+
 }  // namespace
 
 Scanner_impl::Tables::Tables(const unsigned char* pattern, std::size_t m)
     : badCharacterShift(detail::badCharacterShift(pattern, m)),
       goodSuffixShift(detail::goodSuffixShift(pattern, m)),
+      probes(detail::chooseProbes(pattern, m)),
       grams(pattern, m),
       twoWay(pattern, m) {}
 
 Scanner_impl::Scanner_impl(const char* pattern, std::size_t length, bool incremental)
     : m_incremental(incremental),
-      m_pattern(bytesOf(pattern), bytesOf(pattern) + length),
+      m_copy(bytesOf(pattern), bytesOf(pattern) + length),
+      m_pattern(m_copy.data()),
+      m_length(length),
       m_last(length == 0 ? 0 : length - 1),
-      m_probes(detail::chooseProbes(bytesOf(pattern), length)),
       m_consumed(0),
       m_prefixEnds(incremental ? detail::PrefixEnds(bytesOf(pattern), length)
                                : detail::PrefixEnds()),
       m_found(false),
       m_foundPosition(0) {}
 
+Scanner_impl::Scanner_impl(const unsigned char* pattern, std::size_t length, Borrowed)
+    : m_incremental(false),
+      m_pattern(pattern),
+      m_length(length),
+      m_last(length - 1),
+      m_consumed(0),
+      m_found(false),
+      m_foundPosition(0) {}
+
 Scanner_impl::Scanner_impl(const Scanner_impl& other)
     : m_incremental(other.m_incremental),
-      m_pattern(other.m_pattern),
+      m_copy(other.m_pattern, other.m_pattern + other.m_length),
+      m_pattern(m_copy.data()),
+      m_length(other.m_length),
       m_last(other.m_last),
-      m_probes(other.m_probes),
       m_consumed(other.m_consumed),
       m_tail(other.m_tail),
       m_prefixEnds(other.m_prefixEnds),
@@ -66,7 +95,7 @@ Scanner_impl::~Scanner_impl() {
 const Scanner_impl::Tables& Scanner_impl::tables() const {
   Tables* tables = m_tables.load(std::memory_order_acquire);
   if (tables != nullptr) return *tables;
-  auto made = std::make_unique<Tables>(m_pattern.data(), m_pattern.size());
+  auto made = std::make_unique<Tables>(m_pattern, m_length);
   if (m_tables.compare_exchange_strong(tables, made.get(), std::memory_order_acq_rel,
                                        std::memory_order_acquire))
     return *made.release();
@@ -74,7 +103,7 @@ const Scanner_impl::Tables& Scanner_impl::tables() const {
 }
 
 bool Scanner_impl::search(const char* text, std::size_t length, std::size_t& position) {
-  if (m_pattern.empty()) return foundAtStart(position);
+  if (m_length == 0) return foundAtStart(position);
   if (m_incremental) return searchStream(bytesOf(text), length, position);
   std::size_t start;
   if (scan(bytesOf(text), length, start)) {
@@ -84,6 +113,12 @@ bool Scanner_impl::search(const char* text, std::size_t length, std::size_t& pos
   return notFound(position);
 }
 
+bool Scanner_impl::searchOnce(const char* pattern, std::size_t m, const char* text, std::size_t n,
+                              std::size_t& position) {
+  if (m == 0) return foundAtStart(position);
+  return Scanner_impl(bytesOf(pattern), m, Borrowed()).search(text, n, position);
+}
+
 void Scanner_impl::reset() {
   m_consumed = 0;
   m_tail.clear();
@@ -91,15 +126,22 @@ void Scanner_impl::reset() {
   m_foundPosition = 0;
 }
 
-// Short texts: the probe filter alone, with nothing to build, unless it lets too many windows
-// through; then the tables take over where it stopped.
+// Before the tables, a probe filter that needs none: on the first and last bytes for short
+// texts, on two rare bytes chosen for this one search in longer ones until the tables exist.
+// Where it lets too many windows through, the tables take over where it stopped.
 bool Scanner_impl::scan(const unsigned char* text, std::size_t length, std::size_t& start) const {
-  const std::size_t m = m_pattern.size();
+  const std::size_t m = m_length;
   if (length < m) return false;
+  if (detail::isShortText(m, length)) {
+    start = detail::shortScan(m_pattern, m, text, length);
+    return start < length;
+  }
   const detail::SimdLevel level = detail::simdLevel();
   std::size_t from = 0;
-  if (length < kShortText) {
-    const detail::ScanResult result = probeScan(level, {m_pattern.data(), m, text, length, 0});
+  if (length < kEndProbesText || (length < kShortText && !hasTables())) {
+    const detail::Probes probes = length < kEndProbesText ? detail::chooseEndProbes(m_pattern, m)
+                                                          : detail::chooseTwoProbes(m_pattern, m);
+    const detail::ScanResult result = probeScan(level, {m_pattern, m, text, length, 0}, probes);
     if (result.stop == detail::ScanStop::kFound) start = result.start;
     if (result.stop != detail::ScanStop::kBudget) return result.stop == detail::ScanStop::kFound;
     from = result.start;
@@ -113,7 +155,7 @@ bool Scanner_impl::scan(const unsigned char* text, std::size_t length, std::size
 bool Scanner_impl::scanWithTables(const unsigned char* text, std::size_t length, std::size_t from,
                                   detail::SimdLevel level, std::size_t& start) const {
   const Tables& tables = this->tables();
-  const std::size_t m = m_pattern.size();
+  const std::size_t m = m_length;
   const std::size_t last = length - m;
   const bool gramsFirst = level == detail::SimdLevel::kScalar ? m >= detail::GramScan::kMinPattern
                                                               : tables.grams.leads();
@@ -122,7 +164,7 @@ bool Scanner_impl::scanWithTables(const unsigned char* text, std::size_t length,
   for (std::size_t method = 0;;) {
     const std::size_t stretchLast =
         method == 0 || last - from < kStretch ? last : from + kStretch - 1;
-    const detail::SearchWindows windows{m_pattern.data(), m, text, stretchLast + m, from};
+    const detail::SearchWindows windows{m_pattern, m, text, stretchLast + m, from};
     const detail::ScanResult result = run(tables, order[method], level, windows);
     if (result.stop == detail::ScanStop::kFound) {
       start = result.start;
@@ -146,28 +188,13 @@ detail::ScanResult Scanner_impl::run(const Tables& tables, Method method, detail
       return tables.grams.scan(windows, tables.badCharacterShift.data(),
                                tables.goodSuffixShift.data());
     case Method::kProbes:
-      return probeScan(level, windows);
+      return probeScan(level, windows, tables.probes);
     case Method::kTwoWay:
       break;
   }
   const std::size_t last = windows.n - windows.m;
   const std::size_t found = tables.twoWay.find(windows, last);
   return {found <= last ? detail::ScanStop::kFound : detail::ScanStop::kEnd, found};
-}
-
-detail::ScanResult Scanner_impl::probeScan(detail::SimdLevel level,
-                                           const detail::SearchWindows& windows) const {
-  switch (level) {
-#if KIV_SEARCH_X86_KERNELS
-    case detail::SimdLevel::kAvx2:
-      return detail::probeScanAvx2(windows, m_probes);
-    case detail::SimdLevel::kSse2:
-      return detail::probeScanSse2(windows, m_probes);
-#endif
-    default:
-      break;
-  }
-  return detail::probeScanScalar(windows, m_probes);
 }
 
 bool Scanner_impl::searchStream(const unsigned char* chunk, std::size_t length,
@@ -208,12 +235,11 @@ bool Scanner_impl::searchTail(const unsigned char* chunk, std::size_t length,
 // such end covers every shorter one; so that is all the tail keeps. A chunk shorter than m - 1
 // bytes was appended to the tail whole, and the tail's end is the stream's end.
 void Scanner_impl::keepTail(const unsigned char* chunk, std::size_t length) {
-  const unsigned char* pattern = m_pattern.data();
   if (length < m_last && !m_tail.empty()) {
-    const std::size_t kept = m_prefixEnds.longest(pattern, m_tail.data(), m_tail.size());
+    const std::size_t kept = m_prefixEnds.longest(m_pattern, m_tail.data(), m_tail.size());
     m_tail.erase(m_tail.begin(), m_tail.end() - static_cast<std::ptrdiff_t>(kept));
   } else {
-    const std::size_t kept = m_prefixEnds.longest(pattern, chunk, length);
+    const std::size_t kept = m_prefixEnds.longest(m_pattern, chunk, length);
     m_tail.assign(chunk + length - kept, chunk + length);
   }
 }

@@ -13,13 +13,17 @@
 
 namespace KIV::SearchAlgorithms {
 
-// A preprocessed Boyer-Moore pattern with both shift rules, and for the incremental kind the
-// state of the stream searched so far.
+// A Boyer-Moore pattern, and for the incremental kind the state of the stream searched so far.
+// Each search spends on preparation only what its text can repay: a text of few windows is
+// searched with nothing prepared, a short one with a filter on the pattern's first and last
+// bytes, and only longer texts (or a filter that lets too many windows through) build the
+// tables, once per scanner.
 class Scanner_impl {
 public:
-  // Texts shorter than this are searched by the probe filter alone, which needs nothing but the
-  // probes; the shift tables, the gram filter and the two-way search are built only for longer
-  // texts or where the filter lets too many windows through.
+  // Texts shorter than this are searched on the first and last bytes alone.
+  static constexpr std::size_t kEndProbesText = std::size_t{4} << 10;
+  // Texts shorter than this are searched on two rare bytes chosen for the search, until a
+  // longer text (or a filter that gave way) has built the tables.
   static constexpr std::size_t kShortText = std::size_t{64} << 10;
 
   Scanner_impl(const char* pattern, std::size_t length, bool incremental);
@@ -34,6 +38,10 @@ public:
   // Starts a new stream.
   void reset();
 
+  // The search of one text without a scanner of its own.
+  static bool searchOnce(const char* pattern, std::size_t m, const char* text, std::size_t n,
+                         std::size_t& position);
+
   // Built by the first call that needs them (these accessors included).
   const std::vector<std::size_t>& badCharacterShift() const { return tables().badCharacterShift; }
   const std::vector<std::size_t>& goodSuffixShift() const { return tables().goodSuffixShift; }
@@ -45,18 +53,23 @@ public:
 private:
   enum class Method { kGrams, kProbes, kTwoWay };
 
-  // How windows are found in long texts besides the probes; any exact method reports the same
-  // first occurrence. The gram filter in front of the Boyer-Moore rules leads for long
-  // patterns of many distinct bytes; where a filter lets too many windows through, the other
-  // and then the two-way search take over for a stretch of text.
+  // How windows are found in longer texts; any exact method reports the same first occurrence.
+  // A filter on a few rare pattern bytes, or for long patterns the gram filter in front of the
+  // Boyer-Moore rules, comes first; where they let too many windows through, the other and then
+  // the two-way search take over for a stretch of text.
   struct Tables {
     Tables(const unsigned char* pattern, std::size_t m);
 
     std::vector<std::size_t> badCharacterShift;
     std::vector<std::size_t> goodSuffixShift;
+    detail::Probes probes;
     detail::GramScan grams;
     detail::TwoWay twoWay;
   };
+
+  // The one-shot search reads the caller's pattern where it is, for the length of the call.
+  struct Borrowed {};
+  Scanner_impl(const unsigned char* pattern, std::size_t length, Borrowed);
 
   // Several threads may search one Scanner: the first to need the tables publishes them, and
   // a thread that lost the race uses the winner's.
@@ -67,18 +80,17 @@ private:
                       detail::SimdLevel level, std::size_t& start) const;
   detail::ScanResult run(const Tables& tables, Method method, detail::SimdLevel level,
                          const detail::SearchWindows& windows) const;
-  detail::ScanResult probeScan(detail::SimdLevel level, const detail::SearchWindows& windows) const;
   bool searchStream(const unsigned char* chunk, std::size_t length, std::size_t& position);
   bool findInStream(const unsigned char* chunk, std::size_t length, std::size_t& position);
   bool searchTail(const unsigned char* chunk, std::size_t length, std::size_t& position);
   void keepTail(const unsigned char* chunk, std::size_t length);
 
   bool m_incremental;
-  std::vector<unsigned char> m_pattern;
+  // The pattern's own copy, except while borrowed; m_pattern points to the bytes searched for.
+  std::vector<unsigned char> m_copy;
+  const unsigned char* m_pattern;
+  std::size_t m_length;
   std::size_t m_last;
-  // A filter on a few rare pattern bytes: the first method on short texts, and on long ones
-  // unless the gram filter leads.
-  detail::Probes m_probes;
   mutable std::atomic<Tables*> m_tables{nullptr};
 
   // Incremental kind only: the stream so far and what its tail keeps.
