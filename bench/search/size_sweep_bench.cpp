@@ -1,0 +1,148 @@
+// One call of each search on English text of 8 B to 64 MiB, the pattern's only occurrence ending
+// the text, so that every search reads all of it: ours as a user calls it (boyerMoore, a Scanner
+// built once and searched, a Scanner built for each text) beside what a user would write instead
+// (std::string::find, glibc memmem, the standard library's Boyer-Moore-Horspool searcher built
+// once, Vectorscan compiled once).
+#include <kiv/search_algorithms.h>
+
+#include "search/search_texts.h"
+#include "search/vectorscan_literal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+using KIV::Bench::SearchWorkload;
+
+namespace {
+
+const SearchWorkload& workload(std::size_t textSize, std::size_t patternSize) {
+  static std::map<std::pair<std::size_t, std::size_t>, std::unique_ptr<SearchWorkload>> made;
+  std::unique_ptr<SearchWorkload>& entry = made[{textSize, patternSize}];
+  if (!entry)
+    entry = std::make_unique<SearchWorkload>(
+        KIV::Bench::makeWorkloadAtEnd(KIV::Bench::TextKind::English, textSize, patternSize));
+  return *entry;
+}
+
+// The position a search reports, or the text's size when it finds nothing.
+using Search = std::function<std::size_t(const SearchWorkload&)>;
+using MakeSearch = Search (*)(const SearchWorkload&);
+
+std::size_t orSize(bool found, std::size_t position, const SearchWorkload& w) {
+  return found ? position : w.text.size();
+}
+
+Search boyerMoore(const SearchWorkload&) {
+  return [](const SearchWorkload& work) {
+    std::size_t position;
+    const bool found = KIV::SearchAlgorithms::boyerMoore(
+        work.pattern.data(), work.pattern.size(), work.text.data(), work.text.size(), position);
+    return orSize(found, position, work);
+  };
+}
+
+Search prebuiltScanner(const SearchWorkload& w) {
+  auto scanner = std::make_shared<KIV::SearchAlgorithms::Scanner>(w.pattern);
+  return [scanner](const SearchWorkload& work) {
+    std::size_t position;
+    const bool found = scanner->search(work.text, position);
+    return orSize(found, position, work);
+  };
+}
+
+Search scannerPerText(const SearchWorkload&) {
+  return [](const SearchWorkload& work) {
+    KIV::SearchAlgorithms::Scanner scanner(work.pattern);
+    std::size_t position;
+    const bool found = scanner.search(work.text, position);
+    return orSize(found, position, work);
+  };
+}
+
+Search stringFind(const SearchWorkload&) {
+  return [](const SearchWorkload& work) {
+    return std::min(work.text.find(work.pattern), work.text.size());
+  };
+}
+
+Search memmemSearch(const SearchWorkload&) {
+  return [](const SearchWorkload& work) {
+    const void* at =
+        memmem(work.text.data(), work.text.size(), work.pattern.data(), work.pattern.size());
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - work.text.data())
+              : work.text.size();
+  };
+}
+
+Search horspool(const SearchWorkload& w) {
+  using Searcher = std::boyer_moore_horspool_searcher<std::string::const_iterator>;
+  auto searcher = std::make_shared<Searcher>(w.pattern.begin(), w.pattern.end());
+  return [searcher](const SearchWorkload& work) {
+    return static_cast<std::size_t>(std::search(work.text.begin(), work.text.end(), *searcher) -
+                                    work.text.begin());
+  };
+}
+
+Search vectorscan(const SearchWorkload& w) {
+  auto searcher = std::make_shared<KIV::Bench::VectorscanLiteral>(w.pattern);
+  return [searcher](const SearchWorkload& work) {
+    return searcher->find(work.text);
+  };
+}
+
+void run(benchmark::State& state, std::size_t textSize, std::size_t patternSize, MakeSearch make) {
+  const SearchWorkload& w = workload(textSize, patternSize);
+  const Search search = make(w);
+  for (auto _ : state) {
+    const std::size_t position = search(w);
+    benchmark::DoNotOptimize(position);
+    if (position != w.position) {
+      state.SkipWithError("wrong position");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * textSize));
+}
+
+const std::pair<const char*, MakeSearch> kImplementations[] = {
+    {"kiv-boyerMoore", boyerMoore},
+    {"kiv-Scanner", prebuiltScanner},
+    {"kiv-Scanner-per-text", scannerPerText},
+    {"std-string-find", stringFind},
+    {"memmem", memmemSearch},
+    {"std-boyer_moore_horspool_searcher", horspool},
+    {"vectorscan", vectorscan},
+};
+
+bool registerAll() {
+  const std::size_t textSizes[] = {8,       16,      32,       64,       128,      256,
+                                   512,     1 << 10, 4 << 10,  16 << 10, 64 << 10, 256 << 10,
+                                   1 << 20, 4 << 20, 16 << 20, 64 << 20};
+  for (const std::size_t textSize : textSizes) {
+    for (const std::size_t patternSize : {4, 8, 16, 30}) {
+      if (patternSize > textSize) continue;
+      for (const auto& [name, make] : kImplementations) {
+        const std::string label = std::string("search-sizes/") + name + "/" +
+                                  std::to_string(textSize) + "/" + std::to_string(patternSize);
+        benchmark::RegisterBenchmark(label.c_str(),
+                                     [textSize, patternSize, make = make](benchmark::State& state) {
+                                       run(state, textSize, patternSize, make);
+                                     });
+      }
+    }
+  }
+  return true;
+}
+
+const bool kRegistered = registerAll();
+
+}  // namespace
+
+BENCHMARK_MAIN();
