@@ -100,6 +100,17 @@ void add(Probes& probes, const unsigned char* pattern, std::size_t at) {
   probes.byte[probes.count++] = pattern[at];
 }
 
+// A pattern taken from a periodic text with its end changed holds the text's own bytes at every
+// rare position, and only its last byte tells a window of it from the text; so the last probe
+// is always the last byte. It is looked at only where the first two probes pass.
+void keepLastByte(Probes& probes, const unsigned char* pattern, std::size_t m) {
+  for (std::size_t p = 0; p < probes.count; ++p)
+    if (probes.offset[p] == m - 1) return;
+  // Only a pattern longer than kMax leaves a position out.
+  --probes.count;
+  add(probes, pattern, m - 1);
+}
+
 }  // namespace
 
 Probes chooseProbes(const unsigned char* pattern, std::size_t m) {
@@ -112,6 +123,7 @@ Probes chooseProbes(const unsigned char* pattern, std::size_t m) {
   if (other != m) add(probes, pattern, other);
   for (std::size_t i = 1; i < rarest.count() && probes.count < Probes::kMax; ++i)
     if (rarest[i] != other) add(probes, pattern, rarest[i]);
+  keepLastByte(probes, pattern, m);
   return probes;
 }
 

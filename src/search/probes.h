@@ -17,7 +17,7 @@ struct Probes {
 
 // The pattern's kMax rarest positions (all of them in a shorter pattern), rarest first, the first
 // two of different bytes where the pattern has two, so that no text of one repeated byte passes
-// them unless it holds the pattern itself.
+// them unless it holds the pattern itself; the last probe is the pattern's last byte.
 Probes chooseProbes(const unsigned char* pattern, std::size_t m);
 
 // The first two of the same (one if the pattern has one distinct byte), in two quick passes: for

@@ -79,6 +79,13 @@ void checkAll(const Input& in, std::size_t expected) {
   if (scanner.search(in.text, position) != exists || position != (exists ? expected : 0))
     __builtin_trap();
 
+  // The same scanner once a long text has made it build its tables, which short texts do not.
+  static const std::string kLongText(std::size_t{64} << 10, '\0');
+  (void)scanner.search(kLongText, position);
+  position = 1;
+  if (scanner.search(in.text, position) != exists || position != (exists ? expected : 0))
+    __builtin_trap();
+
   checkIncremental(in, expected);
 }
 

@@ -149,9 +149,10 @@ TEST(Kernels, GiveWayWhereMostWindowsPass) {
   std::string periodic, repeated(40000, 'a');
   for (int i = 0; i < 20000; ++i) periodic += "ab";
   for (std::size_t half : {8, 40, 200}) {
+    // The period broken next to the end, where no probe looks: the last byte is always a probe.
     std::string periodicPattern;
     for (std::size_t i = 0; i < half; ++i) periodicPattern += "ab";
-    periodicPattern += "b";
+    periodicPattern[periodicPattern.size() - 2] = 'b';
     const std::string repeatedPattern = std::string(2 * half, 'a') + "b";
     for (const Kernel& kernel : kernels()) {
       const bool gram = kernel.name == "gram";
@@ -163,6 +164,17 @@ TEST(Kernels, GiveWayWhereMostWindowsPass) {
       EXPECT_TRUE(keepsContract(pattern, text, 0, result)) << kernel.name;
       EXPECT_LT(result.start, text.size() / 4) << kernel.name << " m " << pattern.size();
     }
+  }
+}
+
+// A pattern cut from a periodic text with its end changed differs from the text only in its last
+// byte, which no choice by rarity would pick.
+TEST(Probes, LastByteIsAlwaysAProbe) {
+  for (const std::string pattern : {"ababababababababa", "the quiz of the quartz", "zzzzzzzzze"}) {
+    const Probes probes = chooseProbes(bytesOf(pattern), pattern.size());
+    const std::set<std::size_t> offsets(probes.offset, probes.offset + probes.count);
+    EXPECT_EQ(offsets.size(), Probes::kMax) << pattern;
+    EXPECT_EQ(offsets.count(pattern.size() - 1), 1u) << pattern;
   }
 }
 
