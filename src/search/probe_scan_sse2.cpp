@@ -18,6 +18,9 @@ struct Sse2 {
   }
   static Bytes equal(Bytes a, Bytes b) { return _mm_cmpeq_epi8(a, b); }
   static Bytes both(Bytes a, Bytes b) { return _mm_and_si128(a, b); }
+  static void prefetch(const unsigned char* at) {
+    _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
+  }
   static std::uint64_t mask(Bytes bytes) {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(bytes));
   }

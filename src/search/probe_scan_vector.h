@@ -7,6 +7,7 @@
 //   Vector::Bytes                the register type;
 //   broadcast(byte), load(ptr)   (unaligned), equal(a, b), both(a, b);
 //   mask(bytes)                  bit i set when byte i is all ones;
+//   prefetch(ptr)                a hint that the bytes at ptr are read soon;
 //   narrower(windows, probes)    the scan of a narrower set, for fewer windows than a vector.
 // Everything here has internal linkage (see scan_budget.h).
 
@@ -14,6 +15,7 @@
 #include "search/scan_budget.h"
 #include "search/word_bytes.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace KIV::detail {
@@ -76,6 +78,11 @@ inline bool verify(const SearchWindows& w, std::size_t start, std::uint64_t cand
   return false;
 }
 
+// The processor's own prefetching leaves the scan waiting for memory on texts beyond the caches;
+// asking this far ahead gains 10-20% on English on Zen 3 (measured again with the inline
+// comparison, loaded machine; reported to cost as much on the next generation, not measured).
+constexpr std::size_t kPrefetchDistance = 1024;
+
 template <class Vector, std::size_t Count>
 ScanResult scanWithCount(const SearchWindows& w, const Probes& probes) {
   constexpr std::size_t kWidth = Vector::kWidth;
@@ -86,6 +93,7 @@ ScanResult scanWithCount(const SearchWindows& w, const Probes& probes) {
   std::size_t start = w.from;
   // Two vectors a round, so that one branch decides 2 * kWidth windows.
   for (; start <= last && last - start >= 2 * kWidth - 1; start += 2 * kWidth) {
+    Vector::prefetch(w.text + std::min(start + kPrefetchDistance, w.n - 1));
     const std::uint64_t candidates = filter.matchesTwo(w.text + start);
     if (candidates != 0 && verify(w, start, candidates, budget, result)) return result;
   }
