@@ -29,21 +29,6 @@ bool notFound(std::size_t& position) {
   return false;
 }
 
-detail::ScanResult probeScan(detail::SimdLevel level, const detail::SearchWindows& windows,
-                             const detail::Probes& probes) {
-  switch (level) {
-#if KIV_SEARCH_X86_KERNELS
-    case detail::SimdLevel::kAvx2:
-      return detail::probeScanAvx2(windows, probes);
-    case detail::SimdLevel::kSse2:
-      return detail::probeScanSse2(windows, probes);
-#endif
-    default:
-      break;
-  }
-  return detail::probeScanScalar(windows, probes);
-}
-
 }  // namespace
 
 Scanner_impl::Tables::Tables(const unsigned char* pattern, std::size_t m)
@@ -136,36 +121,36 @@ bool Scanner_impl::scan(const unsigned char* text, std::size_t length, std::size
     start = detail::shortScan(m_pattern, m, text, length);
     return start < length;
   }
-  const detail::SimdLevel level = detail::simdLevel();
   std::size_t from = 0;
   if (length < kEndProbesText || (length < kShortText && !hasTables())) {
     const detail::Probes probes = length < kEndProbesText ? detail::chooseEndProbes(m_pattern, m)
                                                           : detail::chooseTwoProbes(m_pattern, m);
-    const detail::ScanResult result = probeScan(level, {m_pattern, m, text, length, 0}, probes);
+    const detail::ScanResult result = detail::probeScan({m_pattern, m, text, length, 0}, probes);
     if (result.stop == detail::ScanStop::kFound) start = result.start;
     if (result.stop != detail::ScanStop::kBudget) return result.stop == detail::ScanStop::kFound;
     from = result.start;
   }
-  return scanWithTables(text, length, from, level, start);
+  return scanWithTables(text, length, from, start);
 }
 
 // The methods run in the order of their expected speed for this pattern and kernel set. Where
 // one gives way, the next takes over for a stretch and then the first is tried again, so that a
 // stretch of repetitive text does not slow the rest; the two-way search, last, never gives way.
 bool Scanner_impl::scanWithTables(const unsigned char* text, std::size_t length, std::size_t from,
-                                  detail::SimdLevel level, std::size_t& start) const {
+                                  std::size_t& start) const {
   const Tables& tables = this->tables();
   const std::size_t m = m_length;
   const std::size_t last = length - m;
-  const bool gramsFirst = level == detail::SimdLevel::kScalar ? m >= detail::GramScan::kMinPattern
-                                                              : tables.grams.leads();
+  const bool gramsFirst = detail::simdLevel() == detail::SimdLevel::kScalar
+                              ? m >= detail::GramScan::kMinPattern
+                              : tables.grams.leads();
   const Method order[] = {gramsFirst ? Method::kGrams : Method::kProbes,
                           gramsFirst ? Method::kProbes : Method::kTwoWay, Method::kTwoWay};
   for (std::size_t method = 0;;) {
     const std::size_t stretchLast =
         method == 0 || last - from < kStretch ? last : from + kStretch - 1;
     const detail::SearchWindows windows{m_pattern, m, text, stretchLast + m, from};
-    const detail::ScanResult result = run(tables, order[method], level, windows);
+    const detail::ScanResult result = run(tables, order[method], windows);
     if (result.stop == detail::ScanStop::kFound) {
       start = result.start;
       return true;
@@ -181,14 +166,14 @@ bool Scanner_impl::scanWithTables(const unsigned char* text, std::size_t length,
   }
 }
 
-detail::ScanResult Scanner_impl::run(const Tables& tables, Method method, detail::SimdLevel level,
+detail::ScanResult Scanner_impl::run(const Tables& tables, Method method,
                                      const detail::SearchWindows& windows) const {
   switch (method) {
     case Method::kGrams:
       return tables.grams.scan(windows, tables.badCharacterShift.data(),
                                tables.goodSuffixShift.data());
     case Method::kProbes:
-      return probeScan(level, windows, tables.probes);
+      return detail::probeScan(windows, tables.probes);
     case Method::kTwoWay:
       break;
   }

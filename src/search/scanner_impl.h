@@ -77,8 +77,8 @@ private:
 
   bool scan(const unsigned char* text, std::size_t length, std::size_t& start) const;
   bool scanWithTables(const unsigned char* text, std::size_t length, std::size_t from,
-                      detail::SimdLevel level, std::size_t& start) const;
-  detail::ScanResult run(const Tables& tables, Method method, detail::SimdLevel level,
+                      std::size_t& start) const;
+  detail::ScanResult run(const Tables& tables, Method method,
                          const detail::SearchWindows& windows) const;
   bool searchStream(const unsigned char* chunk, std::size_t length, std::size_t& position);
   bool findInStream(const unsigned char* chunk, std::size_t length, std::size_t& position);

@@ -2,7 +2,9 @@
 kiv_add_component(kiv_search
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/gram_scan.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/probe_scan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/probe_scan_avx2.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/probe_scan_neon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/probe_scan_scalar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/probe_scan_sse2.cpp
     ${CMAKE_CURRENT_LIST_DIR}/prefix_ends.cpp

@@ -94,7 +94,10 @@ void checkAll(const Input& in, std::size_t expected) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Input in = split(data, size);
   const std::size_t expected = std::string_view(in.text).find(in.pattern);
-  for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2})
-    if (KIV::detail::forceSimdLevel(level) == level) checkAll(in, expected);
+  for (const SimdLevel level : KIV::detail::runningSimdLevels()) {
+    KIV::detail::forceSimdLevel(level);
+    checkAll(in, expected);
+  }
+  KIV::detail::forceSimdLevel(KIV::detail::supportedSimdLevel());
   return 0;
 }

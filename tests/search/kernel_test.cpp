@@ -60,12 +60,16 @@ std::vector<Kernel> kernels() {
       {"probe-scalar", [](const std::string& p) { return probeKernel(probeScanScalar, p); }, 1},
       {"gram", gramKernel, GramScan::kMinPattern},
   };
-#if KIV_SEARCH_X86_KERNELS
+#if KIV_SIMD_X86
   all.push_back(
       {"probe-sse2", [](const std::string& p) { return probeKernel(probeScanSse2, p); }, 1});
-  if (supportedSimdLevel() == SimdLevel::kAvx2)
+  if (simdLevelRuns(SimdLevel::kAvx2))
     all.push_back(
         {"probe-avx2", [](const std::string& p) { return probeKernel(probeScanAvx2, p); }, 1});
+#endif
+#if KIV_SIMD_NEON
+  all.push_back(
+      {"probe-neon", [](const std::string& p) { return probeKernel(probeScanNeon, p); }, 1});
 #endif
   return all;
 }
