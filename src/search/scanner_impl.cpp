@@ -40,8 +40,8 @@ Scanner_impl::Tables::Tables(const unsigned char* pattern, std::size_t m)
 
 Scanner_impl::Scanner_impl(const char* pattern, std::size_t length, bool incremental)
     : m_incremental(incremental),
-      m_copy(bytesOf(pattern), bytesOf(pattern) + length),
-      m_pattern(m_copy.data()),
+      m_inline(),
+      m_pattern(keep(bytesOf(pattern), length)),
       m_length(length),
       m_last(length == 0 ? 0 : length - 1),
       m_consumed(0),
@@ -52,6 +52,7 @@ Scanner_impl::Scanner_impl(const char* pattern, std::size_t length, bool increme
 
 Scanner_impl::Scanner_impl(const unsigned char* pattern, std::size_t length, Borrowed)
     : m_incremental(false),
+      m_inline(),
       m_pattern(pattern),
       m_length(length),
       m_last(length - 1),
@@ -61,8 +62,8 @@ Scanner_impl::Scanner_impl(const unsigned char* pattern, std::size_t length, Bor
 
 Scanner_impl::Scanner_impl(const Scanner_impl& other)
     : m_incremental(other.m_incremental),
-      m_copy(other.m_pattern, other.m_pattern + other.m_length),
-      m_pattern(m_copy.data()),
+      m_inline(),
+      m_pattern(keep(other.m_pattern, other.m_length)),
       m_length(other.m_length),
       m_last(other.m_last),
       m_consumed(other.m_consumed),
@@ -71,6 +72,15 @@ Scanner_impl::Scanner_impl(const Scanner_impl& other)
       m_found(other.m_found),
       m_foundPosition(other.m_foundPosition) {
   if (other.hasTables()) m_tables.store(new Tables(other.tables()), std::memory_order_release);
+}
+
+const unsigned char* Scanner_impl::keep(const unsigned char* pattern, std::size_t length) {
+  if (length <= kInlinePattern) {
+    std::copy(pattern, pattern + length, m_inline);
+    return m_inline;
+  }
+  m_copy.assign(pattern, pattern + length);
+  return m_copy.data();
 }
 
 Scanner_impl::~Scanner_impl() {

@@ -86,7 +86,13 @@ private:
   void keepTail(const unsigned char* chunk, std::size_t length);
 
   bool m_incremental;
+  // A copy of the pattern in place of the caller's, kept in the object while it is short so that
+  // a scanner built for one text costs one allocation.
+  const unsigned char* keep(const unsigned char* pattern, std::size_t length);
+
   // The pattern's own copy, except while borrowed; m_pattern points to the bytes searched for.
+  static constexpr std::size_t kInlinePattern = 32;
+  unsigned char m_inline[kInlinePattern];
   std::vector<unsigned char> m_copy;
   const unsigned char* m_pattern;
   std::size_t m_length;
