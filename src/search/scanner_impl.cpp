@@ -40,6 +40,7 @@ Scanner_impl::Tables::Tables(const unsigned char* pattern, std::size_t m)
 
 Scanner_impl::Scanner_impl(const char* pattern, std::size_t length, bool incremental)
     : m_incremental(incremental),
+      m_borrowed(false),
       m_inline(),
       m_pattern(keep(bytesOf(pattern), length)),
       m_length(length),
@@ -52,6 +53,7 @@ Scanner_impl::Scanner_impl(const char* pattern, std::size_t length, bool increme
 
 Scanner_impl::Scanner_impl(const unsigned char* pattern, std::size_t length, Borrowed)
     : m_incremental(false),
+      m_borrowed(true),
       m_inline(),
       m_pattern(pattern),
       m_length(length),
@@ -62,6 +64,7 @@ Scanner_impl::Scanner_impl(const unsigned char* pattern, std::size_t length, Bor
 
 Scanner_impl::Scanner_impl(const Scanner_impl& other)
     : m_incremental(other.m_incremental),
+      m_borrowed(false),
       m_inline(),
       m_pattern(keep(other.m_pattern, other.m_length)),
       m_length(other.m_length),
@@ -72,6 +75,10 @@ Scanner_impl::Scanner_impl(const Scanner_impl& other)
       m_found(other.m_found),
       m_foundPosition(other.m_foundPosition) {
   if (other.hasTables()) m_tables.store(new Tables(other.tables()), std::memory_order_release);
+  if (other.m_probeState.load(std::memory_order_acquire) == kKeptProbes) {
+    m_probes = other.m_probes;
+    m_probeState.store(kKeptProbes, std::memory_order_release);
+  }
 }
 
 const unsigned char* Scanner_impl::keep(const unsigned char* pattern, std::size_t length) {
@@ -95,6 +102,23 @@ const Scanner_impl::Tables& Scanner_impl::tables() const {
                                        std::memory_order_acquire))
     return *made.release();
   return *tables;
+}
+
+detail::Probes Scanner_impl::probesFor(std::size_t length) const {
+  if (length < kEndProbesText) return detail::chooseEndProbes(m_pattern, m_length);
+  return m_borrowed ? detail::chooseTwoProbes(m_pattern, m_length) : keptProbes();
+}
+
+detail::Probes Scanner_impl::keptProbes() const {
+  int state = m_probeState.load(std::memory_order_acquire);
+  if (state == kKeptProbes) return m_probes;
+  const detail::Probes probes = detail::chooseProbes(m_pattern, m_length);
+  if (state == kNoProbes &&
+      m_probeState.compare_exchange_strong(state, kKeepingProbes, std::memory_order_acq_rel)) {
+    m_probes = probes;
+    m_probeState.store(kKeptProbes, std::memory_order_release);
+  }
+  return probes;
 }
 
 bool Scanner_impl::search(const char* text, std::size_t length, std::size_t& position) {
@@ -122,8 +146,9 @@ void Scanner_impl::reset() {
 }
 
 // Before the tables, a probe filter that needs none: on the first and last bytes for short
-// texts, on two rare bytes chosen for this one search in longer ones until the tables exist.
-// Where it lets too many windows through, the tables take over where it stopped.
+// texts; in longer ones until the tables exist, on the scanner's six probes, or for a one-shot
+// search on two rare bytes chosen for it. Where the filter lets too many windows through, the
+// tables take over where it stopped.
 bool Scanner_impl::scan(const unsigned char* text, std::size_t length, std::size_t& start) const {
   const std::size_t m = m_length;
   if (length < m) return false;
@@ -133,9 +158,8 @@ bool Scanner_impl::scan(const unsigned char* text, std::size_t length, std::size
   }
   std::size_t from = 0;
   if (length < kEndProbesText || (length < kShortText && !hasTables())) {
-    const detail::Probes probes = length < kEndProbesText ? detail::chooseEndProbes(m_pattern, m)
-                                                          : detail::chooseTwoProbes(m_pattern, m);
-    const detail::ScanResult result = detail::probeScan({m_pattern, m, text, length, 0}, probes);
+    const detail::ScanResult result =
+        detail::probeScan({m_pattern, m, text, length, 0}, probesFor(length));
     if (result.stop == detail::ScanStop::kFound) start = result.start;
     if (result.stop != detail::ScanStop::kBudget) return result.stop == detail::ScanStop::kFound;
     from = result.start;

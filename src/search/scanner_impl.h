@@ -22,8 +22,8 @@ class Scanner_impl {
 public:
   // Texts shorter than this are searched on the first and last bytes alone.
   static constexpr std::size_t kEndProbesText = std::size_t{4} << 10;
-  // Texts shorter than this are searched on two rare bytes chosen for the search, until a
-  // longer text (or a filter that gave way) has built the tables.
+  // Texts shorter than this are searched by the probe filter alone until a longer text (or a
+  // filter that gave way) has built the tables.
   static constexpr std::size_t kShortText = std::size_t{64} << 10;
 
   Scanner_impl(const char* pattern, std::size_t length, bool incremental);
@@ -74,6 +74,11 @@ private:
   // Several threads may search one Scanner: the first to need the tables publishes them, and
   // a thread that lost the race uses the winner's.
   const Tables& tables() const;
+  // The probes of a search of `length` bytes before the tables exist.
+  detail::Probes probesFor(std::size_t length) const;
+  // The six probes, chosen at the first search that needs them and kept; a thread that finds
+  // them being kept by another uses its own choice.
+  detail::Probes keptProbes() const;
 
   bool scan(const unsigned char* text, std::size_t length, std::size_t& start) const;
   bool scanWithTables(const unsigned char* text, std::size_t length, std::size_t from,
@@ -86,6 +91,7 @@ private:
   void keepTail(const unsigned char* chunk, std::size_t length);
 
   bool m_incremental;
+  bool m_borrowed;
   // A copy of the pattern in place of the caller's, kept in the object while it is short so that
   // a scanner built for one text costs one allocation.
   const unsigned char* keep(const unsigned char* pattern, std::size_t length);
@@ -98,6 +104,9 @@ private:
   std::size_t m_length;
   std::size_t m_last;
   mutable std::atomic<Tables*> m_tables{nullptr};
+  enum ProbeState { kNoProbes, kKeepingProbes, kKeptProbes };
+  mutable std::atomic<int> m_probeState{kNoProbes};
+  mutable detail::Probes m_probes;
 
   // Incremental kind only: the stream so far and what its tail keeps.
   std::size_t m_consumed;

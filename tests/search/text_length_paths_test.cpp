@@ -125,6 +125,12 @@ TEST(TextLengthPaths, ScannerBuildsTablesOnlyForTextsThatNeedThem) {
   const std::string shortText = std::string(1000, 'x') + pattern;
   EXPECT_EQ(searchOf(scanner, {shortText.begin(), shortText.end()}), (Outcome{true, 1000}));
   EXPECT_FALSE(scanner.hasTables());
+  const std::string middleText = std::string(Scanner_impl::kEndProbesText, 'x') + pattern;
+  for (int again = 0; again < 2; ++again) {
+    EXPECT_EQ(searchOf(scanner, {middleText.begin(), middleText.end()}),
+              (Outcome{true, Scanner_impl::kEndProbesText}));
+    EXPECT_FALSE(scanner.hasTables());
+  }
   const std::string longText = std::string(Scanner_impl::kShortText, 'x') + pattern;
   EXPECT_EQ(searchOf(scanner, {longText.begin(), longText.end()}),
             (Outcome{true, Scanner_impl::kShortText}));
