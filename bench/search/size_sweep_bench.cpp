@@ -2,7 +2,8 @@
 // the text, so that every search reads all of it: ours as a user calls it (boyerMoore, a Scanner
 // built once and searched, a Scanner built for each text) beside what a user would write instead
 // (std::string::find, glibc memmem, the standard library's Boyer-Moore-Horspool searcher built
-// once, Vectorscan compiled once).
+// once, Vectorscan compiled once). And a periodic pattern of 128 KiB to 1 MiB, whose preparation
+// was once quadratic.
 #include <kiv/search_algorithms.h>
 
 #include "search/search_texts.h"
@@ -120,6 +121,64 @@ const std::pair<const char*, MakeSearch> kImplementations[] = {
     {"std-boyer_moore_horspool_searcher", horspool},
     {"vectorscan", vectorscan},
 };
+
+// A pattern of one byte repeated, m of them, in 2m bytes of that byte with another one at m - 1:
+// every window but the last m holds all of the pattern but one byte. The preparation of such a
+// pattern and its search must stay linear; glibc's memmem beside ours.
+void periodicPattern(benchmark::State& state, bool prebuilt) {
+  const std::size_t m = static_cast<std::size_t>(state.range(0));
+  const std::string pattern(m, 'a');
+  std::string text(2 * m, 'a');
+  text[m - 1] = 'b';
+  for (auto _ : state) {
+    std::size_t position = 0;
+    bool found;
+    if (prebuilt) {
+      KIV::SearchAlgorithms::Scanner scanner(pattern);
+      found = scanner.search(text, position);
+    } else {
+      found =
+          KIV::SearchAlgorithms::boyerMoore(pattern.data(), m, text.data(), text.size(), position);
+    }
+    if (!found || position != m) {
+      state.SkipWithError("wrong position");
+      break;
+    }
+  }
+}
+
+void periodicPatternMemmem(benchmark::State& state) {
+  const std::size_t m = static_cast<std::size_t>(state.range(0));
+  const std::string pattern(m, 'a');
+  std::string text(2 * m, 'a');
+  text[m - 1] = 'b';
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(text.data());
+    const void* at = memmem(text.data(), text.size(), pattern.data(), m);
+    benchmark::DoNotOptimize(at);
+    benchmark::ClobberMemory();
+    if (at != text.data() + m) {
+      state.SkipWithError("wrong position");
+      break;
+    }
+  }
+}
+
+BENCHMARK_CAPTURE(periodicPattern, kiv - boyerMoore, false)
+    ->Name("search-periodic-pattern/kiv-boyerMoore")
+    ->RangeMultiplier(2)
+    ->Range(128 << 10, 1 << 20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(periodicPattern, kiv - Scanner, true)
+    ->Name("search-periodic-pattern/kiv-Scanner-per-text")
+    ->RangeMultiplier(2)
+    ->Range(128 << 10, 1 << 20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(periodicPatternMemmem)
+    ->Name("search-periodic-pattern/memmem")
+    ->RangeMultiplier(2)
+    ->Range(128 << 10, 1 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 bool registerAll() {
   const std::size_t textSizes[] = {8,       16,      32,       64,       128,      256,
