@@ -5,9 +5,10 @@
 #include <kiv/search_algorithms.h>
 
 #include "search/search_texts.h"
-#include "search/vectorscan_literal.h"
+#include "search/searches.h"
 
 #include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <string>
 #include <utility>
 
+using KIV::Bench::Search;
 using KIV::Bench::SearchWorkload;
 using KIV::Bench::TextKind;
 
@@ -36,8 +38,6 @@ const SearchWorkload& workload(TextKind kind, std::size_t patternSize) {
   return *entry;
 }
 
-// The position a search reports, or the text's size when it finds nothing.
-using Search = std::function<std::size_t(const SearchWorkload&)>;
 using MakeSearch = std::function<Search(const SearchWorkload&)>;
 
 void run(benchmark::State& state, TextKind kind, std::size_t patternSize, const MakeSearch& make) {
@@ -55,19 +55,6 @@ void run(benchmark::State& state, TextKind kind, std::size_t patternSize, const 
       static_cast<std::int64_t>(state.iterations() * (w.position + patternSize)));
 }
 
-std::size_t orSize(bool found, std::size_t position, const SearchWorkload& w) {
-  return found ? position : w.text.size();
-}
-
-Search scanner(const SearchWorkload& w) {
-  auto scanner = std::make_shared<KIV::SearchAlgorithms::Scanner>(w.pattern);
-  return [scanner](const SearchWorkload& work) {
-    std::size_t position;
-    const bool found = scanner->search(work.text, position);
-    return orSize(found, position, work);
-  };
-}
-
 Search incrementalScanner(const SearchWorkload& w) {
   auto scanner = std::make_shared<KIV::SearchAlgorithms::IncrementalScanner>(w.pattern);
   return [scanner](const SearchWorkload& work) {
@@ -78,40 +65,6 @@ Search incrementalScanner(const SearchWorkload& w) {
                           position))
         return position;
     return work.text.size();
-  };
-}
-
-Search boyerMoore(const SearchWorkload&) {
-  return [](const SearchWorkload& work) {
-    std::size_t position;
-    const bool found = KIV::SearchAlgorithms::boyerMoore(
-        work.pattern.data(), work.pattern.size(), work.text.data(), work.text.size(), position);
-    return orSize(found, position, work);
-  };
-}
-
-Search memmemSearch(const SearchWorkload&) {
-  return [](const SearchWorkload& work) {
-    const void* at =
-        memmem(work.text.data(), work.text.size(), work.pattern.data(), work.pattern.size());
-    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - work.text.data())
-              : work.text.size();
-  };
-}
-
-Search horspool(const SearchWorkload& w) {
-  using Searcher = std::boyer_moore_horspool_searcher<std::string::const_iterator>;
-  auto searcher = std::make_shared<Searcher>(w.pattern.begin(), w.pattern.end());
-  return [searcher](const SearchWorkload& work) {
-    return static_cast<std::size_t>(std::search(work.text.begin(), work.text.end(), *searcher) -
-                                    work.text.begin());
-  };
-}
-
-Search vectorscan(const SearchWorkload& w) {
-  auto searcher = std::make_shared<KIV::Bench::VectorscanLiteral>(w.pattern);
-  return [searcher](const SearchWorkload& work) {
-    return searcher->find(work.text);
   };
 }
 
@@ -127,12 +80,12 @@ Search memchrReference(const SearchWorkload& w) {
 }
 
 const std::pair<const char*, MakeSearch> kImplementations[] = {
-    {"kiv-Scanner", scanner},
+    {"kiv-Scanner", KIV::Bench::prebuiltScanner},
     {"kiv-IncrementalScanner", incrementalScanner},
-    {"kiv-boyerMoore", boyerMoore},
-    {"memmem", memmemSearch},
-    {"std-boyer_moore_horspool_searcher", horspool},
-    {"vectorscan", vectorscan},
+    {"kiv-boyerMoore", KIV::Bench::boyerMoore},
+    {"memmem", KIV::Bench::memmemSearch},
+    {"std-boyer_moore_horspool_searcher", KIV::Bench::horspool},
+    {"vectorscan", KIV::Bench::vectorscan},
     {"memchr-bandwidth", memchrReference},
 };
 

@@ -7,7 +7,7 @@
 #include <kiv/search_algorithms.h>
 
 #include "search/search_texts.h"
-#include "search/vectorscan_literal.h"
+#include "search/searches.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,7 @@
 #include <string>
 #include <utility>
 
+using KIV::Bench::Search;
 using KIV::Bench::SearchWorkload;
 
 namespace {
@@ -32,69 +33,20 @@ const SearchWorkload& workload(std::size_t textSize, std::size_t patternSize) {
   return *entry;
 }
 
-// The position a search reports, or the text's size when it finds nothing.
-using Search = std::function<std::size_t(const SearchWorkload&)>;
 using MakeSearch = Search (*)(const SearchWorkload&);
-
-std::size_t orSize(bool found, std::size_t position, const SearchWorkload& w) {
-  return found ? position : w.text.size();
-}
-
-Search boyerMoore(const SearchWorkload&) {
-  return [](const SearchWorkload& work) {
-    std::size_t position;
-    const bool found = KIV::SearchAlgorithms::boyerMoore(
-        work.pattern.data(), work.pattern.size(), work.text.data(), work.text.size(), position);
-    return orSize(found, position, work);
-  };
-}
-
-Search prebuiltScanner(const SearchWorkload& w) {
-  auto scanner = std::make_shared<KIV::SearchAlgorithms::Scanner>(w.pattern);
-  return [scanner](const SearchWorkload& work) {
-    std::size_t position;
-    const bool found = scanner->search(work.text, position);
-    return orSize(found, position, work);
-  };
-}
 
 Search scannerPerText(const SearchWorkload&) {
   return [](const SearchWorkload& work) {
     KIV::SearchAlgorithms::Scanner scanner(work.pattern);
     std::size_t position;
     const bool found = scanner.search(work.text, position);
-    return orSize(found, position, work);
+    return KIV::Bench::orSize(found, position, work);
   };
 }
 
 Search stringFind(const SearchWorkload&) {
   return [](const SearchWorkload& work) {
     return std::min(work.text.find(work.pattern), work.text.size());
-  };
-}
-
-Search memmemSearch(const SearchWorkload&) {
-  return [](const SearchWorkload& work) {
-    const void* at =
-        memmem(work.text.data(), work.text.size(), work.pattern.data(), work.pattern.size());
-    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - work.text.data())
-              : work.text.size();
-  };
-}
-
-Search horspool(const SearchWorkload& w) {
-  using Searcher = std::boyer_moore_horspool_searcher<std::string::const_iterator>;
-  auto searcher = std::make_shared<Searcher>(w.pattern.begin(), w.pattern.end());
-  return [searcher](const SearchWorkload& work) {
-    return static_cast<std::size_t>(std::search(work.text.begin(), work.text.end(), *searcher) -
-                                    work.text.begin());
-  };
-}
-
-Search vectorscan(const SearchWorkload& w) {
-  auto searcher = std::make_shared<KIV::Bench::VectorscanLiteral>(w.pattern);
-  return [searcher](const SearchWorkload& work) {
-    return searcher->find(work.text);
   };
 }
 
@@ -113,13 +65,13 @@ void run(benchmark::State& state, std::size_t textSize, std::size_t patternSize,
 }
 
 const std::pair<const char*, MakeSearch> kImplementations[] = {
-    {"kiv-boyerMoore", boyerMoore},
-    {"kiv-Scanner", prebuiltScanner},
+    {"kiv-boyerMoore", KIV::Bench::boyerMoore},
+    {"kiv-Scanner", KIV::Bench::prebuiltScanner},
     {"kiv-Scanner-per-text", scannerPerText},
     {"std-string-find", stringFind},
-    {"memmem", memmemSearch},
-    {"std-boyer_moore_horspool_searcher", horspool},
-    {"vectorscan", vectorscan},
+    {"memmem", KIV::Bench::memmemSearch},
+    {"std-boyer_moore_horspool_searcher", KIV::Bench::horspool},
+    {"vectorscan", KIV::Bench::vectorscan},
 };
 
 // A pattern of one byte repeated, m of them, in 2m bytes of that byte with another one at m - 1:

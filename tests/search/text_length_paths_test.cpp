@@ -23,11 +23,6 @@ using KIV::Test::Outcome;
 
 namespace {
 
-Outcome expected(const std::string& pattern, const std::string& text) {
-  const std::size_t at = std::string_view(text).find(pattern);
-  return at == std::string_view::npos ? Outcome{false, 0} : Outcome{true, at};
-}
-
 Outcome oneShot(const std::string& pattern, const std::vector<char>& text) {
   std::size_t position = KIV::Test::kUnsetPosition;
   const bool found = boyerMoore(pattern.data(), pattern.size(), text.data(), text.size(), position);
@@ -84,7 +79,7 @@ TEST_P(TextLengthPaths, EveryLengthAroundEachThresholdFindsTheFirstOccurrence) {
         texts.push_back(filler.substr(0, at) + pattern + filler.substr(at + m));
       for (const std::string& text : texts) {
         const std::vector<char> exact(text.begin(), text.end());
-        const Outcome want = expected(pattern, text);
+        const Outcome want = KIV::Test::findOutcome(pattern, text);
         const std::string where = pattern + " in " + std::to_string(length) + " bytes";
         ASSERT_EQ(oneShot(pattern, exact), want) << where;
         ASSERT_EQ(searchOf(fresh, exact), want) << where;
@@ -108,7 +103,7 @@ TEST_P(TextLengthPaths, FilterThatGivesWayHandsOverWhereItStopped) {
         placed.replace(at, pattern.size(), pattern);
         const std::vector<char> exact(placed.begin(), placed.end());
         Scanner_impl scanner(pattern.data(), pattern.size(), false);
-        const Outcome want = expected(pattern, placed);
+        const Outcome want = KIV::Test::findOutcome(pattern, placed);
         ASSERT_EQ(oneShot(pattern, exact), want) << pattern << " in " << length;
         ASSERT_EQ(searchOf(scanner, exact), want) << pattern << " in " << length;
       }
