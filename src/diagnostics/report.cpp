@@ -15,21 +15,33 @@ thread_local Report* t_current = nullptr;
 
 }  // namespace
 
+namespace {
+
+std::unique_lock<std::mutex> holdOtherStream(std::ostream& out) {
+  std::mutex* lock = otherStreamLock(out);
+  return lock != nullptr ? std::unique_lock<std::mutex>(*lock) : std::unique_lock<std::mutex>();
+}
+
+}  // namespace
+
+void formatLike(std::ostream& target, std::ostream& text) {
+  // Even a const stream sets its fill character on first use; a channel file did so when built.
+  const std::unique_lock<std::mutex> hold = holdOtherStream(target);
+  text.flags(target.flags());
+  text.precision(target.precision());
+  text.fill(target.fill());
+  text.imbue(target.getloc());
+}
+
 // The text takes the target's formatting, so that the report reads as if written to it directly.
-// Read under the stream's lock: even a const stream sets its fill character on first use.
 class Report::Text : public std::ostringstream {
 public:
-  explicit Text(std::ostream& target) {
-    const std::lock_guard<std::mutex> hold(streamLock(target));
-    flags(target.flags());
-    precision(target.precision());
-    fill(target.fill());
-    imbue(target.getloc());
-  }
+  explicit Text(std::ostream& target) { formatLike(target, *this); }
 };
 
 void writeWhole(std::ostream& out, std::string_view text) {
-  const std::lock_guard<std::mutex> hold(streamLock(out));
+  // A channel file takes text written in one piece whole; other streams need the lock.
+  const std::unique_lock<std::mutex> hold = holdOtherStream(out);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.flush();
 }

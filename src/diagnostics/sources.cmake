@@ -11,5 +11,6 @@ kiv_add_component(kiv_diagnostics
     ${CMAKE_CURRENT_LIST_DIR}/prefix_buffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/prefix_stream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/report.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thread_lines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/trace.cpp
   DEPENDS kiv_config kiv_platform)

@@ -1,20 +1,37 @@
 #include <kiv/diagnostics.h>
 
 #include "diagnostics/prefix_stream.h"
+#include "diagnostics/report.h"
+#include "diagnostics/thread_lines.h"
 
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace KIV {
-
-int Trace::s_indent = 0;
-std::ostream* Trace::m_out = nullptr;
 
 namespace {
 
 // The library's one load-time initialiser: loading the library builds the DebugManager, and
 // with it a trace file when the trace channel is configured to write to one.
 std::ostream* const s_traceStream = &DebugManager::getInstance().out(DebugManager::TraceAction);
+
+// Each thread's depth of trace objects, and its stream of indented lines.
+thread_local int t_indent = 0;
+thread_local std::unique_ptr<detail::opstream> t_out;
+
+// Where the indented lines go: a channel file takes every thread's lines whole on its own;
+// standard output, which would take them a character at a time, through a line gatherer.
+std::streambuf* traceTarget() {
+  static detail::ThreadLines s_standardOutput(std::cout.rdbuf(), false);
+  return s_traceStream == &std::cout ? &s_standardOutput : s_traceStream->rdbuf();
+}
+
+// Writes one line of the object's own at the thread's indentation, in one piece.
+void writeLine(const std::string& text) {
+  detail::writeWhole(*s_traceStream,
+                     std::string(static_cast<std::size_t>(t_indent), ' ') + text + '\n');
+}
 
 }  // namespace
 
@@ -24,27 +41,23 @@ bool Trace::isActive() {
 }
 
 std::ostream& Trace::out() {
-  delete m_out;
-  m_out = new detail::opstream(s_traceStream->rdbuf(),
-                               std::string(static_cast<std::size_t>(s_indent), ' '));
-  return *m_out;
+  t_out = std::make_unique<detail::opstream>(traceTarget(),
+                                             std::string(static_cast<std::size_t>(t_indent), ' '));
+  return *t_out;
 }
 
 Trace::Trace(const char* name, int line) {
   if (!isActive()) return;
-  out() << (name != nullptr ? name : "") << ", line: " << line << std::endl;
-  out() << "[ " << std::endl;
-  s_indent += 2;
+  writeLine((name != nullptr ? name : "") + std::string(", line: ") + std::to_string(line));
+  writeLine("[ ");
+  t_indent += 2;
 }
 
 Trace::~Trace() {
   if (!isActive()) return;
-  s_indent -= 2;
-  out() << "]" << std::endl;
-  if (s_indent == 0) {
-    delete m_out;
-    m_out = nullptr;
-  }
+  t_indent -= 2;
+  writeLine("]");
+  if (t_indent == 0) t_out.reset();
 }
 
 }  // namespace KIV

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace KIV::Test;
 
@@ -17,9 +21,9 @@ const std::string kFirstVersion =
     "[Algorithms]\ndebug = 1\n";
 
 // The debug file of one report made alone.
-std::string reportAlone(const char* kind) {
+std::string reportAlone(const char* kind, const std::string& config = kFirstVersion) {
   Scenario s("kiv_concurrency_probe");
-  s.config(kFirstVersion);
+  s.config(config);
   const ChildResult r = s.run({kind}, std::chrono::milliseconds(60000));
   EXPECT_EQ(r.exitCode, 0) << r.output;
   return s.text("<stamp>_kiv_debug.txt");
@@ -56,6 +60,128 @@ TEST(Concurrency, EveryAnswerIsOneThatAVersionOfTheFileGivesAndReportsNeverSplic
   }
   EXPECT_EQ(identifyReports, 160);
   EXPECT_EQ(orderReports, 160);
+}
+
+// Reads the debug file of a "lines" run: every line must be one that a role writes, each
+// thread's lines in its own order, and each report whole.
+class LineCount {
+public:
+  LineCount(std::string identify, std::string order)
+      : m_identify(std::move(identify)), m_order(std::move(order)) {}
+
+  void read(const std::string& text) {
+    for (std::size_t at = 0; at < text.size();) {
+      if (text.compare(at, m_identify.size(), m_identify) == 0) {
+        at += m_identify.size();
+        ++m_seen["identify"];
+        continue;
+      }
+      if (text.compare(at, m_order.size(), m_order) == 0) {
+        at += m_order.size();
+        ++m_seen["order"];
+        continue;
+      }
+      const std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) {
+        m_broken.push_back(text.substr(at));
+        break;
+      }
+      line(text.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+
+  // Every line that a role of ROLES writes in ROUNDS rounds, each once, and nothing else.
+  void expect(const std::string& roles, int rounds) const {
+    EXPECT_EQ(m_broken, std::vector<std::string>());
+    std::map<std::string, int> expected;
+    for (std::size_t t = 0; t < roles.size(); ++t) {
+      const std::string thread = std::to_string(t);
+      const char role = roles[t];
+      if (role == 'r') {
+        expected["identify"] += rounds;
+        expected["order"] += rounds;
+      } else if (role == 't') {
+        expected["t" + thread] = rounds;
+        expected["in " + thread] = rounds;
+        expected["[ "] += rounds;
+        expected["]"] += rounds;
+      } else {
+        expected[(role == 'w' ? "write " : role == 'c' ? "chain " : "m") + thread] = rounds;
+      }
+    }
+    EXPECT_EQ(m_seen, expected);
+  }
+
+private:
+  // A line of a thread's numbered kind counts when it carries the round that comes next.
+  void numbered(const std::string& kind, const std::string& round, const std::string& line) {
+    int& next = m_seen[kind];
+    if (round == std::to_string(next)) {
+      ++next;
+    } else {
+      m_broken.push_back(line);
+    }
+  }
+
+  void line(const std::string& line) {
+    std::istringstream words(line);
+    std::string first;
+    std::string second;
+    std::string third;
+    words >> first >> second >> third;
+    if ((first == "write" || first == "chain" || line.rfind("  in ", 0) == 0) && words.eof()) {
+      numbered(first + ' ' + second, third, line);
+    } else if (first.size() > 1 && first[0] == 't' && second == "line:" && words.eof()) {
+      numbered(first.substr(0, first.size() - 1), third, line);
+    } else if (line == "[ " || line == "]") {
+      ++m_seen[line];
+    } else if (line.size() > 30 && first[0] == 'm' && line.back() == 's' && third.empty() &&
+               line.find(first + ' ') == 30 - first.size()) {
+      ++m_seen[first];
+    } else {
+      m_broken.push_back(line);
+    }
+  }
+
+  const std::string m_identify;
+  const std::string m_order;
+  std::map<std::string, int> m_seen;
+  std::vector<std::string> m_broken;
+};
+
+const std::string kLinesConfig = "debug_out = 2\n[Algorithms]\ndebug = 1\n";
+
+struct LinesCase {
+  const char* what;
+  std::string roles;
+};
+
+// The ways a program writes to a channel from many threads, each within the documented rules,
+// with the library's reports, timers and traces on other threads, and the streams of all four
+// channels in one file. The ThreadSanitizer build runs this too.
+TEST(Concurrency, ManyThreadsWriteEveryLineWholeOnceAndInTheirOwnOrder) {
+  const std::string identify = reportAlone("identifyOnce", kLinesConfig);
+  const std::string order = reportAlone("orderOnce", kLinesConfig);
+  const LinesCase cases[] = {
+      {"one write a line on every thread", "wwwwwwwwwwwwwwww"},
+      {"a << chain beside reports", "crrrrrrr"},
+      {"timers beside reports", "mrrrrrrr"},
+      {"traces beside reports", "trrrrrrr"},
+      {"all of them", "wcmtrwcmtrwcmtrw"},
+  };
+  constexpr int kRounds = 1000;
+  for (const LinesCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scenario s("kiv_concurrency_probe");
+    s.config(kLinesConfig).env("ZEP_KIV_TIME", "0").env("ZEP_KIV_TRACE", "0");
+    const ChildResult r =
+        s.run({"lines", c.roles, std::to_string(kRounds)}, std::chrono::milliseconds(240000));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    LineCount count(identify, order);
+    count.read(s.text("<stamp>_kiv_debug.txt"));
+    count.expect(c.roles, kRounds);
+  }
 }
 
 }  // namespace
