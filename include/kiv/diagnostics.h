@@ -19,9 +19,9 @@ class DebugManager_impl;
 
 /// The process-wide diagnostic settings: four channels, a level per scope and channel, where each
 /// channel writes, and break levels. Everything the environment (ZEP_KIV_CONFIG, ZEP_KIV_DEBUG,
-/// ZEP_KIV_TEST, ZEP_KIV_TIME, ZEP_KIV_TRACE) and the configuration file decide is read once, when
-/// the library is loaded; only the levels of the configuration file are asked at every query.
-/// Nothing here throws (except allocation) or prints on its own account.
+/// ZEP_KIV_TEST, ZEP_KIV_TIME, ZEP_KIV_TRACE, ZEP_KIV_FLUSH) and the configuration file decide is
+/// read once, when the library is loaded; only the levels of the configuration file are asked at
+/// every query. Nothing here throws (except allocation) or prints on its own account.
 ///
 /// Threads: every member may be called on any number of threads at once. Level queries, setters
 /// and readings of a re-read configuration file never see one another half done; a channel's file
@@ -95,9 +95,10 @@ public:
   /// A line ended by '\n' joins the file's buffer whole; text reaches the file when the writer
   /// flushes (std::endl, std::flush), when 4 KiB have gathered, and at the latest when the
   /// library is unloaded at a normal end of the process; a process that ends abnormally loses
-  /// what was not flushed. Text not ended by '\n' waits in the thread's own line until a '\n',
-  /// a flush or the thread's end hands it on as it is (so another thread's line may follow it on
-  /// the same line of the file). Standard output outside 0 to 3.
+  /// what was not flushed, unless the file's "debug_flush" or ZEP_KIV_FLUSH is 1, which writes
+  /// every completed line to the file at once. Text not ended by '\n' waits in the thread's own
+  /// line until a '\n', a flush or the thread's end hands it on as it is (so another thread's line
+  /// may follow it on the same line of the file). Standard output outside 0 to 3.
   std::ostream& out(Action action);
 
   /// The number of lines that the channel's file lost because writing to it failed; 0 when the

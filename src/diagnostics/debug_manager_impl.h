@@ -50,6 +50,8 @@ public:
   std::string m_directory;
   bool m_hasBreak;
   std::map<std::string, int> m_breakLevels;
+  // Each completed line is written to the channel's file at once ("debug_flush", ZEP_KIV_FLUSH).
+  bool m_flushLines;
 
 private:
   using Levels = std::map<std::string, int, std::less<>>;

@@ -71,12 +71,12 @@ public:
 
   void read(const std::string& text) {
     for (std::size_t at = 0; at < text.size();) {
-      if (text.compare(at, m_identify.size(), m_identify) == 0) {
+      if (!m_identify.empty() && text.compare(at, m_identify.size(), m_identify) == 0) {
         at += m_identify.size();
         ++m_seen["identify"];
         continue;
       }
-      if (text.compare(at, m_order.size(), m_order) == 0) {
+      if (!m_order.empty() && text.compare(at, m_order.size(), m_order) == 0) {
         at += m_order.size();
         ++m_seen["order"];
         continue;
@@ -181,6 +181,29 @@ TEST(Concurrency, ManyThreadsWriteEveryLineWholeOnceAndInTheirOwnOrder) {
     LineCount count(identify, order);
     count.read(s.text("<stamp>_kiv_debug.txt"));
     count.expect(c.roles, kRounds);
+  }
+}
+
+// With each line flushed, a process that is killed right after its threads wrote (no unload,
+// nothing flushed on the way out) has every completed line in its file.
+TEST(Concurrency, ManyThreadsFlushingEachLineLoseNothingWhenTheProcessIsKilled) {
+  const std::pair<std::string, std::string> ways[] = {
+      {"debug_flush = 1\n" + kLinesConfig, ""},
+      {kLinesConfig, "ZEP_KIV_FLUSH"},
+  };
+  constexpr int kRounds = 1000;
+  const std::string roles = "wwwwwwww";
+  for (const auto& [config, variable] : ways) {
+    SCOPED_TRACE(variable.empty() ? "configuration key" : "environment variable");
+    Scenario s("kiv_concurrency_probe");
+    s.config(config);
+    if (!variable.empty()) s.env(variable, "1");
+    const ChildResult r =
+        s.run({"lines", roles, std::to_string(kRounds), "kill"}, std::chrono::milliseconds(240000));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    LineCount count("", "");
+    count.read(s.text("<stamp>_kiv_debug.txt"));
+    count.expect(roles, kRounds);
   }
 }
 
