@@ -106,8 +106,11 @@ int DebugManager_impl::lookupLevel(std::string_view scope, DebugManager::Action 
 
 void DebugManager_impl::followConfiguration() {
   // Held from the reading to the new count, so that a query that read the file after another
-  // thread's change also sees the count that change set.
-  const std::lock_guard<std::mutex> hold(m_followLock);
+  // thread's change also sees the count that change set. A query that finds another thread
+  // reading the file answers from the values as they stand rather than wait: the reading under
+  // way is as recent as one of its own would be, give or take the moment it began.
+  const std::unique_lock<std::mutex> hold(m_followLock, std::try_to_lock);
+  if (!hold.owns_lock()) return;
   // Once a reading switched re-reading off, no query reads the file again.
   if (!m_config->rereads() || !m_config->reread()) return;
   LevelSite::s_generation.fetch_add(1, std::memory_order_acq_rel);

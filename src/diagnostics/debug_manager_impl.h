@@ -62,8 +62,8 @@ private:
 
   // The level as every source gives it now, without the cache.
   int lookupLevel(std::string_view scope, DebugManager::Action action) const;
-  // Reads a re-read configuration file once for the query; a change of its values moves the
-  // count of changes on.
+  // Reads a re-read configuration file once for the query, unless another thread is reading it;
+  // a change of its values moves the count of changes on.
   void followConfiguration();
 
   // Run-time levels by channel name; only the setters change them, under the lock.
