@@ -70,8 +70,9 @@ bool LineBuffer::noteLostLines() {
   return true;
 }
 
-ChannelFile::ChannelFile(const std::filesystem::path& path, bool flushLines)
-    : std::ostream(nullptr), m_lines(&m_file), m_threads(&m_lines, flushLines) {
+ChannelFile::ChannelFile(const std::filesystem::path& path, bool flushLines,
+                         const char* prefixChannel)
+    : std::ostream(nullptr), m_lines(&m_file), m_threads(&m_lines, flushLines, prefixChannel) {
   // Unbuffered, so that what the file refuses is known at once: the line buffer gathers instead.
   m_file.pubsetbuf(nullptr, 0);
   rdbuf(&m_threads);

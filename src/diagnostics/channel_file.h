@@ -57,10 +57,12 @@ private:
 // of threads write to at once: each thread's lines reach the file whole (see ThreadLines). A
 // file that cannot be created gives a stream in a failed state that drops its text; a file that
 // fails later recovers at the next line once writing works (see LineBuffer). With flushLines,
-// each completed line is written to the file at once, so a killed process loses none.
+// each completed line is written to the file at once, so a killed process loses none; with a
+// prefix channel (a name that outlives the file), each line begins with its prefix.
 class ChannelFile : public std::ostream {
 public:
-  explicit ChannelFile(const std::filesystem::path& path, bool flushLines = false);
+  explicit ChannelFile(const std::filesystem::path& path, bool flushLines = false,
+                       const char* prefixChannel = nullptr);
 
   std::uint64_t lostLines() const { return m_lines.lostLines(); }
 

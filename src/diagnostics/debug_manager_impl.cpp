@@ -39,6 +39,7 @@ DebugManager_impl::DebugManager_impl(const detail::ConfigurationFile* config)
       m_output{},
       m_hasBreak(false),
       m_flushLines(false),
+      m_prefixLines(false),
       m_files{} {
   if (m_config == nullptr) m_config = openConfiguration();
   m_timeStamp = System::currentTime("%y%m%d%H%M%S");
@@ -66,6 +67,8 @@ void DebugManager_impl::readConfiguration() {
   m_hasBreak = m_config->getValues("break", m_breakLevels) > 0;
   int flushLines = 0;
   m_flushLines = m_config->getValue("", "debug_flush", flushLines) && flushLines == 1;
+  int prefixLines = 0;
+  m_prefixLines = m_config->getValue("", "debug_prefix", prefixLines) && prefixLines == 1;
 }
 
 void DebugManager_impl::readEnvironment() {
@@ -74,6 +77,7 @@ void DebugManager_impl::readEnvironment() {
     m_active[c] = m_active[c] || m_envLevel[c] > -1;
   }
   m_flushLines = m_flushLines || Environment::getInteger("ZEP_KIV_FLUSH", 0) == 1;
+  m_prefixLines = m_prefixLines || Environment::getInteger("ZEP_KIV_PREFIX", 0) == 1;
 }
 
 int DebugManager_impl::lookupLevel(std::string_view scope, DebugManager::Action action) const {
@@ -178,7 +182,8 @@ std::ostream& DebugManager_impl::fileStream(DebugManager::Action action) {
     // Opened by the reading that accepted the directory: on Windows a narrow name would be read
     // in the active code page, and the standard UTF-8 conversion throws on bytes that are not
     // UTF-8.
-    file = new detail::ChannelFile(detail::nativePath(fileName(action)), m_flushLines);
+    file = new detail::ChannelFile(detail::nativePath(fileName(action)), m_flushLines,
+                                   m_prefixLines ? kChannels[action].name : nullptr);
     slot.store(file, std::memory_order_release);
   }
   return *file;

@@ -52,6 +52,8 @@ public:
   std::map<std::string, int> m_breakLevels;
   // Each completed line is written to the channel's file at once ("debug_flush", ZEP_KIV_FLUSH).
   bool m_flushLines;
+  // Each line of a channel's file begins with a prefix ("debug_prefix", ZEP_KIV_PREFIX).
+  bool m_prefixLines;
 
 private:
   using Levels = std::map<std::string, int, std::less<>>;

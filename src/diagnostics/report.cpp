@@ -1,6 +1,7 @@
 #include "diagnostics/report.h"
 
 #include "diagnostics/channel_file.h"
+#include "diagnostics/line_prefix.h"
 
 #include <mutex>
 #include <ostream>
@@ -46,7 +47,8 @@ void writeWhole(std::ostream& out, std::string_view text) {
   out.flush();
 }
 
-Report::Report(std::ostream* target) : m_target(target), m_out(nullptr), m_outer(nullptr) {
+Report::Report(std::ostream* target, const char* scope)
+    : m_target(target), m_scope(scope), m_out(nullptr), m_outer(nullptr) {
   if (target == nullptr) return;
   for (Report* outer = t_current; outer != nullptr; outer = outer->m_outer) {
     if (outer->m_target == target) {
@@ -65,7 +67,9 @@ Report::Report(std::ostream* target) : m_target(target), m_out(nullptr), m_outer
 Report::~Report() {
   if (m_target == nullptr) return;
   t_current = m_outer;
-  if (m_text != nullptr) writeWhole(*m_target, m_text->str());
+  if (m_text == nullptr) return;
+  const LineScope scope(m_scope);
+  writeWhole(*m_target, m_text->str());
 }
 
 }  // namespace KIV::detail

@@ -22,7 +22,8 @@ void formatLike(std::ostream& target, std::ostream& text);
 // (identifyPoints sorting with orderVertices) goes into that one, in place.
 class Report {
 public:
-  explicit Report(std::ostream* target);
+  // scope names the report in line prefixes (see LineScope); it must outlive the report.
+  explicit Report(std::ostream* target, const char* scope = nullptr);
   ~Report();
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
@@ -37,6 +38,7 @@ private:
   class Text;
 
   std::ostream* m_target;
+  const char* m_scope;
   std::unique_ptr<Text> m_text;  // null when off or when an outer report takes the text
   std::ostream* m_out;
   Report* m_outer;

@@ -1,5 +1,7 @@
 #include "diagnostics/thread_lines.h"
 
+#include "diagnostics/line_prefix.h"
+
 #include <map>
 #include <string>
 #include <utility>
@@ -31,6 +33,14 @@ std::uint64_t enlist(ThreadLines* buffer) {
 // it comes.
 thread_local bool t_ended = false;
 
+// The calling thread's text for one buffer not yet handed on, and whether its last text handed on
+// left a line open (so that the next text needs no prefix).
+struct Pending {
+  std::uint64_t id;
+  std::string text;
+  bool midLine = false;
+};
+
 // The calling thread's text not yet handed on, per buffer (by id, so that a buffer built where
 // a destroyed one was never receives its text). A thread writes to few buffers: a list will do.
 class PendingText {
@@ -42,29 +52,31 @@ public:
   // A line begun at the thread's end is handed on as it is.
   ~PendingText() {
     const std::lock_guard<std::mutex> hold(liveLock());
-    for (auto& [id, text] : m_text) {
-      const auto buffer = live().find(id);
-      if (buffer != live().end() && !text.empty()) buffer->second->handOn(text, true);
+    for (const Pending& pending : m_text) {
+      const auto buffer = live().find(pending.id);
+      if (buffer != live().end() && !pending.text.empty()) {
+        buffer->second->handOn(pending.text, true);
+      }
     }
     t_ended = true;
   }
 
-  std::string& of(std::uint64_t id) {
-    if (m_last != nullptr && m_last->first == id) return m_last->second;
+  Pending& of(std::uint64_t id) {
+    if (m_last != nullptr && m_last->id == id) return *m_last;
     m_last = nullptr;
-    for (auto& entry : m_text) {
-      if (entry.first == id) m_last = &entry;
+    for (Pending& entry : m_text) {
+      if (entry.id == id) m_last = &entry;
     }
-    if (m_last == nullptr) m_last = &m_text.emplace_back(id, std::string());
-    return m_last->second;
+    if (m_last == nullptr) m_last = &m_text.emplace_back(Pending{id, std::string(), false});
+    return *m_last;
   }
 
   // Drops the entry of a buffer that is being destroyed, giving back its text.
   std::string take(std::uint64_t id) {
     std::string text;
     for (auto entry = m_text.begin(); entry != m_text.end(); ++entry) {
-      if (entry->first != id) continue;
-      text = std::move(entry->second);
+      if (entry->id != id) continue;
+      text = std::move(entry->text);
       m_text.erase(entry);
       break;
     }
@@ -73,16 +85,21 @@ public:
   }
 
 private:
-  std::vector<std::pair<std::uint64_t, std::string>> m_text;
-  std::pair<std::uint64_t, std::string>* m_last = nullptr;
+  std::vector<Pending> m_text;
+  Pending* m_last = nullptr;
 };
 
 thread_local PendingText t_pending;
 
 }  // namespace
 
-ThreadLines::ThreadLines(std::streambuf* shared, bool flushLines)
-    : m_shared(shared), m_flushLines(flushLines), m_id(enlist(this)) {}
+ThreadLines::ThreadLines(std::streambuf* shared, bool flushLines, const char* prefixChannel)
+    : m_shared(shared),
+      m_flushLines(flushLines),
+      m_prefixChannel(prefixChannel),
+      m_id(enlist(this)) {
+  if (prefixChannel != nullptr) keepLineScopes();
+}
 
 ThreadLines::~ThreadLines() {
   {
@@ -107,7 +124,16 @@ std::streamsize ThreadLines::xsputn(const char* bytes, std::streamsize size) {
     handOn(added, false);
     return size;
   }
-  std::string& text = t_pending.of(m_id);
+  if (m_prefixChannel != nullptr) {
+    std::string& text = t_pending.of(m_id).text;
+    const std::size_t complete = addPrefixed(added);
+    if (complete > 0) {
+      handOn(std::string_view(text).substr(0, complete), false);
+      text.erase(0, complete);
+    }
+    return size;
+  }
+  std::string& text = t_pending.of(m_id).text;
   // A whole line or lines in one piece, the common case of a report or a composed line, go on
   // without a copy.
   if (text.empty() && added.back() == '\n') {
@@ -125,6 +151,21 @@ std::streamsize ThreadLines::xsputn(const char* bytes, std::streamsize size) {
   return size;
 }
 
+std::size_t ThreadLines::addPrefixed(std::string_view added) {
+  Pending& pending = t_pending.of(m_id);
+  std::size_t complete = 0;
+  while (!added.empty()) {
+    if (!pending.midLine) appendLinePrefix(pending.text, m_prefixChannel);
+    const std::size_t feed = added.find('\n');
+    const std::size_t part = feed == std::string_view::npos ? added.size() : feed + 1;
+    pending.text.append(added.substr(0, part));
+    added.remove_prefix(part);
+    pending.midLine = feed == std::string_view::npos;
+    if (!pending.midLine) complete = pending.text.size();
+  }
+  return complete;
+}
+
 ThreadLines::int_type ThreadLines::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
   const char ch = traits_type::to_char_type(c);
@@ -137,7 +178,7 @@ int ThreadLines::sync() {
     handOn({}, true);
     return 0;
   }
-  std::string& text = t_pending.of(m_id);
+  std::string& text = t_pending.of(m_id).text;
   handOn(text, true);
   text.clear();
   return 0;

@@ -14,11 +14,12 @@ namespace KIV::detail {
 // shared buffer whole, under a lock, so lines of different threads never splice. A flush hands
 // on what the thread has, a line begun included, and flushes the shared buffer; so does the
 // thread's end, and the destruction of this buffer for the thread that destroys it. With
-// flushLines, every handing on flushes the shared buffer too.
+// flushLines, every handing on flushes the shared buffer too; with a prefix channel, every line
+// begins with the prefix of appendLinePrefix, taken when the line's first text is written.
 class ThreadLines : public std::streambuf {
 public:
-  // shared is not owned and must outlive this buffer.
-  ThreadLines(std::streambuf* shared, bool flushLines);
+  // shared is not owned and must outlive this buffer; prefixChannel, when not null, too.
+  ThreadLines(std::streambuf* shared, bool flushLines, const char* prefixChannel = nullptr);
   ~ThreadLines() override;
   ThreadLines(const ThreadLines&) = delete;
   ThreadLines& operator=(const ThreadLines&) = delete;
@@ -32,8 +33,13 @@ protected:
   int sync() override;
 
 private:
+  // Adds text to the thread's line, a prefix before each line begun; returns where the last
+  // completed line ends in the thread's text.
+  std::size_t addPrefixed(std::string_view added);
+
   std::streambuf* const m_shared;
   const bool m_flushLines;
+  const char* const m_prefixChannel;
   // Names this buffer among the threads' pending lines, which outlive it.
   const std::uint64_t m_id;
   std::mutex m_lock;

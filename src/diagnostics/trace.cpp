@@ -1,5 +1,6 @@
 #include <kiv/diagnostics.h>
 
+#include "diagnostics/line_prefix.h"
 #include "diagnostics/prefix_stream.h"
 #include "diagnostics/report.h"
 #include "diagnostics/thread_lines.h"
@@ -51,10 +52,12 @@ Trace::Trace(const char* name, int line) {
   writeLine((name != nullptr ? name : "") + std::string(", line: ") + std::to_string(line));
   writeLine("[ ");
   t_indent += 2;
+  detail::LineScope::enter(name);
 }
 
 Trace::~Trace() {
   if (!isActive()) return;
+  detail::LineScope::leave();
   t_indent -= 2;
   writeLine("]");
   if (t_indent == 0) t_out.reset();

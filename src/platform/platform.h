@@ -20,6 +20,9 @@ const char* getEnvironmentVariable(const char* name);
 // Present calendar time in whole seconds since the epoch.
 std::int64_t calendarSeconds();
 
+// The operating system's number of the calling thread (what debuggers and process lists show).
+std::uint64_t currentThreadId();
+
 // Local time of a calendar time; false when the platform cannot convert it.
 bool toLocalTime(std::int64_t seconds, std::tm& local);
 

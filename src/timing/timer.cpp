@@ -1,6 +1,7 @@
 #include <kiv/diagnostics.h>
 #include <kiv/timing.h>
 
+#include "diagnostics/line_prefix.h"
 #include "diagnostics/report.h"
 
 #include <iomanip>
@@ -43,6 +44,7 @@ public:
       line << "!!!!!!!!!!!!!!!!!!";
     }
     line << '\n';
+    const detail::LineScope scope(name);
     detail::writeWhole(*m_out, line.str());
   }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -152,6 +153,37 @@ private:
 
 const std::string kLinesConfig = "debug_out = 2\n[Algorithms]\ndebug = 1\n";
 
+// The text without the prefix of each line, which must read "time thread debug[ scope]: " with
+// the scope that the line's writer stands for: a timer's name, the trace object's around an
+// out() line, the report's; none for lines of the program's own.
+std::string withoutPrefixes(const std::string& text) {
+  static const std::regex prefix(
+      "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{6}Z \\d+ debug( [^ :]+(::[^ :]+)*)?: ");
+  std::istringstream lines(text);
+  std::string stripped;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch found;
+    if (!std::regex_search(line, found, prefix, std::regex_constants::match_continuous)) {
+      ADD_FAILURE() << "no prefix: " << line;
+      continue;
+    }
+    const std::string scope = found[1].length() > 0 ? found[1].str().substr(1) : "";
+    const std::string rest = found.suffix();
+    std::string expected;
+    if (rest.rfind("  in ", 0) == 0) expected = "t" + rest.substr(5, rest.find(' ', 5) - 5);
+    if (rest.size() > 30 && rest[0] == ' ' && rest.back() == 's') {
+      expected = rest.substr(rest.find_first_not_of(' '));
+      expected.erase(expected.find(' '));
+    }
+    if (rest.rfind("write ", 0) == 0 || rest.rfind("chain ", 0) == 0) expected = "";
+    if (scope.rfind("Algorithms::", 0) != 0 || !expected.empty()) {
+      EXPECT_EQ(scope, expected) << line;
+    }
+    stripped += rest + '\n';
+  }
+  return stripped;
+}
+
 struct LinesCase {
   const char* what;
   std::string roles;
@@ -181,6 +213,31 @@ TEST(Concurrency, ManyThreadsWriteEveryLineWholeOnceAndInTheirOwnOrder) {
     LineCount count(identify, order);
     count.read(s.text("<stamp>_kiv_debug.txt"));
     count.expect(c.roles, kRounds);
+  }
+}
+
+// With prefixes on, every line carries one, with its writer's scope, and the lines beneath are
+// those of the run without.
+TEST(Concurrency, ManyThreadsWriteEveryLineWithItsPrefix) {
+  const std::string identify = reportAlone("identifyOnce", kLinesConfig);
+  const std::string order = reportAlone("orderOnce", kLinesConfig);
+  const std::pair<std::string, std::string> ways[] = {
+      {"debug_prefix = 1\n" + kLinesConfig, ""},
+      {kLinesConfig, "ZEP_KIV_PREFIX"},
+  };
+  constexpr int kRounds = 300;
+  const std::string roles = "wcmtrwcmtrwcmtrw";
+  for (const auto& [config, variable] : ways) {
+    SCOPED_TRACE(variable.empty() ? "configuration key" : "environment variable");
+    Scenario s("kiv_concurrency_probe");
+    s.config(config).env("ZEP_KIV_TIME", "0").env("ZEP_KIV_TRACE", "0");
+    if (!variable.empty()) s.env(variable, "1");
+    const ChildResult r =
+        s.run({"lines", roles, std::to_string(kRounds)}, std::chrono::milliseconds(240000));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    LineCount count(identify, order);
+    count.read(withoutPrefixes(s.text("<stamp>_kiv_debug.txt")));
+    count.expect(roles, kRounds);
   }
 }
 
