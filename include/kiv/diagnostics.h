@@ -14,6 +14,7 @@ namespace KIV {
 
 namespace detail {
 class ConfigurationFile;
+struct LevelProtocol;
 }  // namespace detail
 class DebugManager_impl;
 
@@ -130,7 +131,8 @@ public:
   constexpr LevelSite(DebugManager::Action channel, const char* scope) noexcept
       : m_channel(channel), m_scope(scope), m_cached(0) {}
 
-  /// The scope's level on the channel, as DebugManager would answer it now.
+  /// The scope's level on the channel, as DebugManager would answer it now. The stamp's rule is
+  /// detail::LevelProtocol's (src/diagnostics/level_site.h).
   int level() const {
     const std::uint64_t cached = m_cached.load(std::memory_order_acquire);
     if ((cached >> 32) == s_generation.load(std::memory_order_acquire)) {
@@ -140,12 +142,11 @@ public:
   }
 
 private:
-  friend class DebugManager_impl;
+  friend struct detail::LevelProtocol;
 
   int refresh() const;
 
-  /// The count of changes to the levels, with the top bit set while the configuration file is
-  /// read again before every query, which no cached stamp can then match.
+  /// The count of changes to the levels (see detail::LevelProtocol).
   static std::atomic<std::uint64_t> s_generation;
 
   DebugManager::Action m_channel;

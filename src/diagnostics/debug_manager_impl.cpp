@@ -4,6 +4,7 @@
 #include "config/configuration_values.h"
 #include "config/value_text.h"
 #include "diagnostics/candidate_scopes.h"
+#include "diagnostics/level_site.h"
 #include "platform/platform.h"
 
 #include <kiv/system.h>
@@ -26,10 +27,6 @@ const detail::ConfigurationFile* openConfiguration() {
   return file->isValid() ? file.release() : nullptr;
 }
 
-// The top bit of the count of changes: set while the configuration file is read again before
-// every query, so that no call site's stamp matches.
-constexpr std::uint64_t kRereading = std::uint64_t{1} << 63;
-
 }  // namespace
 
 DebugManager_impl::DebugManager_impl(const detail::ConfigurationFile* config)
@@ -46,7 +43,7 @@ DebugManager_impl::DebugManager_impl(const detail::ConfigurationFile* config)
   if (m_config != nullptr) readConfiguration();
   readEnvironment();
   if (m_config != nullptr && m_config->rereads()) {
-    LevelSite::s_generation.fetch_or(kRereading, std::memory_order_release);
+    detail::LevelProtocol::markRereading(true);
   }
 }
 
@@ -117,21 +114,18 @@ void DebugManager_impl::followConfiguration() {
   if (!hold.owns_lock()) return;
   // Once a reading switched re-reading off, no query reads the file again.
   if (!m_config->rereads() || !m_config->reread()) return;
-  LevelSite::s_generation.fetch_add(1, std::memory_order_acq_rel);
-  if (!m_config->rereads()) {
-    LevelSite::s_generation.fetch_and(~kRereading, std::memory_order_acq_rel);
-  }
+  detail::LevelProtocol::countChange();
+  if (!m_config->rereads()) detail::LevelProtocol::markRereading(false);
 }
 
 int DebugManager_impl::level(const char* scope, DebugManager::Action action) {
-  // Taken before the sources are asked, so that a change made meanwhile leaves the stored level
-  // stamped stale rather than a stale level stamped current.
-  std::uint64_t generation = LevelSite::s_generation.load(std::memory_order_acquire);
-  if ((generation & kRereading) != 0) {
+  // Taken before the sources are asked (see detail::LevelProtocol).
+  bool rereading = false;
+  std::uint64_t generation = detail::LevelProtocol::generation(rereading);
+  if (rereading) {
     followConfiguration();
-    generation = LevelSite::s_generation.load(std::memory_order_acquire);
+    generation = detail::LevelProtocol::generation(rereading);
   }
-  generation &= ~kRereading;
   const char* const name = scope != nullptr ? scope : "";
   detail::LevelCache::Entry* entry = m_cache.byAddress(name);
   if (entry == nullptr) entry = m_cache.entry(name);
@@ -156,7 +150,7 @@ void DebugManager_impl::setLevel(const char* scope, DebugManager::Action action,
   } else {
     levels.emplace(scope, level);
   }
-  LevelSite::s_generation.fetch_add(1, std::memory_order_acq_rel);
+  detail::LevelProtocol::countChange();
 }
 
 std::string DebugManager_impl::fileName(DebugManager::Action action) const {
