@@ -1,5 +1,6 @@
 #include "diagnostics/line_prefix.h"
 
+#include "diagnostics/per_thread.h"
 #include "platform/platform.h"
 
 #include <atomic>
@@ -15,7 +16,7 @@ std::atomic<bool> s_keepScopes{false};
 
 // The scopes that the calling thread writes for, innermost last. An entry is kept even for a
 // scope entered before scopes were kept, so that enter and leave always pair.
-thread_local std::vector<std::string> t_scopes;
+using Scopes = PerThread<std::vector<std::string>>;
 
 std::int64_t floorDivide(std::int64_t value, std::int64_t by) {
   return value / by - (value % by < 0 ? 1 : 0);
@@ -56,9 +57,10 @@ void appendLinePrefix(std::string& text, const char* channel) {
   text += std::to_string(currentThreadId());
   text += ' ';
   text += channel;
-  if (!t_scopes.empty() && !t_scopes.back().empty()) {
+  const std::vector<std::string>* scopes = Scopes::find();
+  if (scopes != nullptr && !scopes->empty() && !scopes->back().empty()) {
     text += ' ';
-    text += t_scopes.back();
+    text += scopes->back();
   }
   text += ": ";
 }
@@ -69,11 +71,12 @@ void keepLineScopes() {
 
 void LineScope::enter(const char* scope) {
   const bool keep = s_keepScopes.load(std::memory_order_relaxed) && scope != nullptr;
-  t_scopes.emplace_back(keep ? scope : "");
+  Scopes::get().emplace_back(keep ? scope : "");
 }
 
 void LineScope::leave() {
-  if (!t_scopes.empty()) t_scopes.pop_back();
+  std::vector<std::string>* scopes = Scopes::find();
+  if (scopes != nullptr && !scopes->empty()) scopes->pop_back();
 }
 
 LineScope::LineScope(const char* scope) {

@@ -1,6 +1,7 @@
 #include "diagnostics/thread_lines.h"
 
 #include "diagnostics/line_prefix.h"
+#include "diagnostics/per_thread.h"
 
 #include <map>
 #include <string>
@@ -29,10 +30,6 @@ std::uint64_t enlist(ThreadLines* buffer) {
   return s_lastId;
 }
 
-// Set once this thread's pending text is gone: what its last destructors write is handed on as
-// it comes.
-thread_local bool t_ended = false;
-
 // The calling thread's text for one buffer not yet handed on, and whether its last text handed on
 // left a line open (so that the next text needs no prefix).
 struct Pending {
@@ -58,7 +55,6 @@ public:
         buffer->second->handOn(pending.text, true);
       }
     }
-    t_ended = true;
   }
 
   Pending& of(std::uint64_t id) {
@@ -89,7 +85,7 @@ private:
   Pending* m_last = nullptr;
 };
 
-thread_local PendingText t_pending;
+using ThreadPending = PerThread<PendingText>;
 
 }  // namespace
 
@@ -106,8 +102,8 @@ ThreadLines::~ThreadLines() {
     const std::lock_guard<std::mutex> hold(liveLock());
     live().erase(m_id);
   }
-  if (t_ended) return;
-  const std::string text = t_pending.take(m_id);
+  PendingText* pending = ThreadPending::find();
+  const std::string text = pending != nullptr ? pending->take(m_id) : std::string();
   if (!text.empty()) handOn(text, true);
 }
 
@@ -120,12 +116,9 @@ void ThreadLines::handOn(std::string_view text, bool flush) {
 std::streamsize ThreadLines::xsputn(const char* bytes, std::streamsize size) {
   if (size <= 0) return 0;
   const std::string_view added(bytes, static_cast<std::size_t>(size));
-  if (t_ended) {
-    handOn(added, false);
-    return size;
-  }
+  PendingText& pending = ThreadPending::get();
   if (m_prefixChannel != nullptr) {
-    std::string& text = t_pending.of(m_id).text;
+    std::string& text = pending.of(m_id).text;
     const std::size_t complete = addPrefixed(added);
     if (complete > 0) {
       handOn(std::string_view(text).substr(0, complete), false);
@@ -133,7 +126,7 @@ std::streamsize ThreadLines::xsputn(const char* bytes, std::streamsize size) {
     }
     return size;
   }
-  std::string& text = t_pending.of(m_id).text;
+  std::string& text = pending.of(m_id).text;
   // A whole line or lines in one piece, the common case of a report or a composed line, go on
   // without a copy.
   if (text.empty() && added.back() == '\n') {
@@ -152,7 +145,7 @@ std::streamsize ThreadLines::xsputn(const char* bytes, std::streamsize size) {
 }
 
 std::size_t ThreadLines::addPrefixed(std::string_view added) {
-  Pending& pending = t_pending.of(m_id);
+  Pending& pending = ThreadPending::get().of(m_id);
   std::size_t complete = 0;
   while (!added.empty()) {
     if (!pending.midLine) appendLinePrefix(pending.text, m_prefixChannel);
@@ -174,11 +167,7 @@ ThreadLines::int_type ThreadLines::overflow(int_type c) {
 }
 
 int ThreadLines::sync() {
-  if (t_ended) {
-    handOn({}, true);
-    return 0;
-  }
-  std::string& text = t_pending.of(m_id).text;
+  std::string& text = ThreadPending::get().of(m_id).text;
   handOn(text, true);
   text.clear();
   return 0;

@@ -1,6 +1,7 @@
 #include <kiv/diagnostics.h>
 
 #include "diagnostics/line_prefix.h"
+#include "diagnostics/per_thread.h"
 #include "diagnostics/prefix_stream.h"
 #include "diagnostics/report.h"
 #include "diagnostics/thread_lines.h"
@@ -19,7 +20,7 @@ std::ostream* const s_traceStream = &DebugManager::getInstance().out(DebugManage
 
 // Each thread's depth of trace objects, and its stream of indented lines.
 thread_local int t_indent = 0;
-thread_local std::unique_ptr<detail::opstream> t_out;
+using TraceOut = detail::PerThread<std::unique_ptr<detail::opstream>>;
 
 // Where the indented lines go: a channel file takes every thread's lines whole on its own;
 // standard output, which would take them a character at a time, through a line gatherer.
@@ -42,9 +43,10 @@ bool Trace::isActive() {
 }
 
 std::ostream& Trace::out() {
-  t_out = std::make_unique<detail::opstream>(traceTarget(),
-                                             std::string(static_cast<std::size_t>(t_indent), ' '));
-  return *t_out;
+  std::unique_ptr<detail::opstream>& out = TraceOut::get();
+  out = std::make_unique<detail::opstream>(traceTarget(),
+                                           std::string(static_cast<std::size_t>(t_indent), ' '));
+  return *out;
 }
 
 Trace::Trace(const char* name, int line) {
@@ -60,7 +62,8 @@ Trace::~Trace() {
   detail::LineScope::leave();
   t_indent -= 2;
   writeLine("]");
-  if (t_indent == 0) t_out.reset();
+  if (t_indent != 0) return;
+  if (std::unique_ptr<detail::opstream>* out = TraceOut::find()) out->reset();
 }
 
 }  // namespace KIV
