@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -108,7 +109,14 @@ ThreadLines::~ThreadLines() {
 }
 
 void ThreadLines::handOn(std::string_view text, bool flush) {
-  const std::lock_guard<std::mutex> hold(m_lock);
+  // The lock is held for a copy of a line: a writer that finds it taken tries again a few times
+  // before it sleeps, as a sleep and a wake-up cost more than many such copies.
+  std::unique_lock<std::mutex> hold(m_lock, std::try_to_lock);
+  for (int attempt = 0; attempt < kSpins && !hold.owns_lock(); ++attempt) {
+    std::this_thread::yield();
+    hold.try_lock();
+  }
+  if (!hold.owns_lock()) hold.lock();
   m_shared->sputn(text.data(), static_cast<std::streamsize>(text.size()));
   if (flush || m_flushLines) m_shared->pubsync();
 }

@@ -33,6 +33,8 @@ protected:
   int sync() override;
 
 private:
+  static constexpr int kSpins = 16;
+
   // Adds text to the thread's line, a prefix before each line begun; returns where the last
   // completed line ends in the thread's text.
   std::size_t addPrefixed(std::string_view added);
