@@ -276,6 +276,8 @@ int runChild(int argc, char** argv, const char* configuration) {
         ->Arg(10)
         ->Arg(1000)
         ->Arg(100000)
+        // A fixed count: the versions before are written anew for every run of the case.
+        ->Iterations(300)
         ->Unit(benchmark::kMicrosecond);
   } else {
     const bool dynamic = std::strstr(configuration, "dynamic") != nullptr;
