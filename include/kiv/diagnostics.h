@@ -238,6 +238,14 @@ public:
   /// the thread's next out() (its objects' own lines do not end it) or until its outermost
   /// object ends.
   static std::ostream& out();
+
+private:
+  ///@{
+  /// Exported names of version 1.0, kept for its ABI and no longer used: each thread's
+  /// indentation and stream are its own.
+  static int s_indent;
+  static std::ostream* m_out;
+  ///@}
 };
 
 }  // namespace KIV

@@ -12,6 +12,9 @@
 
 namespace KIV {
 
+int Trace::s_indent = 0;
+std::ostream* Trace::m_out = nullptr;
+
 namespace {
 
 // The library's one load-time initialiser: loading the library builds the DebugManager, and
