@@ -40,14 +40,14 @@ int reportUsageError(const CLI::App& app, const std::string& message) {
   const std::string name = commandName(app);
   std::fprintf(stderr, "%s: %s\n%sRun '%s --help' for more information.\n", name.c_str(),
                message.c_str(), CLI::Formatter().make_usage(&app, name).c_str(), name.c_str());
-  return ExitTrouble;
+  return kExitTrouble;
 }
 
 int reportFailure(const std::string& message) {
   clearProgress();
   std::fflush(stdout);
   std::fprintf(stderr, "kiv: %s\n", message.c_str());
-  return ExitTrouble;
+  return kExitTrouble;
 }
 
 int runCommand(const Command& command) {
@@ -97,7 +97,7 @@ int runTool(CLI::App& tool, const std::string& version, const std::vector<Comman
   const int status =
       parseAndRun(tool, commands, static_cast<int>(pointers.size()), pointers.data());
   // A write error that ended the command was reported with it.
-  return closeStandardOutput(status == ExitTrouble) ? status : ExitTrouble;
+  return closeStandardOutput(status == kExitTrouble) ? status : kExitTrouble;
 }
 
 }  // namespace KIV::Tool

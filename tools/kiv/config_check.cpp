@@ -122,11 +122,11 @@ int check(const CheckOptions& options) {
   if (!accepted) {
     progress.clear();
     std::fputs(rejection.c_str(), stderr);
-    return ExitNotFound;
+    return kExitNotFound;
   }
   writeText(input.name() + ": accepted\n" + contents.listing() +
             "read again before every lookup: " + (rereads(text) ? "yes" : "no") + "\n");
-  return ExitSuccess;
+  return kExitSuccess;
 }
 
 }  // namespace
@@ -134,8 +134,8 @@ int check(const CheckOptions& options) {
 std::string whyIgnored(const std::string& file) {
   // The library reads a regular file only, and not a longer one than this.
   const Platform::FileKind kind = Platform::fileKind(file);
-  if (kind == Platform::FileKind::Directory) return "is a directory";
-  if (kind == Platform::FileKind::Other) return "is not a regular file";
+  if (kind == Platform::FileKind::kDirectory) return "is a directory";
+  if (kind == Platform::FileKind::kOther) return "is not a regular file";
   std::string text;
   try {
     InputFile input(file);

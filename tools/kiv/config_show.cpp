@@ -111,7 +111,7 @@ int show(const ShowOptions& options, const LoadStamps& loadStamp) {
       "\nA level of -1 is off. Levels 0 or more of ZEP_KIV_DEBUG, ZEP_KIV_TEST and ZEP_KIV_TRACE "
       "switch "
       "their channel on for every scope.\n");
-  return ExitSuccess;
+  return kExitSuccess;
 }
 
 }  // namespace

@@ -15,15 +15,15 @@ namespace KIV::Tool {
 
 namespace {
 
-enum class Encoding { Latin1, Utf8, Utf16le };
+enum class Encoding { kLatin1, kUtf8, kUtf16le };
 
 const char* encodingName(Encoding encoding) {
   switch (encoding) {
-    case Encoding::Latin1:
+    case Encoding::kLatin1:
       return "Latin-1";
-    case Encoding::Utf8:
+    case Encoding::kUtf8:
       return "UTF-8";
-    case Encoding::Utf16le:
+    case Encoding::kUtf16le:
       return "UTF-16LE";
   }
   return "";
@@ -35,9 +35,9 @@ Encoding parseEncoding(const std::string& name, const char* option) {
   for (char c : name) {
     if (c != '-' && c != '_') key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
-  if (key == "utf8") return Encoding::Utf8;
-  if (key == "latin1" || key == "iso88591" || key == "l1") return Encoding::Latin1;
-  if (key == "utf16le") return Encoding::Utf16le;
+  if (key == "utf8") return Encoding::kUtf8;
+  if (key == "latin1" || key == "iso88591" || key == "l1") return Encoding::kLatin1;
+  if (key == "utf16le") return Encoding::kUtf16le;
   throw UsageError(std::string(option) + ": unknown encoding '" + name +
                    "' (known: UTF-8, ISO-8859-1 or latin1, UTF-16LE)");
 }
@@ -45,8 +45,8 @@ Encoding parseEncoding(const std::string& name, const char* option) {
 struct ConvertOptions {
   std::string fromName;
   std::string toName;
-  Encoding from = Encoding::Utf8;
-  Encoding to = Encoding::Utf8;
+  Encoding from = Encoding::kUtf8;
+  Encoding to = Encoding::kUtf8;
   bool strict = false;
   std::string input = "-";
   std::string output = "-";
@@ -59,24 +59,24 @@ struct ConvertOptions {
 constexpr std::size_t kPieceSize = std::size_t{64} * 1024;
 
 std::size_t unitSize(Encoding encoding) {
-  return encoding == Encoding::Utf16le ? 2 : 1;
+  return encoding == Encoding::kUtf16le ? 2 : 1;
 }
 
 unsigned unitAt(const char* bytes, std::size_t offset, Encoding encoding) {
   const auto byte = [&](std::size_t i) {
     return static_cast<unsigned>(static_cast<unsigned char>(bytes[i]));
   };
-  return encoding == Encoding::Utf16le ? byte(offset) | byte(offset + 1) << 8 : byte(offset);
+  return encoding == Encoding::kUtf16le ? byte(offset) | byte(offset + 1) << 8 : byte(offset);
 }
 
 // Longest encoded form of one character: six bytes of UTF-8, a surrogate pair.
 std::size_t longestCharacter(Encoding encoding) {
   switch (encoding) {
-    case Encoding::Latin1:
+    case Encoding::kLatin1:
       return 1;
-    case Encoding::Utf8:
+    case Encoding::kUtf8:
       return 6;
-    case Encoding::Utf16le:
+    case Encoding::kUtf16le:
       return 4;
   }
   return 1;
@@ -86,11 +86,11 @@ std::size_t longestCharacter(Encoding encoding) {
 bool startsCharacter(const char* bytes, std::size_t offset, Encoding encoding) {
   const unsigned unit = unitAt(bytes, offset, encoding);
   switch (encoding) {
-    case Encoding::Latin1:
+    case Encoding::kLatin1:
       return true;
-    case Encoding::Utf8:
+    case Encoding::kUtf8:
       return unit < 0x80 || unit > 0xBF;
-    case Encoding::Utf16le:
+    case Encoding::kUtf16le:
       return unit < 0xDC00 || unit > 0xDFFF;
   }
   return true;
@@ -154,9 +154,9 @@ using UnicodeText = std::unique_ptr<UnicodeString, UnicodeStringDeleter>;
 
 // Null when the bytes are not valid text of the encoding. The bytes are never empty.
 UnicodeText decode(const char* bytes, std::size_t size, Encoding encoding) {
-  if (encoding == Encoding::Latin1)
+  if (encoding == Encoding::kLatin1)
     return UnicodeText(UnicodeString::createFromLatin1String(std::string(bytes, size)));
-  if (encoding == Encoding::Utf8)
+  if (encoding == Encoding::kUtf8)
     return UnicodeText(UnicodeString::createFromUTF8String(std::string(bytes, size)));
   WideString units(size / 2, 0);
   for (std::size_t i = 0; i < units.size(); ++i)
@@ -169,7 +169,7 @@ UnicodeText decode(const char* bytes, std::size_t size, Encoding encoding) {
 
 // Appends the text in the encoding; false when a character has no form in it.
 bool encode(const UnicodeString& text, Encoding encoding, std::string& out) {
-  if (encoding == Encoding::Utf16le) {
+  if (encoding == Encoding::kUtf16le) {
     const WideChar* units = text.asWideString();
     if (units == nullptr) return false;
     const std::size_t length = std::char_traits<WideChar>::length(units);
@@ -181,7 +181,7 @@ bool encode(const UnicodeString& text, Encoding encoding, std::string& out) {
     }
     return true;
   }
-  const char* bytes = encoding == Encoding::Latin1 ? text.asLatin1String() : text.asUTF8String();
+  const char* bytes = encoding == Encoding::kLatin1 ? text.asLatin1String() : text.asUTF8String();
   if (bytes == nullptr) return false;
   out += bytes;
   return true;
@@ -228,7 +228,7 @@ bool convertBytes(const char* bytes, std::size_t size, const ConvertOptions& opt
 void convertChunk(const char* bytes, std::size_t end, std::uint64_t base,
                   const ConvertOptions& options, std::string& out) {
   const std::size_t unit = unitSize(options.from);
-  const bool strict = options.strict && options.from == Encoding::Utf8;
+  const bool strict = options.strict && options.from == Encoding::kUtf8;
   for (std::size_t begin = 0; begin < end;) {
     std::size_t cut = pieceEnd(bytes, begin, end, options.from);
     const std::size_t forbidden = strict ? begin + firstForbidden(bytes + begin, cut - begin) : cut;
@@ -285,7 +285,7 @@ int runConvert(ConvertOptions& options) {
   Progress progress("kiv convert");
   convertStream(input, output, options, progress);
   output.commit(progress);
-  return ExitSuccess;
+  return kExitSuccess;
 }
 
 }  // namespace

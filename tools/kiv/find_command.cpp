@@ -89,7 +89,7 @@ int find(const FindOptions& options) {
       trouble = true;
     }
   }
-  return trouble ? ExitTrouble : allFound ? ExitSuccess : ExitNotFound;
+  return trouble ? kExitTrouble : allFound ? kExitSuccess : kExitNotFound;
 }
 
 }  // namespace

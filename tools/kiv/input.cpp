@@ -1,6 +1,6 @@
 #include "input.h"
 
-#include "command_line.h"
+#include "failure.h"
 #include "platform/platform.h"
 #include "progress.h"
 
@@ -12,7 +12,7 @@ namespace KIV::Tool {
 namespace {
 
 std::FILE* openForReading(const std::string& name) {
-  if (Platform::fileKind(name) == Platform::FileKind::Directory)
+  if (Platform::fileKind(name) == Platform::FileKind::kDirectory)
     throw InputFailure(name + ": is a directory");
   std::FILE* file = Platform::openFile(name, "rb");
   if (file == nullptr) throw InputFailure(name + ": " + Platform::errorText(errno));

@@ -1,6 +1,6 @@
 #include "output.h"
 
-#include "command_line.h"
+#include "failure.h"
 #include "platform/platform.h"
 #include "progress.h"
 
@@ -83,13 +83,13 @@ Output::Output(const std::string& name) : m_name(name) {
   if (name != "-") {
     m_target = Platform::finalTarget(name);
     const Platform::FileKind kind = Platform::fileKind(m_target);
-    if (kind == Platform::FileKind::Directory) throw Failure(name + ": is a directory");
-    if (kind == Platform::FileKind::Regular || kind == Platform::FileKind::Missing)
+    if (kind == Platform::FileKind::kDirectory) throw Failure(name + ": is a directory");
+    if (kind == Platform::FileKind::kRegular || kind == Platform::FileKind::kMissing)
       m_file = Platform::createReplacement(m_target, m_replacement);
     // Without a replacement the file is written in place at the end: a file that cannot be
     // created or written then is named now, before any work.
-    if (m_file == nullptr && kind == Platform::FileKind::Missing) writeError(name, errno);
-    if (m_file == nullptr && kind == Platform::FileKind::Regular) {
+    if (m_file == nullptr && kind == Platform::FileKind::kMissing) writeError(name, errno);
+    if (m_file == nullptr && kind == Platform::FileKind::kRegular) {
       std::FILE* probe = Platform::openFile(m_target, "ab");
       if (probe == nullptr) writeError(name, errno);
       std::fclose(probe);

@@ -129,7 +129,7 @@ int identify(const PairOptions& options) {
   } else {
     writeIndices(map, progress);
   }
-  return ExitSuccess;
+  return kExitSuccess;
 }
 
 int match(const PairOptions& options) {
@@ -159,14 +159,14 @@ int match(const PairOptions& options) {
     progress.clear();
     std::fprintf(stderr,
                  "kiv match: the points cannot all be paired one to one within the tolerance\n");
-    return ExitNotFound;
+    return kExitNotFound;
   }
   if (options.summary) {
     writeText(pointCounts(set1, set2) + "paired: " + std::to_string(set1.count()) + "\n");
   } else {
     writeIndices(map, progress);
   }
-  return ExitSuccess;
+  return kExitSuccess;
 }
 
 int order(const OrderOptions& options) {
@@ -179,7 +179,7 @@ int order(const OrderOptions& options) {
                                   permutation);
   });
   writeIndices(permutation, progress);
-  return ExitSuccess;
+  return kExitSuccess;
 }
 
 const char* kPointFileHelp =

@@ -1,6 +1,6 @@
 #include "point_file.h"
 
-#include "command_line.h"
+#include "failure.h"
 #include "input.h"
 #include "numbers.h"
 #include "progress.h"
@@ -42,7 +42,7 @@ private:
 // malformed one included).
 bool isNumber(std::string_view field) {
   double value = 0;
-  return parseDouble(field, value) != NumberStatus::Malformed ||
+  return parseDouble(field, value) != NumberStatus::kMalformed ||
          !std::isalpha(static_cast<unsigned char>(field[0]));
 }
 
@@ -78,13 +78,13 @@ public:
   }
 
 private:
-  enum class Kind { Unknown, Plain, Obj };
+  enum class Kind { kUnknown, kPlain, kObj };
 
   void parseLine(Fields fields) {
     std::string_view first;
     if (!fields.next(first)) return;
-    if (m_kind == Kind::Unknown) m_kind = isNumber(first) ? Kind::Plain : Kind::Obj;
-    if (m_kind == Kind::Plain) {
+    if (m_kind == Kind::kUnknown) m_kind = isNumber(first) ? Kind::kPlain : Kind::kObj;
+    if (m_kind == Kind::kPlain) {
       parsePlainLine(first, fields);
     } else if (first == "v") {
       parseObjVertex(fields);
@@ -113,9 +113,9 @@ private:
   void addCoordinate(std::string_view field) {
     double value = 0;
     const NumberStatus status = parseDouble(field, value);
-    if (status == NumberStatus::OutOfRange) fail("number out of range '" + shownText(field) + "'");
-    if (status == NumberStatus::Malformed) fail("malformed number '" + shownText(field) + "'");
-    if (status == NumberStatus::NotFinite) fail("not a finite number '" + shownText(field) + "'");
+    if (status == NumberStatus::kOutOfRange) fail("number out of range '" + shownText(field) + "'");
+    if (status == NumberStatus::kMalformed) fail("malformed number '" + shownText(field) + "'");
+    if (status == NumberStatus::kNotFinite) fail("not a finite number '" + shownText(field) + "'");
     m_set.coords.push_back(value);
   }
 
@@ -133,7 +133,7 @@ private:
   std::string_view m_text;
   PointSet m_set;
   Progress* m_progress;
-  Kind m_kind = Kind::Unknown;
+  Kind m_kind = Kind::kUnknown;
   long long m_line = 0;
 };
 

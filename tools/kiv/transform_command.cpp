@@ -118,14 +118,14 @@ int transformPoints(const TransformOptions& options, const CLI::App& app) {
   const Transform transform = compose(options, app);
   if (options.print) {
     print(*transform);
-    return ExitSuccess;
+    return kExitSuccess;
   }
   Progress progress("kiv transform");
   PointSet points = readPointFile(options.input, progress);
   apply(*transform, points, progress);
   checkFinite(points);
   write(points, progress);
-  return ExitSuccess;
+  return kExitSuccess;
 }
 
 CLI::Option* addStep(CLI::App& app, const char* name, const char* type, const char* description) {

@@ -1,10 +1,11 @@
 #ifndef KIV_TOOLS_KIV_PLATFORM_PLATFORM_H
 #define KIV_TOOLS_KIV_PLATFORM_PLATFORM_H
 
-// The tool's one interface over the operating system, as the library has its own: posix/ and
-// windows/ each implement the calls that differ, files.cpp holds what is the same everywhere, and
-// nothing else in the tool includes a system header. File names are UTF-8 bytes on every
-// platform (on Windows they pass to the system as UTF-16, as the library passes its own).
+// The tool's one interface over the operating system, as the library has its own: platform.cpp
+// holds the bodies written once and includes Unix/platform.inc or Windows/platform.inc for the
+// calls that differ, and nothing else in the tool includes a system header. File names are UTF-8
+// bytes on every platform (on Windows they pass to the system as UTF-16, as the library passes its
+// own).
 
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +19,7 @@ namespace KIV::Tool::Platform {
 // names in any script arrive whole).
 std::vector<std::string> commandLineArguments(int argc, char** argv);
 
-enum class FileKind { Missing, Regular, Directory, Other };
+enum class FileKind { kMissing, kRegular, kDirectory, kOther };
 
 // The kind of what the name leads to, symbolic links followed; Missing also when it cannot be
 // examined.
