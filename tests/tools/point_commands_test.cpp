@@ -90,11 +90,11 @@ TEST_F(PointCommands, InputErrorsNameTheFileAndLine) {
     std::string message;
   };
   const std::vector<Case> cases{
-      {{"identify", "good.xyz", "bad.xyz"}, "kiv: bad.xyz:3: malformed number 'three'"},
+      {{"identify", "good.xyz", "bad.xyz"}, "kiv identify: bad.xyz:3: malformed number 'three'"},
       {{"match", "bad.xyz", "good.xyz", "--tolerance", "1"},
-       "kiv: bad.xyz:3: malformed number 'three'"},
-      {{"order", "bad.xyz", "--axis", "x"}, "kiv: bad.xyz:3: malformed number 'three'"},
-      {{"identify", "good.xyz", "missing.xyz"}, "kiv: missing.xyz: "},
+       "kiv match: bad.xyz:3: malformed number 'three'"},
+      {{"order", "bad.xyz", "--axis", "x"}, "kiv order: bad.xyz:3: malformed number 'three'"},
+      {{"identify", "good.xyz", "missing.xyz"}, "kiv identify: missing.xyz: "},
       {{"identify", "-", "-"}, "only one of SET1 and SET2 can be standard input"},
       {{"match", "good.xyz", "good.xyz", "--tolerance", "1", "--reference", "1,2"},
        "--reference: expected 3 numbers"},

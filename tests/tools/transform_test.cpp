@@ -96,7 +96,7 @@ TEST_F(Transform, MalformedPointFilesNameTheLine) {
     const Run run = kiv({"transform", "--scale", "2"}, c.input);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(contains(run.err, "kiv: " + c.message));
+    EXPECT_TRUE(contains(run.err, "kiv transform: " + c.message));
   }
 }
 
@@ -106,7 +106,7 @@ TEST_F(Transform, ResultsBeyondTheDoublesAreRefused) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(contains(run.err,
-                       "kiv: (standard input): point 1 (counting from 0) has no finite "
+                       "kiv transform: (standard input): point 1 (counting from 0) has no finite "
                        "result under the transform; nothing written"));
 }
 
@@ -121,7 +121,7 @@ TEST_F(Transform, StepsThatCannotBeMadeAreErrors) {
 
   const Run missing = kiv({"transform", "nowhere.xyz"});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_TRUE(contains(missing.err, "kiv: nowhere.xyz: "));
+  EXPECT_TRUE(contains(missing.err, "kiv transform: nowhere.xyz: "));
 }
 
 }  // namespace

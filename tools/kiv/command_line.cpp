@@ -3,6 +3,7 @@
 #include "output.h"
 #include "platform/platform.h"
 #include "progress.h"
+#include "shown_text.h"
 
 #include <cstdio>
 #include <exception>
@@ -39,18 +40,18 @@ int reportUsageError(const CLI::App& app, const std::string& message) {
   clearProgress();
   const std::string name = commandName(app);
   std::fprintf(stderr, "%s: %s\n%sRun '%s --help' for more information.\n", name.c_str(),
-               message.c_str(), CLI::Formatter().make_usage(&app, name).c_str(), name.c_str());
+               escapedText(message).c_str(), CLI::Formatter().make_usage(&app, name).c_str(),
+               name.c_str());
   return kExitTrouble;
 }
 
 int reportFailure(const std::string& message) {
-  clearProgress();
-  std::fflush(stdout);
-  std::fprintf(stderr, "kiv: %s\n", message.c_str());
+  writeMessage(message);
   return kExitTrouble;
 }
 
 int runCommand(const Command& command) {
+  setMessagePrefix(commandName(*command.app));
   try {
     return command.run();
   } catch (const UsageError& e) {

@@ -3,14 +3,16 @@
 // the one the reader itself reads through, so what it lists is what the library stores.
 #include "config_commands.h"
 
-#include "input.h"
 #include "output.h"
 #include "platform/platform.h"
 #include "progress.h"
 #include "shown_text.h"
 
+#include <config/configuration_bytes.h>
 #include <config/configuration_file.h>
 #include <config/configuration_lines.h>
+
+#include <cerrno>
 
 #include <memory>
 #include <sstream>
@@ -93,19 +95,42 @@ struct CheckOptions {
   std::string file;
 };
 
+// Why the library's reading of the file failed: what it is instead of a regular file, its size,
+// or the system's reason for the failed read.
+std::string whyUnreadable(const std::string& file, int readError) {
+  Platform::FileKind kind = Platform::FileKind::kMissing;
+  std::FILE* opened = Platform::openRegularFile(file, kind);
+  if (kind == Platform::FileKind::kDirectory) return "is a directory";
+  if (kind == Platform::FileKind::kOther) return "is not a regular file";
+  if (opened == nullptr) return "cannot be read: " + Platform::errorText(errno);
+  const std::uint64_t size = Platform::regularFileSize(opened);
+  std::fclose(opened);
+  if (size > detail::kMaxConfigurationBytes || readError == 0)
+    return "is longer than " + std::to_string(detail::kMaxConfigurationBytes >> 20) +
+           " MiB, the most the library reads";
+  return "cannot be read: " + Platform::errorText(readError);
+}
+
+// The bytes the library reads from its configuration file of that name, read by the library's
+// own function: a regular file only, opened without waiting for a writer, no more than its bound
+// while reading whatever size the file claims. Throws InputFailure with the reason it reads none.
+std::string readAsTheLibraryDoes(const std::string& file) {
+  std::string bytes;
+  errno = 0;
+  if (detail::readConfigurationBytes(file, bytes)) return bytes;
+  throw InputFailure(escapedText(file) + ": " + whyUnreadable(file, errno));
+}
+
 int check(const CheckOptions& options) {
+  const std::string text = readAsTheLibraryDoes(options.file);
   Progress progress("kiv config check");
-  InputFile input(options.file);
-  progress.phase("reading " + input.name(), input.size());
-  const std::string text = input.readAll(&progress);
+  const std::string name = escapedText(options.file);
   if (text.rfind("\xef\xbb\xbf", 0) == 0) {
-    progress.clear();
-    std::fprintf(stderr,
-                 "%s:1: warning: the file begins with a byte-order mark, which is read as part of "
-                 "the first line\n",
-                 input.name().c_str());
+    writeMessage(options.file +
+                 ":1: warning: the file begins with a byte-order mark, which is read as part of "
+                 "the first line");
   }
-  progress.phase("checking " + input.name(), text.size());
+  progress.phase("checking " + name, text.size());
   Contents contents;
   std::string rejection;
   const bool accepted =
@@ -113,18 +138,17 @@ int check(const CheckOptions& options) {
         if (line.kind == detail::ConfigurationLine::Kind::kKeyValue)
           contents.store(line.section, line.key(), line.value());
         if (line.kind == detail::ConfigurationLine::Kind::kRejected) {
-          rejection = input.name() + ":" + std::to_string(line.number) +
+          rejection = options.file + ":" + std::to_string(line.number) +
                       ": the file is rejected: " + whyRejected(line) + "\n  " +
-                      shownText(line.text) + "\n";
+                      shownText(line.text);
         }
         progress.advance(static_cast<std::uint64_t>(line.text.data() - text.data()));
       });
   if (!accepted) {
-    progress.clear();
-    std::fputs(rejection.c_str(), stderr);
+    writeMessage(rejection);
     return kExitNotFound;
   }
-  writeText(input.name() + ": accepted\n" + contents.listing() +
+  writeText(name + ": accepted\n" + contents.listing() +
             "read again before every lookup: " + (rereads(text) ? "yes" : "no") + "\n");
   return kExitSuccess;
 }
@@ -132,21 +156,14 @@ int check(const CheckOptions& options) {
 }  // namespace
 
 std::string whyIgnored(const std::string& file) {
-  // The library reads a regular file only, and not a longer one than this.
-  const Platform::FileKind kind = Platform::fileKind(file);
-  if (kind == Platform::FileKind::kDirectory) return "is a directory";
-  if (kind == Platform::FileKind::kOther) return "is not a regular file";
   std::string text;
   try {
-    InputFile input(file);
-    if (input.size() > detail::kMaxConfigurationBytes)
-      return "is longer than " + std::to_string(detail::kMaxConfigurationBytes >> 20) +
-             " MiB, the most the library reads";
-    text = input.readAll();
+    text = readAsTheLibraryDoes(file);
   } catch (const InputFailure& e) {
     // The message names the file first; here it stands beside the name already.
     const std::string message = e.what();
-    return message.rfind(file + ": ", 0) == 0 ? message.substr(file.size() + 2) : message;
+    const std::string name = escapedText(file);
+    return message.rfind(name + ": ", 0) == 0 ? message.substr(name.size() + 2) : message;
   }
   std::size_t rejected = 0;
   detail::readConfigurationLines(text, [&](const detail::ConfigurationLine& line) {
@@ -154,7 +171,7 @@ std::string whyIgnored(const std::string& file) {
   });
   if (rejected == 0) return std::string();
   return "the library rejects line " + std::to_string(rejected) + "; kiv config check " +
-         shownText(file) + " says why";
+         escapedText(file) + " says why";
 }
 
 Command addConfigCheck(CLI::App& config) {

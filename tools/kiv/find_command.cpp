@@ -83,9 +83,7 @@ int find(const FindOptions& options) {
         allFound = false;
       }
     } catch (const InputFailure& e) {
-      progress.clear();
-      std::fflush(stdout);
-      std::fprintf(stderr, "kiv find: %s\n", e.what());
+      writeMessage(e.what());
       trouble = true;
     }
   }

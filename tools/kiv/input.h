@@ -15,13 +15,13 @@ class Progress;
 // A file named on the command line, read as raw bytes, or standard input for "-".
 class InputFile {
 public:
-  // Throws Failure naming the file when it cannot be opened or is a directory.
+  // Throws InputFailure naming the file when it cannot be opened or is a directory.
   explicit InputFile(const std::string& name);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // The name for messages: the path as given, or "(standard input)".
+  // The name for messages: the path as given (escaped as escapedText), or "(standard input)".
   const std::string& name() const { return m_name; }
   // The size in bytes when the input is a regular file, else 0.
   std::uint64_t size() const { return m_size; }

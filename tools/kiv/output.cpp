@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "platform/platform.h"
 #include "progress.h"
+#include "shown_text.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -156,15 +157,37 @@ void writeText(std::string_view text) {
   if (!writeAll(stdout, text)) writeError(std::string(), errno);
 }
 
+namespace {
+
+std::string& prefix() {
+  static std::string s_prefix = "kiv";
+  return s_prefix;
+}
+
+}  // namespace
+
+void setMessagePrefix(std::string name) {
+  prefix() = std::move(name);
+}
+
+const std::string& messagePrefix() {
+  return prefix();
+}
+
+void writeMessage(std::string_view message) {
+  clearProgress();
+  std::fflush(stdout);
+  const std::string line = prefix() + ": " + escapedText(message, true) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
 bool closeStandardOutput(bool quiet) {
   std::cout.flush();
   const bool flushed = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
   const int error = errno;
   const bool closed = Platform::closeDescriptor(stdout);
   if (flushed && closed) return true;
-  if (!quiet)
-    std::fprintf(stderr, "kiv: write error: %s\n",
-                 Platform::errorText(flushed ? errno : error).c_str());
+  if (!quiet) writeMessage("write error: " + Platform::errorText(flushed ? errno : error));
   return false;
 }
 

@@ -46,6 +46,16 @@ private:
 // progress line cleared first. Throws Failure "write error: ..." when it fails.
 void writeText(std::string_view text);
 
+// Every message of the tool on standard error begins "kiv: " until a command runs, then with the
+// command's name ("kiv find: "), the one prefix of usage errors, read errors and write errors
+// alike.
+void setMessagePrefix(std::string prefix);
+const std::string& messagePrefix();
+
+// Writes the prefix, the message (escaped as escapedText, line feeds kept) and a line end to
+// standard error, the progress line cleared and standard output flushed first.
+void writeMessage(std::string_view message);
+
 // Flushes and closes standard output at the end of the tool; false, with the message written,
 // when that or an earlier write failed (quiet: the failure is known and reported already).
 bool closeStandardOutput(bool quiet);

@@ -156,9 +156,7 @@ int match(const PairOptions& options) {
                                            tolerances.data(), point.data(), map);
   });
   if (!paired) {
-    progress.clear();
-    std::fprintf(stderr,
-                 "kiv match: the points cannot all be paired one to one within the tolerance\n");
+    writeMessage("the points cannot all be paired one to one within the tolerance");
     return kExitNotFound;
   }
   if (options.summary) {

@@ -25,6 +25,12 @@ enum class FileKind { kMissing, kRegular, kDirectory, kOther };
 // examined.
 FileKind fileKind(const std::string& name);
 
+// Opens the name for reading only when it leads to a regular file, as the library opens its
+// configuration file: a FIFO is opened without waiting for a writer and refused with devices,
+// sockets and directories. Null when refused or when it cannot be opened; kind then says what it
+// is (kMissing with errno set when it could not be examined).
+std::FILE* openRegularFile(const std::string& name, FileKind& kind);
+
 // The size of an open regular file; 0 for anything else.
 std::uint64_t regularFileSize(std::FILE* file);
 
