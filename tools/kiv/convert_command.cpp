@@ -48,6 +48,7 @@ struct ConvertOptions {
   Encoding from = Encoding::kUtf8;
   Encoding to = Encoding::kUtf8;
   bool strict = false;
+  bool force = false;
   std::string input = "-";
   std::string output = "-";
 };
@@ -281,7 +282,7 @@ int runConvert(ConvertOptions& options) {
   options.from = parseEncoding(options.fromName, "--from");
   options.to = parseEncoding(options.toName, "--to");
   InputFile input(options.input);
-  Output output(options.output);
+  Output output(options.output, options.force);
   Progress progress("kiv convert");
   convertStream(input, output, options, progress);
   output.commit(progress);
@@ -305,6 +306,8 @@ std::vector<Command> addConvertCommand(CLI::App& tool) {
       ->capture_default_str();
   app->add_option("-o,--output", options->output, "Output file, \"-\" for standard output")
       ->capture_default_str();
+  app->add_flag("--force", options->force,
+                "Replace an output file even when it is write-protected (as rm -f would)");
   app->footer(
       "Nothing is written unless the whole input converts: an invalid sequence, or a character "
       "the\n"

@@ -44,17 +44,44 @@ std::filesystem::path nativePath(const std::string& name);
 // need not exist yet. The name itself when it is not a link (or links loop).
 std::string finalTarget(const std::string& name);
 
+// A file written beside a target, which can later take its place.
+struct Replacement {
+  std::FILE* file = nullptr;
+  // Empty while the file has no name: on Linux it is made unnamed (O_TMPFILE), so that nothing of
+  // it is left however the tool ends, and is named only to be renamed into place. A named one is
+  // removed when SIGHUP, SIGINT, SIGQUIT, SIGTERM or SIGPIPE ends the tool (Ctrl-C or Ctrl-Break
+  // on Windows).
+  std::string name;
+};
+
 // A new, empty file in the directory of target, which can later take target's place with the
 // mode and owner target has (or, when target does not exist, those a file created there gets).
-// Null, and nothing left behind, when that cannot be had: the directory is not writable, the
+// False, and nothing left behind, when that cannot be had: the directory is not writable, the
 // owner cannot be kept, or target has further hard links that a replacement would split off.
-// name receives the new file's name.
-std::FILE* createReplacement(const std::string& target, std::string& name);
+bool createReplacement(const std::string& target, Replacement& replacement);
 
-// Puts the file from in the place of the file to, in one step; false with errno set on failure.
-bool replaceFile(const std::string& from, const std::string& to);
+// Closes the replacement, whose stream the caller has flushed, and puts it in target's place in
+// one step; false with errno set, the replacement then gone.
+bool placeReplacement(Replacement& replacement, const std::string& target);
 
-bool removeFile(const std::string& name);
+// Closes and removes a replacement that is not wanted.
+void discardReplacement(Replacement& replacement);
+
+// Whether the regular file's permissions forbid writing to it: for the file's owner, its owner
+// bit, even for root (as rm asks root before removing a write-protected file); for others what
+// the system grants; on Windows the read-only attribute.
+bool isWriteProtected(const std::string& name);
+
+// Opens an existing file for writing from its start without truncating it; null with errno set.
+std::FILE* openForOverwriting(const std::string& name);
+
+// Reserves the blocks for the first size bytes of the open regular file, its content unchanged
+// (posix_fallocate; on Windows by extending the file): writing that many bytes from its start
+// then cannot fail for lack of space. False with errno set (ENOSPC) when the space is not there.
+bool reserveSpace(std::FILE* file, std::uint64_t size);
+
+// Sets the length of the open regular file; false with errno set.
+bool resizeFile(std::FILE* file, std::uint64_t size);
 
 // A file in the system's temporary folder that is gone once closed; null with errno set.
 std::FILE* anonymousFile();
