@@ -16,6 +16,10 @@ namespace KIV::Tool {
 struct Command {
   CLI::App* app;
   std::function<int()> run;
+  // Takes the operands after "--", each one an operand whatever it begins with, as grep takes
+  // them; null where the parser's own handling of "--" serves (it takes no operand after "--"
+  // once the command's operands have their least number).
+  std::function<void(std::vector<std::string>)> takeOperands = nullptr;
 };
 
 // Parses the command line, runs the one command it selects and returns the exit status; help

@@ -2,6 +2,7 @@
 // calls that differ per system.
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 
@@ -34,6 +35,22 @@ FileKind fileKind(const std::string& name) {
     default:
       return FileKind::kOther;
   }
+}
+
+std::vector<std::string> filesUnder(const std::string& folder) {
+  std::string prefix = folder;
+  while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+  const std::filesystem::path root = nativePath(folder);
+  std::vector<std::string> files;
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator entry(root, error), end;
+       !error && entry != end; entry.increment(error)) {
+    std::error_code kindError;
+    if (entry->symlink_status(kindError).type() == std::filesystem::file_type::regular)
+      files.push_back(prefix + "/" + entry->path().lexically_relative(root).generic_u8string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 std::string finalTarget(const std::string& name) {

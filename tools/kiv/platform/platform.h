@@ -40,6 +40,11 @@ std::FILE* openFile(const std::string& name, const char* mode);
 // The name as the standard library's file functions take it.
 std::filesystem::path nativePath(const std::string& name);
 
+// The regular files in the folder and the folders under it, in the order of their names, named
+// as the folder's name followed by "/" and their path inside it; symbolic links and what cannot
+// be read are passed over, as grep -r passes them.
+std::vector<std::string> filesUnder(const std::string& folder);
+
 // The file that writing to the name reaches: symbolic links followed to their last target, which
 // need not exist yet. The name itself when it is not a link (or links loop).
 std::string finalTarget(const std::string& name);
