@@ -74,6 +74,11 @@ public:
         m_progress->advance(static_cast<std::uint64_t>(lineEnd - begin));
       next = lineEnd == end ? end : lineEnd + 1;
     }
+    // Text with no point in it is no point file (plain words would otherwise read as no points).
+    if (m_set.coords.empty() && m_firstOther > 0) {
+      m_line = m_firstOther;
+      fail("no point line in the file, and this is none: '" + m_firstOtherText + "'");
+    }
     return std::move(m_set);
   }
 
@@ -90,6 +95,9 @@ private:
       parseObjVertex(fields);
     } else if (isNumber(first)) {
       fail("expected an OBJ statement, found '" + shownText(first) + "'");
+    } else if (m_firstOther == 0) {
+      m_firstOther = m_line;
+      m_firstOtherText = shownText(first);
     }
   }
 
@@ -135,6 +143,9 @@ private:
   Progress* m_progress;
   Kind m_kind = Kind::kUnknown;
   long long m_line = 0;
+  // The first statement that is not a vertex, and its keyword.
+  long long m_firstOther = 0;
+  std::string m_firstOtherText;
 };
 
 }  // namespace
