@@ -188,10 +188,9 @@ const char* kIdentifyHelp =
     "Two points are at the same place when their distance is below the tolerance: 1e-5 of the\n"
     "widest extent of SET1's bounding box (of both sets' box when all SET1 points coincide), at\n"
     "least 1e-17; --summary prints it for the data given. Of several SET2 points the nearest\n"
-    "wins. The search is a plane sweep along that widest axis: a SET2 point is compared only\n"
-    "while it is within the tolerance, along that axis, of the cluster of SET2 points the sweep\n"
-    "is at, so a partner just inside the tolerance can be missed. Several SET1 points may map to\n"
-    "one SET2 point.";
+    "wins; several SET1 points may map to one SET2 point. The search is the library's plane\n"
+    "sweep, which can miss a partner near the tolerance: identifyPoints in kiv/mesh_algorithms.h\n"
+    "gives its contract.";
 
 CLI::App* addPairCommand(CLI::App& tool, const char* name, const char* description,
                          PairOptions& options) {
