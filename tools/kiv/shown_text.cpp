@@ -80,10 +80,21 @@ std::size_t appendShown(std::string& shown, std::string_view bytes, std::size_t 
   return 1;
 }
 
+bool isPlain(unsigned char c) {
+  return c >= 0x20 && c < 0x7F;
+}
+
 std::string escaped(std::string_view bytes, std::size_t end, bool keepLineFeeds) {
+  const std::string_view text = bytes.substr(0, end);
   std::string shown;
   shown.reserve(end);
-  for (std::size_t i = 0; i < end;) i += appendShown(shown, bytes.substr(0, end), i, keepLineFeeds);
+  for (std::size_t i = 0; i < end;) {
+    // Printable ASCII, most of any text, goes in runs.
+    std::size_t plain = i;
+    while (plain < end && isPlain(static_cast<unsigned char>(text[plain]))) ++plain;
+    shown.append(text.substr(i, plain - i));
+    i = plain < end ? plain + appendShown(shown, text, plain, keepLineFeeds) : end;
+  }
   return shown;
 }
 
