@@ -71,11 +71,18 @@ int runCommand(const Command& command) {
   }
 }
 
+// What the parser takes: the arguments' bytes, which live as long as arguments does.
+std::vector<char*> pointersTo(std::vector<std::string>& arguments) {
+  std::vector<char*> pointers;
+  pointers.reserve(arguments.size());
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  return pointers;
+}
+
 // The command the arguments select, parsed, when it takes the operands after "--" itself.
 const Command* commandTakingOperands(CLI::App& tool, const std::vector<Command>& commands,
                                      std::vector<std::string> head) {
-  std::vector<char*> pointers;
-  for (std::string& argument : head) pointers.push_back(argument.data());
+  std::vector<char*> pointers = pointersTo(head);
   try {
     tool.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::Error&) {
@@ -100,8 +107,7 @@ int parseAndRun(CLI::App& tool, const std::vector<Command>& commands,
     }
     tool.clear();
   }
-  std::vector<char*> pointers;
-  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  std::vector<char*> pointers = pointersTo(arguments);
   try {
     tool.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::Success& e) {

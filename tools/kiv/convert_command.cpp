@@ -98,12 +98,15 @@ UnicodeText decode(const char* bytes, std::size_t size, Encoding encoding) {
   if (encoding == Encoding::kUtf8)
     return UnicodeText(UnicodeString::createFromUTF8String(std::string(bytes, size)));
   WideString units(size / unitSize(encoding), 0);
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const unsigned unit = unitSize(encoding) == 2
-                              ? unitAt(bytes, 2 * i, encoding)
-                              : windows1252Character(static_cast<unsigned char>(bytes[i]));
-    if (unit == 0xFFFF && encoding == Encoding::kWindows1252) return nullptr;
-    units[i] = static_cast<WideChar>(unit);
+  if (encoding == Encoding::kWindows1252) {
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      const char16_t character = windows1252Character(static_cast<unsigned char>(bytes[i]));
+      if (character == 0xFFFF) return nullptr;
+      units[i] = static_cast<WideChar>(character);
+    }
+  } else {
+    for (std::size_t i = 0; i < units.size(); ++i)
+      units[i] = static_cast<WideChar>(unitAt(bytes, 2 * i, encoding));
   }
   UnicodeText text(UnicodeString::createFromWideString(units));
   // Undecodable UTF-16 gives a string in the invalid state, which has no views at all.
@@ -124,17 +127,19 @@ bool encode(const UnicodeString& text, Encoding encoding, std::string& out) {
   const std::size_t length = std::char_traits<WideChar>::length(units);
   std::size_t at = out.size();
   out.resize(at + unitSize(encoding) * length);
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto unit = static_cast<unsigned>(units[i]);
-    if (encoding == Encoding::kWindows1252) {
-      const int byte = windows1252Byte(static_cast<char16_t>(unit));
+  if (encoding == Encoding::kWindows1252) {
+    for (std::size_t i = 0; i < length; ++i) {
+      const int byte = windows1252Byte(static_cast<char16_t>(units[i]));
       if (byte < 0) return false;
       out[at++] = static_cast<char>(byte);
-    } else {
-      const bool little = encoding == Encoding::kUtf16le;
-      out[at++] = static_cast<char>(little ? unit & 0xFF : unit >> 8 & 0xFF);
-      out[at++] = static_cast<char>(little ? unit >> 8 & 0xFF : unit & 0xFF);
     }
+    return true;
+  }
+  const int low = encoding == Encoding::kUtf16le ? 0 : 1;
+  for (std::size_t i = 0; i < length; ++i, at += 2) {
+    const auto unit = static_cast<unsigned>(units[i]);
+    out[at + static_cast<std::size_t>(low)] = static_cast<char>(unit & 0xFF);
+    out[at + static_cast<std::size_t>(1 - low)] = static_cast<char>(unit >> 8 & 0xFF);
   }
   return true;
 }
@@ -217,9 +222,10 @@ std::size_t takeByteOrderMark(const char* bytes, std::size_t size, Encoding& fro
 
 void convertStream(InputFile& input, Output& output, ConvertOptions options, Progress& progress) {
   progress.phase(input.name(), input.size());
-  const std::size_t longest = longestCharacter(options.from);
+  // Reads go to a page boundary, which the kernel copies to several times faster; the bytes of
+  // a character cut by the chunk before stand just ahead of it.
   std::vector<char> storage;
-  char* buffer = pageAlignedBuffer(storage, kChunkSize + longest);
+  char* const reads = pageAlignedBuffer(storage, kPageSize + kChunkSize) + kPageSize;
   // UTF-16 is written little-endian after its mark, which goes before the first character.
   bool markDue = options.to == Encoding::kUtf16;
   if (markDue) options.to = Encoding::kUtf16le;
@@ -227,26 +233,27 @@ void convertStream(InputFile& input, Output& output, ConvertOptions options, Pro
   std::size_t carried = 0;
   std::uint64_t offset = 0;
   for (bool last = false; !last;) {
-    const std::size_t read = input.read(buffer + carried, kChunkSize);
+    const char* chunk = reads - carried;
+    const std::size_t read = input.read(reads, kChunkSize);
     std::size_t filled = carried + read;
     last = read < kChunkSize;
     if (offset == 0 && carried == 0) {
-      const std::size_t mark = takeByteOrderMark(buffer, filled, options.from);
-      std::memmove(buffer, buffer + mark, filled - mark);
+      const std::size_t mark = takeByteOrderMark(chunk, filled, options.from);
+      chunk += mark;
       filled -= mark;
       offset = mark;
     }
     const std::size_t whole = filled - filled % unitSize(options.from);
-    const std::size_t usable = last ? whole : lastCharacterStart(buffer, filled, options.from);
+    const std::size_t usable = last ? whole : lastCharacterStart(chunk, filled, options.from);
     out.clear();
-    convertChunk(buffer, usable, offset, options, out);
+    convertChunk(chunk, usable, offset, options, out);
     if (markDue && !out.empty()) {
       output.write("\xff\xfe");
       markDue = false;
     }
     output.write(out);
     carried = filled - usable;
-    std::memmove(buffer, buffer + usable, carried);
+    std::memmove(reads - carried, chunk + usable, carried);
     offset += usable;
     progress.advance(offset);
   }

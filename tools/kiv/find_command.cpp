@@ -78,7 +78,10 @@ public:
       m_needles.push_back({SearchAlgorithms::Scanner(pattern), pattern.size()});
       m_longest = std::max(m_longest, pattern.size());
     }
-    m_window = pageAlignedBuffer(m_storage, kChunkSize + m_longest);
+    // Reads go to a page boundary, which the kernel copies to several times faster; the bytes
+    // kept from the window before stand just ahead of it.
+    m_headroom = (m_longest + kPageSize - 1) / kPageSize * kPageSize;
+    m_reads = pageAlignedBuffer(m_storage, m_headroom + kChunkSize) + m_headroom;
   }
 
   template <class Take>
@@ -87,7 +90,8 @@ public:
     std::uint64_t base = 0;
     std::size_t kept = 0;
     for (bool last = false; !last;) {
-      const std::size_t read = input.read(m_window + kept, kChunkSize);
+      m_window = m_reads - kept;
+      const std::size_t read = input.read(m_reads, kChunkSize);
       last = read < kChunkSize;
       const std::size_t size = kept + read;
       const std::size_t hold = m_longest > 0 ? m_longest - 1 : 0;
@@ -96,7 +100,7 @@ public:
       if (!report(base, size, frontier, take)) return;
       progress.advance(base + size);
       kept = size - settled;
-      std::memmove(m_window, m_window + settled, kept);
+      std::memmove(m_reads - kept, m_window + settled, kept);
       base += settled;
     }
   }
@@ -138,6 +142,8 @@ private:
   std::vector<Needle> m_needles;
   std::size_t m_longest = 0;
   std::vector<char> m_storage;
+  std::size_t m_headroom = 0;
+  char* m_reads = nullptr;
   char* m_window = nullptr;
   std::vector<std::uint64_t> m_found;
 };

@@ -21,8 +21,6 @@ std::FILE* openForReading(const std::string& file) {
   return opened;
 }
 
-constexpr std::size_t kPageSize = 4096;
-
 }  // namespace
 
 char* pageAlignedBuffer(std::vector<char>& storage, std::size_t size) {

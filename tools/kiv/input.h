@@ -47,6 +47,8 @@ private:
 // a third slower on first-generation Zen and on Zen 3).
 constexpr std::size_t kChunkSize = std::size_t(256) << 10;
 
+constexpr std::size_t kPageSize = 4096;
+
 // A buffer on a page boundary: the kernel copies into it several times faster than into a merely
 // 16-byte-aligned one (measured on first-generation Zen). storage gets size and a page more.
 char* pageAlignedBuffer(std::vector<char>& storage, std::size_t size);

@@ -75,23 +75,6 @@ std::string encodingList() {
          "WINDOWS-1252   CP1252\n";
 }
 
-std::size_t unitSize(Encoding encoding) {
-  return encoding == Encoding::kUtf16le || encoding == Encoding::kUtf16be ||
-                 encoding == Encoding::kUtf16
-             ? 2
-             : 1;
-}
-
-unsigned unitAt(const char* bytes, std::size_t offset, Encoding encoding) {
-  const auto byte = [&](std::size_t i) {
-    return static_cast<unsigned>(static_cast<unsigned char>(bytes[i]));
-  };
-  if (encoding == Encoding::kUtf16le) return byte(offset) | byte(offset + 1) << 8;
-  if (encoding == Encoding::kUtf16be || encoding == Encoding::kUtf16)
-    return byte(offset) << 8 | byte(offset + 1);
-  return byte(offset);
-}
-
 std::size_t longestCharacter(Encoding encoding) {
   if (encoding == Encoding::kUtf8) return 6;
   return unitSize(encoding) == 2 ? 4 : 1;

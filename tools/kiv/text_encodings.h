@@ -21,11 +21,25 @@ Encoding parseEncoding(const std::string& name, const char* option);
 // One line per encoding: its name and the other spellings taken, for `kiv convert -l`.
 std::string encodingList();
 
-// The bytes of one code unit: 2 for UTF-16, else 1.
-std::size_t unitSize(Encoding encoding);
+// The bytes of one code unit: 2 for UTF-16, else 1. Inline, as unitAt: conversion loops call
+// them for every unit.
+inline std::size_t unitSize(Encoding encoding) {
+  return encoding == Encoding::kUtf16le || encoding == Encoding::kUtf16be ||
+                 encoding == Encoding::kUtf16
+             ? 2
+             : 1;
+}
 
 // The code unit at offset (UTF-16 in its byte order; the byte itself otherwise).
-unsigned unitAt(const char* bytes, std::size_t offset, Encoding encoding);
+inline unsigned unitAt(const char* bytes, std::size_t offset, Encoding encoding) {
+  const auto byte = [&](std::size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[i]));
+  };
+  if (encoding == Encoding::kUtf16le) return byte(offset) | byte(offset + 1) << 8;
+  if (encoding == Encoding::kUtf16be || encoding == Encoding::kUtf16)
+    return byte(offset) << 8 | byte(offset + 1);
+  return byte(offset);
+}
 
 // The longest encoded form of one character: six bytes of the library's extended UTF-8, a
 // surrogate pair.
