@@ -1,8 +1,12 @@
 #include "tools/kiv_tool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -37,6 +41,54 @@ TEST_F(Config, CheckListsSectionsKeysAndValuesOfAnAcceptedFile) {
             "  debug = 2\n"
             "  break = 1\n"
             "read again before every lookup: yes\n");
+}
+
+// Sections met again after others, sections of more keys than are searched in place, keys set
+// again, values the reader joins from quoted pieces and bytes that need escaping: the listing
+// still holds each section once, in the order sections first appear, each key once in the order
+// keys first appear, with its last value. Expected here by a plain model of that rule.
+TEST_F(Config, CheckListsRevisitedSectionsAndRepeatedKeysInOrderOfFirstAppearance) {
+  using Keys = std::vector<std::pair<std::string, std::string>>;
+  std::vector<std::pair<std::string, Keys>> model;
+  const auto set = [&](const std::string& section, const std::string& key,
+                       const std::string& value) {
+    auto s = std::find_if(model.begin(), model.end(), [&](auto& m) { return m.first == section; });
+    if (s == model.end()) s = model.insert(model.end(), {section, {}});
+    auto k =
+        std::find_if(s->second.begin(), s->second.end(), [&](auto& m) { return m.first == key; });
+    if (k == s->second.end()) k = s->second.insert(s->second.end(), {key, {}});
+    k->second = value;
+  };
+  std::string text;
+  for (int block = 0; block < 200; ++block) {
+    const int s = block * 7 % 50;
+    const std::string section = s == 0 ? "" : "s" + std::to_string(s) + (s % 10 == 3 ? "\x1b" : "");
+    text += "[" + section + "]\n";
+    for (int j = 0; j <= block % 23; ++j) {
+      const std::string key = "k" + std::to_string((block + j) % 30);
+      const std::string number = std::to_string(block);
+      if (j % 5 == 0) {
+        text += key + " = 'a'\"" + number + "\"\n";
+        set(section, key, "a" + number);
+      } else {
+        text += key + " = v" + number + (j % 7 == 3 ? "\x7f" : "") + "\n";
+        set(section, key, "v" + number + (j % 7 == 3 ? "\\x7f" : ""));
+      }
+    }
+  }
+  std::string expected = "kiv.cfg: accepted\n";
+  for (const auto& [section, keys] : model) {
+    std::string shown = section;
+    if (!shown.empty() && shown.back() == '\x1b')
+      shown = shown.substr(0, shown.size() - 1) + "\\x1b";
+    expected += "[" + shown + (section.empty() ? "] (global)\n" : "]\n");
+    for (const auto& [key, value] : keys) expected += "  " + key + " = " + value + "\n";
+  }
+  expected += "read again before every lookup: no\n";
+  file("kiv.cfg", text);
+  const Run run = kiv({"config", "check", "kiv.cfg"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, expected);
 }
 
 // Each way a key-value line can reject the whole file, named with its line number.

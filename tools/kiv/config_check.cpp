@@ -15,7 +15,7 @@
 
 #include <cerrno>
 
-#include <deque>
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -47,21 +47,27 @@ std::string whyRejected(const detail::ConfigurationLine& line) {
 }
 
 // Sections in the order they first appear, their keys likewise, each with its last value. Names
-// and values are views into the text read, copied only where the reader joined a token in storage
-// of its own. A section met for the first time keeps its few keys in a run of its own, searched
-// in place; only a section met again, or one of many keys, has its keys found through the
-// reader's own hash index. A file of millions of sections, each once, then costs about what the
-// library's own reading costs.
+// and values are kept as 32-bit offsets into the text read, or, where the reader joined a token in
+// storage of its own, into a store of copies that lies past the end of the text. A section met for
+// the first time keeps its few keys in a run of its own, searched in place; only a section met
+// again, or one of many keys, has its keys found through the reader's own hash index. A file of
+// millions of sections, each once, then costs about what the library's own reading costs.
 class Contents {
 public:
-  explicit Contents(std::string_view text) : m_text(text) {}
+  explicit Contents(std::string_view text) : m_text(text) {
+    // Neither table can have more rows than the text has lines: room asked for up front is never
+    // copied as the tables grow, and costs no memory until it is written.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    m_entries.reserve(lines);
+    m_sections.reserve(lines);
+  }
 
   void store(std::string_view section, std::string_view key, std::string_view value) {
     enter(section);
     if (m_fresh) {
       Section& run = m_sections[m_current];
       for (std::uint32_t i = run.first; i < run.first + run.count; ++i) {
-        if (m_entries[i].key == key) {
+        if (bytes(m_entries[i].key) == key) {
           m_entries[i].value = kept(value);
           return;
         }
@@ -76,7 +82,7 @@ public:
     }
     const std::uint32_t hash = keyHash(m_current, key);
     const std::uint32_t found = m_keys.find(hash, [&](std::uint32_t entry) {
-      return m_entries[entry].section == m_current && m_entries[entry].key == key;
+      return m_entries[entry].section == m_current && bytes(m_entries[entry].key) == key;
     });
     if (found != detail::HashIndex::kNone) {
       m_entries[found].value = kept(value);
@@ -88,30 +94,43 @@ public:
 
   // Writes the listing to standard output, a piece at a time.
   void list() const {
-    // The entries of each section together, in the order they came: a counting sort.
-    std::vector<std::uint32_t> start(m_sections.size() + 1, 0);
-    for (const Entry& entry : m_entries) ++start[entry.section + 1];
-    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    std::vector<std::uint32_t> order(m_entries.size());
-    std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
-    for (std::uint32_t i = 0; i < m_entries.size(); ++i) order[next[m_entries[i].section]++] = i;
     std::string text;
-    for (std::size_t s = 0; s < m_sections.size(); ++s) {
-      const std::string_view name = m_sections[s].name;
+    const auto listSection = [&](std::size_t s, auto&& eachEntry) {
+      const std::string_view name = bytes(m_sections[s].name);
       text += '[';
-      text += shownText(name);
+      appendShownText(text, name);
       text += name.empty() ? "] (global)\n" : "]\n";
-      for (std::uint32_t i = start[s]; i < start[s + 1]; ++i) {
-        const Entry& entry = m_entries[order[i]];
+      eachEntry([&](const Entry& entry) {
         text += "  ";
-        text += shownText(entry.key);
+        appendShownText(text, bytes(entry.key));
         text += " = ";
-        text += shownText(entry.value);
+        appendShownText(text, bytes(entry.value));
         text += '\n';
-      }
+      });
       if (text.size() >= kPiece) {
         writeText(text);
         text.clear();
+      }
+    };
+    if (inSectionOrder()) {
+      std::size_t at = 0;
+      for (std::size_t s = 0; s < m_sections.size(); ++s) {
+        listSection(s, [&](auto&& show) {
+          for (; at < m_entries.size() && m_entries[at].section == s; ++at) show(m_entries[at]);
+        });
+      }
+    } else {
+      // The entries of each section together, in the order they came: a counting sort.
+      std::vector<std::uint32_t> start(m_sections.size() + 1, 0);
+      for (const Entry& entry : m_entries) ++start[entry.section + 1];
+      for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+      std::vector<std::uint32_t> order(m_entries.size());
+      std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+      for (std::uint32_t i = 0; i < m_entries.size(); ++i) order[next[m_entries[i].section]++] = i;
+      for (std::size_t s = 0; s < m_sections.size(); ++s) {
+        listSection(s, [&](auto&& show) {
+          for (std::uint32_t i = start[s]; i < start[s + 1]; ++i) show(m_entries[order[i]]);
+        });
       }
     }
     writeText(text);
@@ -120,31 +139,49 @@ public:
 private:
   static constexpr std::uint32_t kFewKeys = 16;
   static constexpr std::size_t kPiece = std::size_t{1} << 20;
+  // Offsets into the text and past it into the copies, of which there are never more bytes than
+  // the text holds, fit in 32 bits.
+  static_assert(2 * detail::kMaxConfigurationBytes <= UINT32_MAX);
+
+  // Bytes kept: at an offset into the text, or at one past its end into m_copies.
+  struct Kept {
+    std::uint32_t at;
+    std::uint32_t size;
+  };
 
   struct Entry {
     std::uint32_t section;
-    std::string_view key;
-    std::string_view value;
+    Kept key;
+    Kept value;
   };
 
   // first and count: the run of entries a section had when it was met first.
   struct Section {
-    std::string_view name;
+    Kept name;
     std::uint32_t first = 0;
-    std::uint32_t count = 0;
-    bool indexed = false;
+    std::uint32_t count : 31;
+    std::uint32_t indexed : 1;
   };
 
   static std::uint32_t keyHash(std::uint32_t section, std::string_view key) {
     return detail::hashBytes(key) ^ (section * 0x9E3779B9u);
   }
 
+  // Whether every section's entries already lie together, in the order of the sections: true
+  // unless a section was met again after another one.
+  bool inSectionOrder() const {
+    for (std::size_t i = 1; i < m_entries.size(); ++i) {
+      if (m_entries[i].section < m_entries[i - 1].section) return false;
+    }
+    return true;
+  }
+
   // Makes the section the current one, a new one when it was not met before.
   void enter(std::string_view section) {
-    if (!m_sections.empty() && m_sections[m_current].name == section) return;
+    if (!m_sections.empty() && bytes(m_sections[m_current].name) == section) return;
     const std::uint32_t hash = detail::hashBytes(section);
     const std::uint32_t found = m_sectionIndex.find(
-        hash, [&](std::uint32_t entry) { return m_sections[entry].name == section; });
+        hash, [&](std::uint32_t entry) { return bytes(m_sections[entry].name) == section; });
     if (found != detail::HashIndex::kNone) {
       m_current = found;
       m_fresh = false;
@@ -154,24 +191,32 @@ private:
     m_current = static_cast<std::uint32_t>(m_sections.size());
     m_fresh = true;
     m_sectionIndex.insert(hash, m_current);
-    m_sections.push_back({kept(section), static_cast<std::uint32_t>(m_entries.size())});
+    m_sections.push_back({kept(section), static_cast<std::uint32_t>(m_entries.size()), 0, 0});
   }
 
   // Puts the keys of the section's first run into the hash index, once.
   void index(std::uint32_t section) {
     Section& run = m_sections[section];
-    if (run.indexed) return;
-    run.indexed = true;
+    if (run.indexed != 0) return;
+    run.indexed = 1;
     for (std::uint32_t i = run.first; i < run.first + run.count; ++i)
-      m_keys.insert(keyHash(section, m_entries[i].key), i);
+      m_keys.insert(keyHash(section, bytes(m_entries[i].key)), i);
   }
 
-  // The bytes as a view that outlives the reading: into the text where they lie there.
-  std::string_view kept(std::string_view bytes) {
-    if (bytes.data() >= m_text.data() &&
-        bytes.data() + bytes.size() <= m_text.data() + m_text.size())
-      return bytes;
-    return m_copies.emplace_back(bytes);
+  // The bytes kept where they outlive the reading: where they lie in the text, or copied.
+  Kept kept(std::string_view token) {
+    const auto size = static_cast<std::uint32_t>(token.size());
+    if (token.data() >= m_text.data() &&
+        token.data() + token.size() <= m_text.data() + m_text.size())
+      return {static_cast<std::uint32_t>(token.data() - m_text.data()), size};
+    const auto at = static_cast<std::uint32_t>(m_text.size() + m_copies.size());
+    m_copies.append(token);
+    return {at, size};
+  }
+
+  std::string_view bytes(Kept kept) const {
+    if (kept.at < m_text.size()) return m_text.substr(kept.at, kept.size);
+    return std::string_view(m_copies).substr(kept.at - m_text.size(), kept.size);
   }
 
   std::string_view m_text;
@@ -181,7 +226,7 @@ private:
   detail::HashIndex m_sectionIndex;
   std::uint32_t m_current = 0;
   bool m_fresh = false;
-  std::deque<std::string> m_copies;
+  std::string m_copies;
 };
 
 // Whether the library reads the file again before every lookup: the last line that sets

@@ -84,10 +84,9 @@ bool isPlain(unsigned char c) {
   return c >= 0x20 && c < 0x7F;
 }
 
-std::string escaped(std::string_view bytes, std::size_t end, bool keepLineFeeds) {
+void appendEscaped(std::string& shown, std::string_view bytes, std::size_t end,
+                   bool keepLineFeeds) {
   const std::string_view text = bytes.substr(0, end);
-  std::string shown;
-  shown.reserve(end);
   for (std::size_t i = 0; i < end;) {
     // Printable ASCII, most of any text, goes in runs.
     std::size_t plain = i;
@@ -95,23 +94,30 @@ std::string escaped(std::string_view bytes, std::size_t end, bool keepLineFeeds)
     shown.append(text.substr(i, plain - i));
     i = plain < end ? plain + appendShown(shown, text, plain, keepLineFeeds) : end;
   }
-  return shown;
 }
 
 }  // namespace
 
 std::string escapedText(std::string_view bytes, bool keepLineFeeds) {
-  return escaped(bytes, bytes.size(), keepLineFeeds);
+  std::string shown;
+  shown.reserve(bytes.size());
+  appendEscaped(shown, bytes, bytes.size(), keepLineFeeds);
+  return shown;
 }
 
-std::string shownText(std::string_view bytes) {
+void appendShownText(std::string& shown, std::string_view bytes) {
   std::size_t end = bytes.size();
   if (end > kLongestShown) {
     end = kLongestShown;
     while (end > 0 && isContinuationByte(static_cast<unsigned char>(bytes[end]))) --end;
   }
-  std::string shown = escaped(bytes, end, false);
+  appendEscaped(shown, bytes, end, false);
   if (end < bytes.size()) shown += "\xe2\x80\xa6";
+}
+
+std::string shownText(std::string_view bytes) {
+  std::string shown;
+  appendShownText(shown, bytes);
   return shown;
 }
 

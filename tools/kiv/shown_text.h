@@ -18,6 +18,9 @@ std::string escapedText(std::string_view bytes, bool keepLineFeeds = false);
 // escapedText of a token or line, cut past 80 bytes of input at a character boundary with "…".
 std::string shownText(std::string_view bytes);
 
+// shownText of the bytes, appended to shown: no string of its own per token.
+void appendShownText(std::string& shown, std::string_view bytes);
+
 }  // namespace KIV::Tool
 
 #endif
