@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""`kiv convert` against iconv, `kiv find` against `grep -F -m1 -b`, and `kiv find --all` and `-c`
-against `grep -F -b -o` and `grep -F -c`, side by side in one run on
+"""`kiv convert` against iconv, `kiv find` against `grep -F -m1 -b`, `kiv find --all` and `-c`
+against `grep -F -b -o` and `grep -F -c`, and `kiv config check` against the library loading the
+same file (`ZEP_KIV_CONFIG=FILE kiv --version`, 100 MB of 2,083,334 sections of two keys each),
+side by side in one run on
 real text of this machine: the licence texts under /usr/share/common-licenses and the copyright
 files under /usr/share/doc, with the word lists of /usr/share/dict (several scripts), repeated to
 about 266 MB. Every command runs pinned to one core (taskset), alternating with its peer, the
@@ -70,6 +72,7 @@ def compare(name, ours, peer, peer_name, repetitions, core, folder, statuses=(0,
 
 
 PATTERN_LENGTHS = (2, 4, 6, 12, 23, 64)
+CONFIGURATION_SECTIONS = 2083334
 
 
 def pattern(length):
@@ -108,6 +111,9 @@ def make_inputs(folder, size):
     if pattern(PATTERN_LENGTHS[0]) in haystack:
         raise SystemExit("the shortest pattern occurs in the text")
     write("haystack", haystack + pattern(PATTERN_LENGTHS[-1]) + b"\n")
+    # Near the most the library reads (128 MiB): a section line and two keys, 48 bytes a section.
+    write("sections.cfg", b"".join(b"[section%07d]\nname = v%07d\nsize = %08d\n" % (i, i, i)
+                                   for i in range(CONFIGURATION_SECTIONS)))
 
 
 def main():
@@ -171,6 +177,11 @@ def main():
                     [kiv, "find", "-c", word, path("haystack")],
                     ["grep", "-F", "-c", word, path("haystack")],
                     "grep", args.repetitions, args.core, folder)
+
+        compare("config check, 100 MB of 2 M sections (the library loading it)",
+                [kiv, "config", "check", path("sections.cfg")],
+                ["env", "ZEP_KIV_CONFIG=" + path("sections.cfg"), kiv, "--version"],
+                "library", args.repetitions, args.core, folder)
 
 
 if __name__ == "__main__":
