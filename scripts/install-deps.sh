@@ -14,7 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   doxygen graphviz lintian dpkg-dev file man-db
   wbulgarian wukrainian wngerman wfrench wpolish hunspell-el hunspell-ru
-  time
+  time python3-matplotlib
 )
 
 missing=()
