@@ -9,6 +9,7 @@ set(kiv_geometry_sources
   ${CMAKE_CURRENT_LIST_DIR}/match_vertices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/order_vertices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/point_in_triangle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/point_tree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quarter_turns.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sweep_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/trigonometry.cpp
