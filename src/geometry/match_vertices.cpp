@@ -1,7 +1,7 @@
 #include <kiv/mesh_algorithms.h>
 
 #include "geometry/key_sort.h"
-#include "geometry/ordering.h"
+#include "geometry/point_keys.h"
 #include "geometry/square_root.h"
 #include "geometry/squared_distance.h"
 

@@ -3,7 +3,7 @@
 
 #include "diagnostics/report.h"
 #include "geometry/key_sort.h"
-#include "geometry/ordering.h"
+#include "geometry/point_keys.h"
 
 #include <iomanip>
 #include <memory>
