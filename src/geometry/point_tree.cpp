@@ -10,7 +10,7 @@ namespace KIV::detail {
 
 namespace {
 
-constexpr std::uint32_t kLeafSize = 8;
+constexpr std::uint32_t kLeafSize = 12;
 
 bool isFinite(const double p[3]) {
   return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
@@ -23,12 +23,16 @@ PointTree::PointTree(int secondary, int tertiary, double tol2)
 
 void PointTree::build(const SweepPoint* points, std::size_t width) {
   m_points = points;
-  m_order.clear();
+  m_entries.clear();
   for (std::size_t r = 0; r < width; ++r) {
-    if (isFinite(points[r].p)) m_order.push_back(static_cast<std::uint32_t>(r));
+    const double* p = points[r].p;
+    if (isFinite(p)) {
+      m_entries.push_back(
+          {{p[m_coordinate[0]], p[m_coordinate[1]]}, static_cast<std::uint32_t>(r)});
+    }
   }
   m_nodes.clear();
-  if (!m_order.empty()) buildNode(0, static_cast<std::uint32_t>(m_order.size()));
+  if (!m_entries.empty()) buildNode(0, static_cast<std::uint32_t>(m_entries.size()));
 }
 
 // Splits along the wider side at the median; equal coordinates are split by position, lower
@@ -36,22 +40,21 @@ void PointTree::build(const SweepPoint* points, std::size_t width) {
 std::uint32_t PointTree::buildNode(std::uint32_t begin, std::uint32_t end) {
   Node node{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}, begin, end, UINT32_MAX, 0, 0};
   for (std::uint32_t e = begin; e < end; ++e) {
-    const double* p = m_points[m_order[e]].p;
+    const Entry& entry = m_entries[e];
     for (int k = 0; k < 2; ++k) {
-      node.lo[k] = std::min(node.lo[k], p[m_coordinate[k]]);
-      node.hi[k] = std::max(node.hi[k], p[m_coordinate[k]]);
+      node.lo[k] = std::min(node.lo[k], entry.y[k]);
+      node.hi[k] = std::max(node.hi[k], entry.y[k]);
     }
-    node.first = std::min(node.first, m_order[e]);
+    node.first = std::min(node.first, entry.r);
   }
   const auto index = static_cast<std::uint32_t>(m_nodes.size());
   m_nodes.push_back(node);
   if (end - begin <= kLeafSize) return index;
-  const int c = m_coordinate[node.hi[1] - node.lo[1] > node.hi[0] - node.lo[0] ? 1 : 0];
+  const int k = node.hi[1] - node.lo[1] > node.hi[0] - node.lo[0] ? 1 : 0;
   const std::uint32_t middle = begin + (end - begin) / 2;
-  std::nth_element(m_order.begin() + begin, m_order.begin() + middle, m_order.begin() + end,
-                   [this, c](std::uint32_t a, std::uint32_t b) {
-                     const double x = m_points[a].p[c], y = m_points[b].p[c];
-                     return x < y || (x == y && a < b);
+  std::nth_element(m_entries.begin() + begin, m_entries.begin() + middle, m_entries.begin() + end,
+                   [k](const Entry& a, const Entry& b) {
+                     return a.y[k] < b.y[k] || (a.y[k] == b.y[k] && a.r < b.r);
                    });
   const std::uint32_t lower = buildNode(begin, middle);
   const std::uint32_t upper = buildNode(middle, end);
@@ -109,7 +112,7 @@ void PointTree::search(std::uint32_t index, const SweepPoint& point, const doubl
 
 void PointTree::searchLeaf(const Node& node, const SweepPoint& point, Nearest& nearest) const {
   for (std::uint32_t e = node.begin; e < node.end; ++e) {
-    const std::ptrdiff_t r = m_order[e];
+    const std::ptrdiff_t r = m_entries[e].r;
     const double d2 = squaredDistance(point.p, m_points[r].p);
     if (d2 < m_tol2 && (d2 < nearest.best || (d2 == nearest.best && r < nearest.found))) {
       nearest.best = d2;

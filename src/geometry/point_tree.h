@@ -27,7 +27,12 @@ public:
   std::ptrdiff_t nearest(const SweepPoint& point) const;
 
 private:
-  // Points m_order[begin ... end - 1], within the box [lo, hi] of the two coordinates; first is
+  // A point of the tree: its two coordinates and its position in the window.
+  struct Entry {
+    double y[2];
+    std::uint32_t r;
+  };
+  // Points m_entries[begin ... end - 1], within the box [lo, hi] of the two coordinates; first is
   // the smallest of their positions. A leaf has no children (lower = upper = 0: the root is no
   // one's child).
   struct Node {
@@ -54,7 +59,7 @@ private:
   int m_coordinate[2];
   double m_tol2;
   const SweepPoint* m_points = nullptr;
-  std::vector<std::uint32_t> m_order;
+  std::vector<Entry> m_entries;
   std::vector<Node> m_nodes;
 };
 
