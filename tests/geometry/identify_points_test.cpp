@@ -324,3 +324,16 @@ TEST(IdentifyPoints, CrowdedWindowsAreSearchedInNearLinearTime) {
     EXPECT_EQ(got.matched, finite);
   }
 }
+
+// Sizes around the hand-over from the comparison sort of few points to the distributions, and
+// windows around the widths where the grid starts: the plain sweep's answers on both sides.
+TEST(IdentifyPoints, SmallAndLargePathsAgreeAroundTheirThresholds) {
+  std::mt19937 random(513);
+  for (int n : {1, 2, 31, 32, 33, 511, 512, 513, 700}) {
+    for (int round = 0; round < 4; ++round) {
+      const RandomSets sets(random, n, round % 2 == 0 ? n : n + 1);
+      expectSame(identify(sets.one, sets.two), reference(sets.one, sets.two),
+                 std::to_string(n) + " round " + std::to_string(round));
+    }
+  }
+}

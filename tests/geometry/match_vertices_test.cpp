@@ -234,6 +234,26 @@ TEST(MatchVertices, MatchesThePlainGreedyMatchingOnStacks) {
   }
 }
 
+// Sizes around the hand-over from the comparison sort of few records to the distributions, and
+// windows around the width where the cells take over from the scan.
+TEST(MatchVertices, SmallAndLargePathsAgreeAroundTheirThresholds) {
+  std::mt19937 random(514);
+  for (int n : {1, 2, 47, 48, 49, 511, 512, 513, 700}) {
+    for (const double maxMove : {0.002, 0.02}) {
+      MovedSet sets(random, n, maxMove);
+      std::fill(sets.tolerances.begin(), sets.tolerances.end(), maxMove < 0.01 ? 0.01 : 0.2);
+      const std::vector<double> reference{0.3, -0.2, 1.0};
+      const Matched got = match(sets.one, sets.two, sets.tolerances, reference);
+      std::vector<int> expectedMap;
+      const bool expected =
+          KIV::Test::referenceMatch(n, sets.one.data(), sets.two.data(), sets.tolerances.data(),
+                                    reference.data(), expectedMap);
+      EXPECT_EQ(got.ok, expected) << n << " " << maxMove;
+      EXPECT_EQ(got.map, expectedMap) << n << " " << maxMove;
+    }
+  }
+}
+
 // One stack of coincident vertices, large enough that a search reading every free vertex of the
 // stack would take minutes: the scan's rule pairs the k-th vertex with the last free one.
 TEST(MatchVertices, ALargeStackOfCoincidentVerticesPairsInReverse) {
