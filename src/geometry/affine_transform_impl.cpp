@@ -1,7 +1,7 @@
 #include "geometry/affine_transform_impl.h"
 
-#include "geometry/square_root.h"
-#include "geometry/trigonometry.h"
+#include "numerics/square_root.h"
+#include "numerics/trigonometry.h"
 
 #include <cmath>
 #include <limits>

@@ -2,8 +2,8 @@
 
 #include "geometry/key_sort.h"
 #include "geometry/point_keys.h"
-#include "geometry/square_root.h"
 #include "geometry/squared_distance.h"
+#include "numerics/square_root.h"
 
 #include <algorithm>
 #include <cstddef>

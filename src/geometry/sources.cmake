@@ -1,5 +1,6 @@
-# Affine transforms and the point-set algorithms; the latter report on the debug channel.
-# Results must agree bit for bit on every build, so no source here forms fused multiply-adds.
+# Affine transforms and the point-set algorithms, on the correctly rounded numerics; the point-set
+# algorithms report on the debug channel. Results must agree bit for bit on every build, so no
+# source here forms fused multiply-adds.
 set(kiv_geometry_sources
   ${CMAKE_CURRENT_LIST_DIR}/affine_transform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/affine_transform_apply.cpp
@@ -10,11 +11,6 @@ set(kiv_geometry_sources
   ${CMAKE_CURRENT_LIST_DIR}/order_vertices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/point_in_triangle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/point_tree.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/quarter_turns.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sweep_window.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/trigonometry.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/trigonometry_exact.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/trigonometry_tables.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/wide_float.cpp)
-kiv_add_component(kiv_geometry SOURCES ${kiv_geometry_sources} DEPENDS kiv_diagnostics)
+  ${CMAKE_CURRENT_LIST_DIR}/sweep_window.cpp)
+kiv_add_component(kiv_geometry SOURCES ${kiv_geometry_sources} DEPENDS kiv_numerics kiv_diagnostics)
 kiv_strict_floating_point(kiv_geometry ${kiv_geometry_sources})

@@ -6,7 +6,7 @@
 // rotations about an axis through two points use the arc tangent.
 #include <kiv/affine_transform.h>
 
-#include "geometry/random_doubles.h"
+#include "numerics/random_doubles.h"
 
 #include <cstdint>
 #include <cstdio>

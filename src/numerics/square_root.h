@@ -1,5 +1,5 @@
-#ifndef KIV_SRC_GEOMETRY_SQUARE_ROOT_H
-#define KIV_SRC_GEOMETRY_SQUARE_ROOT_H
+#ifndef KIV_SRC_NUMERICS_SQUARE_ROOT_H
+#define KIV_SRC_NUMERICS_SQUARE_ROOT_H
 
 // The correctly rounded square root, whatever the runtime: IEEE 754 requires it, but where the
 // compiler does not expand std::sqrt inline (MinGW-w64 without optimisation) the call reaches

@@ -1,5 +1,5 @@
-#ifndef KIV_SRC_GEOMETRY_TRIGONOMETRY_H
-#define KIV_SRC_GEOMETRY_TRIGONOMETRY_H
+#ifndef KIV_SRC_NUMERICS_TRIGONOMETRY_H
+#define KIV_SRC_NUMERICS_TRIGONOMETRY_H
 
 // Sine, cosine and the two-argument arc tangent rounded correctly: each returns the double
 // nearest to the exact value, for every argument, so results do not depend on the platform's
@@ -12,7 +12,7 @@
 // when the bound's interval holds one double, that is the result. Otherwise (a few arguments in
 // ten thousand) an exact stage recomputes the value with 256-bit integer arithmetic.
 
-#include "geometry/double_double.h"
+#include "numerics/double_double.h"
 
 namespace KIV::detail {
 

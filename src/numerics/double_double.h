@@ -1,5 +1,5 @@
-#ifndef KIV_SRC_GEOMETRY_DOUBLE_DOUBLE_H
-#define KIV_SRC_GEOMETRY_DOUBLE_DOUBLE_H
+#ifndef KIV_SRC_NUMERICS_DOUBLE_DOUBLE_H
+#define KIV_SRC_NUMERICS_DOUBLE_DOUBLE_H
 
 // Unevaluated sums of two doubles (about 106 bits) for the trigonometry's first stage. Every
 // error-free step below holds only for IEEE double arithmetic rounded to nearest with no wider

@@ -1,5 +1,5 @@
-#ifndef KIV_SRC_GEOMETRY_TRIGONOMETRY_EXACT_H
-#define KIV_SRC_GEOMETRY_TRIGONOMETRY_EXACT_H
+#ifndef KIV_SRC_NUMERICS_TRIGONOMETRY_EXACT_H
+#define KIV_SRC_NUMERICS_TRIGONOMETRY_EXACT_H
 
 // The exact stage of the trigonometry: 256-bit arithmetic, a few microseconds a call.
 

@@ -1,6 +1,6 @@
-#include "geometry/quarter_turns.h"
+#include "numerics/quarter_turns.h"
 
-#include "geometry/trigonometry_tables.h"
+#include "numerics/trigonometry_tables.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
-#ifndef KIV_TESTS_GEOMETRY_RANDOM_DOUBLES_H
-#define KIV_TESTS_GEOMETRY_RANDOM_DOUBLES_H
+#ifndef KIV_TESTS_NUMERICS_RANDOM_DOUBLES_H
+#define KIV_TESTS_NUMERICS_RANDOM_DOUBLES_H
 
 // Reproducible doubles for the trigonometry and geometry tests: splitmix64 and bit patterns, not
 // the standard distributions, whose results differ between standard libraries and so between

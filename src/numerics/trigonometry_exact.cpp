@@ -1,8 +1,8 @@
-#include "geometry/trigonometry_exact.h"
+#include "numerics/trigonometry_exact.h"
 
-#include "geometry/quarter_turns.h"
-#include "geometry/trigonometry_tables.h"
-#include "geometry/wide_float.h"
+#include "numerics/quarter_turns.h"
+#include "numerics/trigonometry_tables.h"
+#include "numerics/wide_float.h"
 
 namespace KIV::detail {
 

@@ -1,5 +1,5 @@
-#ifndef KIV_SRC_GEOMETRY_WIDE_FLOAT_H
-#define KIV_SRC_GEOMETRY_WIDE_FLOAT_H
+#ifndef KIV_SRC_NUMERICS_WIDE_FLOAT_H
+#define KIV_SRC_NUMERICS_WIDE_FLOAT_H
 
 // A binary floating-point number of 256 bits in 32-bit limbs, for the trigonometry's exact stage.
 // Its operations truncate, each losing less than one unit of the last limb; only integer

@@ -1,5 +1,5 @@
-#ifndef KIV_SRC_GEOMETRY_QUARTER_TURNS_H
-#define KIV_SRC_GEOMETRY_QUARTER_TURNS_H
+#ifndef KIV_SRC_NUMERICS_QUARTER_TURNS_H
+#define KIV_SRC_NUMERICS_QUARTER_TURNS_H
 
 // Reduction of a double of any size by multiples of pi/2 (Payne and Hanek's method): |x| * 2/pi
 // is formed exactly in integer arithmetic from the bits of 2/pi that can matter.

@@ -1,8 +1,8 @@
-#include "geometry/trigonometry_tables.h"
+#include "numerics/trigonometry_tables.h"
 
-// Values produced with MPFR at 2000 bits and rounded to nearest, each double-double as the
-// nearest double followed by the nearest double to the remainder; the trigonometry tests
-// recompute every entry.
+// Written by trigonometry_tables_generator.cpp; regenerate rather than edit (the target
+// kiv_regenerate_trigonometry_tables). MPFR's values at 2000 bits rounded to nearest, each
+// double-double as the nearest double followed by the nearest double to the remainder.
 
 namespace KIV::detail {
 

@@ -2,9 +2,9 @@
 // arguments: angles of a turn and of a few turns, rotations by whole degrees (as geometry code
 // passes them), arguments near zero, far arguments that need the long reduction, and atan2 of
 // points in the unit square and of coordinates of any size.
-#include "geometry/trigonometry.h"
+#include "numerics/trigonometry.h"
 
-#include "geometry/random_doubles.h"
+#include "numerics/random_doubles.h"
 
 #include <benchmark/benchmark.h>
 

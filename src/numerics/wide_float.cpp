@@ -1,4 +1,4 @@
-#include "geometry/wide_float.h"
+#include "numerics/wide_float.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,11 +8,12 @@
 //
 // The first stage's error bound is checked against MPFR at 300 bits, the exact stage on its own,
 // and every table against MPFR.
-#include "geometry/quarter_turns.h"
-#include "geometry/trigonometry.h"
-#include "geometry/trigonometry_tables.h"
+#include "numerics/quarter_turns.h"
+#include "numerics/trigonometry.h"
+#include "numerics/trigonometry_tables.h"
+#include "numerics/trigonometry_tables_mpfr.h"
 
-#include "geometry/random_doubles.h"
+#include "numerics/random_doubles.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -31,19 +32,6 @@ namespace {
 using namespace KIV::detail;
 using KIV::Test::RandomDoubles;
 
-// MPFR numbers that clear themselves.
-class Number {
-public:
-  explicit Number(mpfr_prec_t precision = 53) { mpfr_init2(m_value, precision); }
-  ~Number() { mpfr_clear(m_value); }
-  Number(const Number&) = delete;
-  Number& operator=(const Number&) = delete;
-  mpfr_ptr get() { return m_value; }
-
-private:
-  mpfr_t m_value;
-};
-
 // The exponent range of doubles, so that subnormal results round as doubles do.
 class DoubleRange : public ::testing::Environment {
 public:
@@ -58,7 +46,7 @@ enum class Function { kSine, kCosine, kArcTangent2 };
 
 // The exact value at `precision` bits, rounded to nearest.
 void exactValue(Function f, double y, double x, mpfr_ptr result) {
-  Number a(53), b(53);
+  MpfrNumber a(53), b(53);
   mpfr_set_d(a.get(), y, MPFR_RNDN);
   mpfr_set_d(b.get(), x, MPFR_RNDN);
   int inexact = 0;
@@ -77,14 +65,14 @@ void exactValue(Function f, double y, double x, mpfr_ptr result) {
 }
 
 double nearest(Function f, double y, double x = 0.0) {
-  Number r(53);
+  MpfrNumber r(53);
   exactValue(f, y, x, r.get());
   return mpfr_get_d(r.get(), MPFR_RNDN);
 }
 
 // |value - exact| in units in the last place of the exact value.
 double ulpsOff(Function f, double y, double x, double value) {
-  Number exact(200), difference(200);
+  MpfrNumber exact(200), difference(200);
   exactValue(f, y, x, exact.get());
   mpfr_sub_d(difference.get(), exact.get(), value, MPFR_RNDN);
   const double e = mpfr_get_d(exact.get(), MPFR_RNDN);
@@ -161,7 +149,7 @@ private:
 
 // The double nearest k pi/4, from MPFR.
 double nearestMultipleOfQuarterPi(double k) {
-  Number pi(400), product(400);
+  MpfrNumber pi(400), product(400);
   mpfr_const_pi(pi.get(), MPFR_RNDN);
   mpfr_mul_d(product.get(), pi.get(), k, MPFR_RNDN);
   mpfr_div_2ui(product.get(), product.get(), 2, MPFR_RNDN);
@@ -311,7 +299,7 @@ TEST(TrigonometryAgainstMpfr, FirstStageErrorBoundsHold) {
                              estimateArcTangent2(y, xa, e[2])};
     for (int f = 0; f < 3; ++f) {
       if (!present[f]) continue;
-      Number exact(300), difference(300);
+      MpfrNumber exact(300), difference(300);
       exactValue(static_cast<Function>(f), f == 2 ? y : x, xa, exact.get());
       mpfr_sub_d(difference.get(), exact.get(), e[f].value.hi, MPFR_RNDN);
       mpfr_sub_d(difference.get(), difference.get(), e[f].value.lo, MPFR_RNDN);
@@ -339,50 +327,38 @@ TEST(TrigonometryAgainstMpfr, ExactStageIsCorrectlyRounded) {
   }
 }
 
-// Each double-double entry is the nearest double and the nearest double to the rest.
-void expectDoubleDouble(const DoubleDouble& entry, mpfr_ptr exact, const std::string& what) {
-  Number rest(2000);
-  const double hi = mpfr_get_d(exact, MPFR_RNDN);
-  mpfr_sub_d(rest.get(), exact, hi, MPFR_RNDN);
-  EXPECT_EQ(bitsOf(entry.hi), bitsOf(hi)) << what;
-  EXPECT_EQ(bitsOf(entry.lo), bitsOf(mpfr_get_d(rest.get(), MPFR_RNDN))) << what;
+// Each double-double entry is the nearest double and the nearest double to the rest; the words
+// are the bits of 2/pi and of pi/4 (for pi/2 = 0.limbs * 2^1). The test of the generator compares
+// the whole file; this one names the entry that differs.
+void expectDoubleDouble(const DoubleDouble& entry, const DoubleDouble& exact,
+                        const std::string& what) {
+  EXPECT_EQ(bitsOf(entry.hi), bitsOf(exact.hi)) << what;
+  EXPECT_EQ(bitsOf(entry.lo), bitsOf(exact.lo)) << what;
 }
 
 TEST(TrigonometryAgainstMpfr, TablesHoldTheirValues) {
-  Number argument(2000), value(2000), pi(2000);
-  mpfr_const_pi(pi.get(), MPFR_RNDN);
   for (int j = 0; j < kSineCosineEntries; ++j) {
-    mpfr_set_si(argument.get(), j, MPFR_RNDN);
-    mpfr_div_ui(argument.get(), argument.get(), kSineCosineSteps, MPFR_RNDN);
-    mpfr_sin(value.get(), argument.get(), MPFR_RNDN);
-    expectDoubleDouble(kSineCosineTable[j].sine, value.get(), "sin " + std::to_string(j));
-    mpfr_cos(value.get(), argument.get(), MPFR_RNDN);
-    expectDoubleDouble(kSineCosineTable[j].cosine, value.get(), "cos " + std::to_string(j));
+    const SineCosineEntry exact = exactSineCosineEntry(j);
+    expectDoubleDouble(kSineCosineTable[j].sine, exact.sine, "sin " + std::to_string(j));
+    expectDoubleDouble(kSineCosineTable[j].cosine, exact.cosine, "cos " + std::to_string(j));
   }
   for (int j = 0; j < kArcTangentEntries; ++j) {
-    mpfr_set_si(argument.get(), j, MPFR_RNDN);
-    mpfr_div_ui(argument.get(), argument.get(), kArcTangentSteps, MPFR_RNDN);
-    mpfr_atan(value.get(), argument.get(), MPFR_RNDN);
-    expectDoubleDouble(kArcTangentTable[j], value.get(), "atan " + std::to_string(j));
+    expectDoubleDouble(kArcTangentTable[j], exactArcTangentEntry(j), "atan " + std::to_string(j));
   }
+  MpfrNumber value(kTablePrecision), pi(kTablePrecision);
+  mpfr_const_pi(pi.get(), MPFR_RNDN);
   mpfr_div_2ui(value.get(), pi.get(), 1, MPFR_RNDN);
-  expectDoubleDouble(kHalfPi, value.get(), "pi/2");
-  expectDoubleDouble(kPi, pi.get(), "pi");
+  expectDoubleDouble(kHalfPi, nearestDoubleDouble(value.get()), "pi/2");
+  expectDoubleDouble(kPi, nearestDoubleDouble(pi.get()), "pi");
   mpfr_ui_div(value.get(), 2, pi.get(), MPFR_RNDN);
   EXPECT_EQ(kTwoOverPi, mpfr_get_d(value.get(), MPFR_RNDN));
-  // The bits of 2/pi, and of pi/4 for pi/2 = 0.limbs * 2^1, 32 at a time.
+  const std::vector<std::uint32_t> twoOverPi = exactTwoOverPiBits();
   for (int w = 0; w < kTwoOverPiWords; ++w) {
-    mpfr_mul_2ui(value.get(), value.get(), 32, MPFR_RNDN);
-    const unsigned long word = mpfr_get_ui(value.get(), MPFR_RNDZ);
-    mpfr_sub_ui(value.get(), value.get(), word, MPFR_RNDN);
-    EXPECT_EQ(kTwoOverPiBits[w], word) << "2/pi word " << w;
+    EXPECT_EQ(kTwoOverPiBits[w], twoOverPi[static_cast<std::size_t>(w)]) << "2/pi word " << w;
   }
-  mpfr_div_2ui(value.get(), pi.get(), 2, MPFR_RNDN);
+  const std::vector<std::uint32_t> halfPi = exactHalfPiLimbs();
   for (int w = 0; w < kHalfPiLimbCount; ++w) {
-    mpfr_mul_2ui(value.get(), value.get(), 32, MPFR_RNDN);
-    const unsigned long word = mpfr_get_ui(value.get(), MPFR_RNDZ);
-    mpfr_sub_ui(value.get(), value.get(), word, MPFR_RNDN);
-    EXPECT_EQ(kHalfPiLimbs[w], word) << "pi/2 limb " << w;
+    EXPECT_EQ(kHalfPiLimbs[w], halfPi[static_cast<std::size_t>(w)]) << "pi/2 limb " << w;
   }
 }
 
@@ -398,7 +374,7 @@ TEST(TrigonometryAgainstMpfr, SplitsOfHalfPiAreAsClaimed) {
       {{kLongHalfPi1, kLongHalfPi2, kLongHalfPi3, kLongHalfPi4}, {30, 30, 53}, 0x1p-168},
   };
   for (const auto& split : splits) {
-    Number sum(2000), pi(2000);
+    MpfrNumber sum(2000), pi(2000);
     mpfr_set_zero(sum.get(), 1);
     for (int i = 0; i < 4; ++i) mpfr_add_d(sum.get(), sum.get(), split.parts[i], MPFR_RNDN);
     for (int i = 0; i < 3; ++i) {
@@ -423,7 +399,7 @@ TEST(TrigonometryAgainstMpfr, SplitsOfHalfPiAreAsClaimed) {
 // gives, for arguments of every size.
 TEST(TrigonometryAgainstMpfr, QuarterTurnsMatchAnExactReduction) {
   RandomDoubles random(401);
-  Number twoOverPi(3000), product(3000), k(3000), fraction(3000), four(8);
+  MpfrNumber twoOverPi(3000), product(3000), k(3000), fraction(3000), four(8);
   mpfr_set_ui(four.get(), 4, MPFR_RNDN);
   mpfr_const_pi(twoOverPi.get(), MPFR_RNDN);
   mpfr_ui_div(twoOverPi.get(), 2, twoOverPi.get(), MPFR_RNDN);
@@ -438,7 +414,7 @@ TEST(TrigonometryAgainstMpfr, QuarterTurnsMatchAnExactReduction) {
     mpfr_fmod(k.get(), k.get(), four.get(), MPFR_RNDN);
     EXPECT_EQ(turns.quadrant, static_cast<int>(mpfr_get_si(k.get(), MPFR_RNDN)))
         << std::hexfloat << x;
-    Number ours(3000);
+    MpfrNumber ours(3000);
     mpfr_set_zero(ours.get(), 1);
     for (int w = kMostReductionLimbs - 1; w >= 0; --w) {
       mpfr_add_ui(ours.get(), ours.get(), limbs[w], MPFR_RNDN);

@@ -1,9 +1,9 @@
-#include "geometry/trigonometry.h"
+#include "numerics/trigonometry.h"
 
-#include "geometry/quarter_turns.h"
-#include "geometry/trigonometry_exact.h"
-#include "geometry/trigonometry_tables.h"
-#include "geometry/wide_float.h"
+#include "numerics/quarter_turns.h"
+#include "numerics/trigonometry_exact.h"
+#include "numerics/trigonometry_tables.h"
+#include "numerics/wide_float.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,9 +1,9 @@
-#ifndef KIV_SRC_GEOMETRY_TRIGONOMETRY_TABLES_H
-#define KIV_SRC_GEOMETRY_TRIGONOMETRY_TABLES_H
+#ifndef KIV_SRC_NUMERICS_TRIGONOMETRY_TABLES_H
+#define KIV_SRC_NUMERICS_TRIGONOMETRY_TABLES_H
 
 // Constants of the correctly rounded sine, cosine and arc tangent.
 
-#include "geometry/double_double.h"
+#include "numerics/double_double.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 // gives them, values whose nearest double was computed with MPFR (among them the cosine of the
 // double nearest pi/2, which the MinGW runtime gets wrong), symmetries, and the exact stage
 // agreeing with the first stage wherever that decides.
-#include "geometry/trigonometry.h"
+#include "numerics/trigonometry.h"
 
-#include "geometry/random_doubles.h"
+#include "numerics/random_doubles.h"
 
 #include <gtest/gtest.h>
 
