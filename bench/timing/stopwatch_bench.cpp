@@ -22,7 +22,7 @@ void stopwatchKiv(benchmark::State& state) {
     benchmark::DoNotOptimize(cpu);
   }
 }
-BENCHMARK(stopwatchKiv)->Name("stopwatch/kiv/start_stop_get");
+BENCHMARK(stopwatchKiv)->Name("stopwatch/kiv/interval");
 
 #if !defined(_WIN32)
 void stopwatchGetrusage(benchmark::State& state) {
@@ -33,7 +33,7 @@ void stopwatchGetrusage(benchmark::State& state) {
     benchmark::DoNotOptimize(to.ru_utime.tv_usec - from.ru_utime.tv_usec);
   }
 }
-BENCHMARK(stopwatchGetrusage)->Name("stopwatch/getrusage/two_calls");
+BENCHMARK(stopwatchGetrusage)->Name("stopwatch/getrusage/interval");
 
 void stopwatchClockGettime(benchmark::State& state) {
   for (auto _ : state) {
@@ -43,7 +43,7 @@ void stopwatchClockGettime(benchmark::State& state) {
     benchmark::DoNotOptimize(to.tv_nsec - from.tv_nsec);
   }
 }
-BENCHMARK(stopwatchClockGettime)->Name("stopwatch/clock_gettime/two_calls");
+BENCHMARK(stopwatchClockGettime)->Name("stopwatch/clock_gettime/interval");
 #endif
 
 }  // namespace
