@@ -6,6 +6,7 @@
 #include "numerics/square_root.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -168,8 +169,11 @@ private:
     return (m_cell[0](q[0]) * m_cell[1].count() + m_cell[1](q[1])) * m_cell[2].count() +
            m_cell[2](q[2]);
   }
-  static bool samePlace(const Entry& x, const Entry& y) {
-    return std::memcmp(x.q, y.q, sizeof x.q) == 0;
+  // The coordinates' bits: one place is one bit pattern (a NaN equals itself, -0 is not +0).
+  static std::array<std::uint64_t, 3> placeOf(const Entry& e) {
+    std::array<std::uint64_t, 3> bits;
+    std::memcpy(bits.data(), e.q, sizeof e.q);
+    return bits;
   }
 
   // The free vertices by cell, and within a cell by place, each place's positions ascending.
@@ -184,8 +188,8 @@ private:
       entries[next[cellOf(q)]++] = {{q[0], q[1], q[2]}, static_cast<std::uint32_t>(r)};
     });
     const auto byPlace = [](const Entry& x, const Entry& y) {
-      const int order = std::memcmp(x.q, y.q, sizeof x.q);
-      return order != 0 ? order < 0 : x.r < y.r;
+      const std::array<std::uint64_t, 3> px = placeOf(x), py = placeOf(y);
+      return px != py ? px < py : x.r < y.r;
     };
     m_start.assign(cells + 1, 0);
     m_positions.reserve(entries.size());
@@ -194,7 +198,7 @@ private:
       Entry* last = entries.data() + start[c + 1];
       std::sort(first, last, byPlace);
       for (const Entry* e = first; e != last; ++e) {
-        if (e == first || !samePlace(e[-1], *e)) {
+        if (e == first || placeOf(e[-1]) != placeOf(*e)) {
           const auto at = static_cast<std::uint32_t>(m_positions.size());
           m_places.push_back({{e->q[0], e->q[1], e->q[2]}, at, at});
         }
