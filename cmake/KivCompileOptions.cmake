@@ -33,18 +33,3 @@ endif()
 function(kiv_strict_floating_point target)
   set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 endfunction()
-
-# kiv_avx2_sources(TARGET SOURCES...): kernels compiled for AVX2, which the dispatch reaches only
-# where the CPU has it; on other targets, and with the vector kernels off, they compile to
-# nothing. MinGW-w64's GCC keeps the stack 16-byte aligned and cannot align a spilled 32-byte
-# vector; the assembler then writes every aligned vector move as an unaligned one.
-function(kiv_avx2_sources target)
-  if(NOT KIV_SIMD OR NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-    return()
-  endif()
-  set(options -mavx2)
-  if(MINGW)
-    list(APPEND options -Wa,-muse-unaligned-vector-move)
-  endif()
-  set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${options}")
-endfunction()

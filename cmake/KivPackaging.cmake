@@ -1,70 +1,89 @@
-# Packages made by `cpack` from an install tree: on Linux three Debian packages, one per install
-# component; on Windows one .zip SDK holding every component. scripts/package-test.sh builds them
-# both and installs and uses them as a user would.
-#
-# The Debian packages follow the usual split of a shared library: liblumo-kiv-core1 holds only the
-# library whose SONAME gives its name, so that a later major version installs beside it;
-# liblumo-kiv-core-dev what building against it needs (headers, the unversioned link, CMake
-# package, pkg-config file), which a second major version replaces. kiv goes in a package of its
-# own, kiv-tools: a program in the library's package would make two major versions of it clash on
-# /usr/bin/kiv, and a library user needs no command-line tool.
+# The Windows SDK, made by `cpack` from the install tree (preset windows-package): one .zip with
+# every install component, and a second one with the debug information of its binaries. The
+# Debian packages are built the distribution's way from debian/ (dpkg-buildpackage); CPack makes
+# none. scripts/package-test.sh builds both kinds and installs and uses them as a user would.
+if(NOT WIN32)
+  return()
+endif()
 
-set(CPACK_PACKAGE_NAME lumo-kiv-core)
+# What the SDK says about itself: the licence, the changes, and a readme that names the compiler,
+# thread model and exception model the DLL was built with, which its users must match.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -v ERROR_VARIABLE kiv_compiler_about)
+string(REGEX MATCH "Thread model: ([a-z0-9]+)" _ "${kiv_compiler_about}")
+set(KIV_SDK_THREAD_MODEL ${CMAKE_MATCH_1})
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dM -E -x c++ ${CMAKE_CURRENT_LIST_DIR}/sdk/empty.cpp
+                OUTPUT_VARIABLE kiv_compiler_macros)
+if(kiv_compiler_macros MATCHES "#define __SEH__ ")
+  set(KIV_SDK_EXCEPTION_MODEL "SEH (structured exception handling, libgcc_s_seh-1.dll)")
+elseif(kiv_compiler_macros MATCHES "#define __USING_SJLJ_EXCEPTIONS__ ")
+  set(KIV_SDK_EXCEPTION_MODEL "SJLJ (setjmp/longjmp)")
+else()
+  set(KIV_SDK_EXCEPTION_MODEL "DWARF-2")
+endif()
+get_filename_component(KIV_SDK_COMPILER ${CMAKE_CXX_COMPILER} NAME)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/sdk/README.txt.in ${PROJECT_BINARY_DIR}/sdk/README.txt
+               @ONLY)
+foreach(component Runtime Debug)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICE
+                ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_BINARY_DIR}/sdk/README.txt
+          DESTINATION . COMPONENT ${component})
+endforeach()
+
+# The binaries of the SDK are stripped; their DWARF goes into <binary>.debug files of a second
+# archive, and each stripped binary names its file in a .gnu_debuglink section (with its CRC), so
+# that gdb finds them beside the binaries once that archive is unpacked over the SDK's folder. The
+# files are made once by the build, since objcopy stamps each file of PE format it writes anew;
+# the link is added at install time, since the strip comes with the install itself.
+set(kiv_debug_files)
+foreach(target_component kiv_core:Runtime kiv:Tools)
+  string(REPLACE ":" ";" target_component ${target_component})
+  list(GET target_component 0 target)
+  list(GET target_component 1 component)
+  if(NOT TARGET ${target})
+    continue()
+  endif()
+  # The file's name, known before generation (a target's name expression is not allowed there).
+  get_target_property(name ${target} OUTPUT_NAME)
+  if(NOT name)
+    set(name ${target})
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    string(APPEND name ${CMAKE_EXECUTABLE_SUFFIX})
+  else()
+    string(APPEND name ${CMAKE_SHARED_LIBRARY_SUFFIX})
+  endif()
+  set(debug_file ${PROJECT_BINARY_DIR}/sdk/${name}.debug)
+  add_custom_command(OUTPUT ${debug_file}
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug_file}
+    DEPENDS ${target} VERBATIM)
+  list(APPEND kiv_debug_files ${debug_file})
+  install(FILES ${debug_file} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Debug)
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\"
+  \"--add-gnu-debuglink=${debug_file}\"
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${name}\"
+  COMMAND_ERROR_IS_FATAL ANY)" COMPONENT ${component})
+endforeach()
+add_custom_target(kiv_sdk_debug_files ALL DEPENDS ${kiv_debug_files})
+
+set(CPACK_PACKAGE_NAME Lumo.KIV.Core)
 set(CPACK_PACKAGE_VENDOR Lumo)
-set(CPACK_PACKAGE_CONTACT "Lumo.KIV.Core developers <kiv-core@lumo.example>")
+set(CPACK_PACKAGE_VERSION ${KIV_VERSION_FULL})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/debian/KivCPackOptions.cmake)
-set(CPACK_KIV_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-
-# Each description is a summary line, then lines of at most 80 columns (cpack folds none).
-set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "C++ utility library of the Lumo engineering product
-Lumo.KIV.Core is a C++17 shared library that depends on nothing beyond the C++
-standard library. It holds diagnostic channels with levels per scope,
-breakpoints and call traces; stopwatches and named timers; 3-D affine
-transforms; ordering, identification and matching of point sets; Boyer-Moore
-search over texts and streams; Latin-1, UTF-8 and UTF-16 strings; option
-strings; and environment and system services.")
-set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "development files of the Lumo.KIV.Core library
-The headers (kiv/*.h), the CMake package KivCore (imported target Kiv::Core)
-and the pkg-config file kiv-core.pc, for building programs against the
-Lumo.KIV.Core C++ utility library.")
-set(CPACK_COMPONENT_TOOLS_DESCRIPTION "command-line tool of the Lumo.KIV.Core library
-kiv runs the library's main jobs from a shell: identifying, matching and
-ordering point sets, affine transforms of point files, searching files for
-byte patterns, converting text between Latin-1, UTF-8 and UTF-16, and checking
-and showing diagnostics configurations.")
-set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS Runtime)
-set(CPACK_COMPONENT_TOOLS_DEPENDS Runtime)
-
-if(WIN32)
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME "Lumo.KIV.Core-${PROJECT_VERSION}-windows-x86_64")
-  # One archive: the SDK is the whole install tree, under a folder named as the archive.
-  set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
-else()
-  set(CPACK_GENERATOR DEB)
-  set(CPACK_DEB_COMPONENT_INSTALL ON)
-  set(CPACK_COMPONENTS_ALL Runtime Development Tools)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # The library is not installed on this machine while kiv-tools is made: dpkg-shlibdeps reads
-  # the build tree's copy (kiv-tools' dependency on the library comes from the component's own).
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
-  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME liblumo-kiv-core${PROJECT_VERSION_MAJOR})
-  set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
-  set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
-  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME liblumo-kiv-core-dev)
-  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-  set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME kiv-tools)
-  set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
-  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/KivDebianFiles.cmake)
-endif()
+set(CPACK_GENERATOR ZIP)
+set(kiv_sdk_name "Lumo.KIV.Core-${KIV_VERSION_FULL}-windows-x86_64")
+set(CPACK_PACKAGE_FILE_NAME ${kiv_sdk_name})
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
+set(CPACK_COMPONENTS_ALL Runtime Development Tools Documentation Debug)
+foreach(component RUNTIME DEVELOPMENT TOOLS DOCUMENTATION)
+  set(CPACK_COMPONENT_${component}_GROUP SDK)
+endforeach()
+set(CPACK_COMPONENT_DEBUG_GROUP Debug)
+set(CPACK_ARCHIVE_SDK_FILE_NAME ${kiv_sdk_name})
+set(CPACK_ARCHIVE_DEBUG_FILE_NAME ${kiv_sdk_name}-debug)
 
 include(CPack)

@@ -12,9 +12,9 @@ packages=(
   libeigen3-dev libnanoflann-dev libicu-dev libcli11-dev libmpfr-dev libgmp-dev libvectorscan-dev
   libspdlog-dev libgoogle-glog-dev assimp-testmodels
   clang libclang-rt-14-dev
-  doxygen graphviz lintian dpkg-dev file man-db
+  doxygen graphviz lintian dpkg-dev debhelper gdb file man-db
   wbulgarian wukrainian wngerman wfrench wpolish hunspell-el hunspell-ru
-  time
+  time python3-matplotlib
 )
 
 missing=()

@@ -2,16 +2,12 @@
 #define KIV_SRC_SEARCH_PROBE_SCAN_H
 
 #include "search/probes.h"
+#include "simd/features.h"
 
 #include <cstddef>
 
-// Vector kernels exist where the compiler targets x86-64 and may use its intrinsics.
-#if KIV_SIMD && (defined(__x86_64__) || defined(_M_X64)) && \
-    (defined(__GNUC__) || defined(__clang__))
-#define KIV_SEARCH_X86_KERNELS 1
-#else
-#define KIV_SEARCH_X86_KERNELS 0
-#endif
+// The build's one feature test (simd/features.h) decides whether the x86 kernels exist.
+#define KIV_SEARCH_X86_KERNELS KIV_SIMD_X86
 
 namespace KIV::detail {
 

@@ -1,11 +1,11 @@
 #ifndef KIV_SRC_SEARCH_SCANNER_IMPL_H
 #define KIV_SRC_SEARCH_SCANNER_IMPL_H
 
-#include "platform/cpu_features.h"
 #include "search/gram_scan.h"
 #include "search/prefix_ends.h"
 #include "search/probes.h"
 #include "search/two_way.h"
+#include "simd/cpu_features.h"
 
 #include <cstddef>
 #include <vector>

@@ -11,6 +11,6 @@ kiv_add_component(kiv_search
     ${CMAKE_CURRENT_LIST_DIR}/search_algorithms.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shift_tables.cpp
     ${CMAKE_CURRENT_LIST_DIR}/two_way.cpp
-  DEPENDS kiv_platform)
+  DEPENDS kiv_platform kiv_simd)
 
-kiv_avx2_sources(kiv_search ${CMAKE_CURRENT_LIST_DIR}/probe_scan_avx2.cpp)
+kiv_simd_sources(kiv_search avx2 ${CMAKE_CURRENT_LIST_DIR}/probe_scan_avx2.cpp)

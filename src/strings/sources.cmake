@@ -8,6 +8,6 @@ kiv_add_component(kiv_strings
     ${CMAKE_CURRENT_LIST_DIR}/transcode_avx2.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transcode_sse2.cpp
     ${CMAKE_CURRENT_LIST_DIR}/unicode_string.cpp
-  DEPENDS kiv_config kiv_platform)
+  DEPENDS kiv_config kiv_platform kiv_simd)
 
-kiv_avx2_sources(kiv_strings ${CMAKE_CURRENT_LIST_DIR}/transcode_avx2.cpp)
+kiv_simd_sources(kiv_strings avx2 ${CMAKE_CURRENT_LIST_DIR}/transcode_avx2.cpp)

@@ -1,6 +1,6 @@
 #include "strings/transcode.h"
 
-#include "platform/cpu_features.h"
+#include "simd/dispatch.h"
 #include "strings/scalar_steps.h"
 
 namespace KIV::detail {
@@ -71,17 +71,14 @@ const Transcoder kScalarTranscoder = {
 };
 
 const Transcoder& transcoder() {
-#if KIV_STRINGS_X86_KERNELS
-  switch (simdLevel()) {
-    case SimdLevel::kAvx2:
-      return kAvx2Transcoder;
-    case SimdLevel::kSse2:
-      return kSse2Transcoder;
-    case SimdLevel::kScalar:
-      break;
-  }
+  static constexpr KernelTable<Transcoder> kTranscoders = {
+    {SimdLevel::kScalar, &kScalarTranscoder},
+#if KIV_SIMD_X86
+    {SimdLevel::kSse2, &kSse2Transcoder},
+    {SimdLevel::kAvx2, &kAvx2Transcoder},
 #endif
-  return kScalarTranscoder;
+  };
+  return kTranscoders.current();
 }
 
 }  // namespace KIV::detail

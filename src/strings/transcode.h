@@ -1,6 +1,8 @@
 #ifndef KIV_SRC_STRINGS_TRANSCODE_H
 #define KIV_SRC_STRINGS_TRANSCODE_H
 
+#include "simd/features.h"
+
 #include <kiv/strings.h>
 
 #include <cstddef>
@@ -79,15 +81,11 @@ constexpr size_t kNotUTF16 = SIZE_MAX;
 // The kernels of the level simdLevel() names.
 const Transcoder& transcoder();
 
-// Each level's set. The vector sets exist where the build holds them.
+// Each level's set. The vector sets exist where the build holds them (simd/features.h).
 extern const Transcoder kScalarTranscoder;
-#if KIV_SIMD && (defined(__x86_64__) || defined(_M_X64)) && \
-    (defined(__GNUC__) || defined(__clang__))
-#define KIV_STRINGS_X86_KERNELS 1
+#if KIV_SIMD_X86
 extern const Transcoder kSse2Transcoder;
 extern const Transcoder kAvx2Transcoder;
-#else
-#define KIV_STRINGS_X86_KERNELS 0
 #endif
 
 }  // namespace KIV::detail

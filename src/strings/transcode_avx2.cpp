@@ -7,7 +7,7 @@
 // surrogate pairs in blocks too. Plain steps finish what the blocks leave.
 #include "strings/transcode.h"
 
-#if KIV_STRINGS_X86_KERNELS
+#if KIV_SIMD_X86
 
 #include "strings/scalar_steps.h"
 

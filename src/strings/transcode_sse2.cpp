@@ -3,7 +3,7 @@
 // everything else one character at a time.
 #include "strings/transcode.h"
 
-#if KIV_STRINGS_X86_KERNELS
+#if KIV_SIMD_X86
 
 #include "strings/scalar_steps.h"
 

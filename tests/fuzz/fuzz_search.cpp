@@ -3,7 +3,7 @@
 // with each kernel set that this build and processor hold forced in turn.
 #include <kiv/search_algorithms.h>
 
-#include "platform/cpu_features.h"
+#include "simd/cpu_features.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 // equal string. Every vector level of the kernels runs in turn and must build the same views.
 #include <kiv/strings.h>
 
-#include "platform/cpu_features.h"
+#include "simd/cpu_features.h"
 
 #include <cstdint>
 #include <cstring>
@@ -101,10 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using KIV::detail::SimdLevel;
   const SimdLevel widest = KIV::detail::supportedSimdLevel();
   std::string first;
-  for (int level = 0; level <= static_cast<int>(widest); ++level) {
-    KIV::detail::forceSimdLevel(static_cast<SimdLevel>(level));
+  for (SimdLevel level : KIV::detail::runningSimdLevels()) {
+    KIV::detail::forceSimdLevel(level);
     const std::string views = checkOneLevel(data, size);
-    if (level == 0) first = views;
+    if (level == SimdLevel::kScalar) first = views;
     if (views != first) __builtin_trap();
   }
   KIV::detail::forceSimdLevel(widest);

@@ -1,13 +1,13 @@
 // Each method that finds windows, called on its own and held to its contract against
 // std::string_view::find: the probe filter of every kernel set, the gram filter in front of the
 // Boyer-Moore rules, and the two-way search that takes over from them.
-#include "platform/cpu_features.h"
 #include "search/gram_scan.h"
 #include "search/probe_scan.h"
 #include "search/probes.h"
 #include "search/random_bytes.h"
 #include "search/shift_tables.h"
 #include "search/two_way.h"
+#include "simd/cpu_features.h"
 
 #include <gtest/gtest.h>
 

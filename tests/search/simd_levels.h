@@ -1,7 +1,7 @@
 #ifndef KIV_TESTS_SEARCH_SIMD_LEVELS_H
 #define KIV_TESTS_SEARCH_SIMD_LEVELS_H
 
-#include "platform/cpu_features.h"
+#include "simd/cpu_features.h"
 
 #include <gtest/gtest.h>
 

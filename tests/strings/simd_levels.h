@@ -1,7 +1,7 @@
 #ifndef KIV_TESTS_STRINGS_SIMD_LEVELS_H
 #define KIV_TESTS_STRINGS_SIMD_LEVELS_H
 
-#include "platform/cpu_features.h"
+#include "simd/cpu_features.h"
 
 #include <vector>
 
@@ -9,11 +9,8 @@ namespace KIV::Test {
 
 // Every kernel level this build and CPU run, plain C++ first.
 inline std::vector<detail::SimdLevel> simdLevels() {
-  std::vector<detail::SimdLevel> levels;
-  for (int level = 0; level <= static_cast<int>(detail::supportedSimdLevel()); ++level) {
-    levels.push_back(static_cast<detail::SimdLevel>(level));
-  }
-  return levels;
+  const detail::SimdLevels running = detail::runningSimdLevels();
+  return {running.begin(), running.end()};
 }
 
 // Runs the kernels of one level for its lifetime, then the widest again.

@@ -21,5 +21,5 @@ int main(int argc, char** argv) {
                                 addTransformCommand, addConvertCommand, addConfigCommands}) {
     for (Command& command : add(tool)) commands.push_back(std::move(command));
   }
-  return runTool(tool, "kiv " KIV_VERSION_STRING, commands, argc, argv);
+  return runTool(tool, "kiv " KIV_VERSION_FULL, commands, argc, argv);
 }

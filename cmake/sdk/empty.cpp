@@ -1,0 +1,1 @@
+// Read by the SDK's configuration for the compiler's predefined macros.

@@ -1,0 +1,136 @@
+#include "simd/cpu_features.h"
+
+#include "simd/features.h"
+
+#include <atomic>
+
+#if KIV_SIMD_X86
+#include <cpuid.h>
+#endif
+
+namespace KIV::detail {
+namespace {
+
+#if KIV_SIMD_X86
+// The register state the operating system saves on a context switch (XCR0), read only when the
+// CPU says that the instruction exists (OSXSAVE).
+unsigned savedState() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0 ||
+      (ecx & bit_AVX) == 0) {
+    return 0;
+  }
+  unsigned xcr0Low = 0, xcr0High = 0;
+  __asm__("xgetbv" : "=a"(xcr0Low), "=d"(xcr0High) : "c"(0));
+  return xcr0Low;
+}
+
+// AVX2 needs the YMM state saved (XCR0 bits 1 and 2); AVX-512 the opmask and ZMM state as well
+// (bits 5 to 7), and the subsets its kernels use: BW, VL and VBMI2 beside the foundation.
+constexpr unsigned kYmmState = 0x6;
+constexpr unsigned kZmmState = 0xE0;
+
+bool x86Runs(SimdLevel level) {
+  if (level == SimdLevel::kSse2) return true;
+  const unsigned state = savedState();
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if ((state & kYmmState) != kYmmState || __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) {
+    return false;
+  }
+  if (level == SimdLevel::kAvx2) return (ebx & bit_AVX2) != 0;
+  const unsigned avx512 = bit_AVX512F | bit_AVX512BW | bit_AVX512VL;
+  return level == SimdLevel::kAvx512 && (state & kZmmState) == kZmmState &&
+         (ebx & avx512) == avx512 && (ecx & bit_AVX512VBMI2) != 0;
+}
+#endif
+
+bool detectRuns(SimdLevel level) {
+  switch (level) {
+    case SimdLevel::kScalar:
+      return true;
+    case SimdLevel::kSse2:
+    case SimdLevel::kAvx2:
+    case SimdLevel::kAvx512:
+#if KIV_SIMD_X86
+      return x86Runs(level);
+#else
+      return false;
+#endif
+    case SimdLevel::kNeon:
+      return KIV_SIMD_NEON != 0;
+  }
+  return false;
+}
+
+constexpr bool kAutomatic[] = {
+#define KIV_SIMD_LEVEL(name, text, narrower, automatic) automatic,
+#include "simd/levels.def"
+#undef KIV_SIMD_LEVEL
+};
+
+struct Detected {
+  bool runs[kSimdLevelCount];
+  SimdLevel widest;
+};
+
+Detected detect() {
+  Detected detected{{}, SimdLevel::kScalar};
+  for (std::size_t level = 0; level < kSimdLevelCount; ++level) {
+    detected.runs[level] = detectRuns(static_cast<SimdLevel>(level));
+    // Within an architecture the levels are listed narrowest first, and the levels of the others
+    // never run, so the last automatic one that runs is the widest.
+    if (detected.runs[level] && kAutomatic[level]) detected.widest = static_cast<SimdLevel>(level);
+  }
+  return detected;
+}
+
+const Detected& detected() {
+  static const Detected s_detected = detect();
+  return s_detected;
+}
+
+// Constant-initialised, so that kernels called from other files' static initialisers see it.
+constexpr int kNotForced = -1;
+std::atomic<int> s_forced{kNotForced};
+
+}  // namespace
+
+SimdLevel supportedSimdLevel() {
+  return detected().widest;
+}
+
+bool simdLevelRuns(SimdLevel level) {
+  return detected().runs[static_cast<std::size_t>(level)];
+}
+
+SimdLevels runningSimdLevels() {
+  SimdLevels levels{{}, 0};
+  for (std::size_t level = 0; level < kSimdLevelCount; ++level) {
+    if (detected().runs[level]) levels.level[levels.count++] = static_cast<SimdLevel>(level);
+  }
+  return levels;
+}
+
+SimdLevel simdLevel() {
+  const int forced = s_forced.load(std::memory_order_relaxed);
+  return forced == kNotForced ? supportedSimdLevel() : static_cast<SimdLevel>(forced);
+}
+
+SimdLevel forceSimdLevel(SimdLevel level) {
+  while (!simdLevelRuns(level)) level = narrowerSimdLevel(level);
+  s_forced.store(static_cast<int>(level), std::memory_order_relaxed);
+  return level;
+}
+
+const char* simdLevelName(SimdLevel level) {
+  switch (level) {
+#define KIV_SIMD_LEVEL(name, text, narrower, automatic) \
+  case SimdLevel::name:                                 \
+    return text;
+#include "simd/levels.def"
+#undef KIV_SIMD_LEVEL
+  }
+  return "scalar";
+}
+
+}  // namespace KIV::detail

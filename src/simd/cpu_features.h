@@ -1,0 +1,68 @@
+#ifndef KIV_SRC_SIMD_CPU_FEATURES_H
+#define KIV_SRC_SIMD_CPU_FEATURES_H
+
+// The one place that decides which vector kernels run. Every kernel family (search, strings)
+// reaches its kernels through a KernelTable (simd/dispatch.h) indexed by simdLevel(); none
+// probes the CPU on its own.
+
+#include <cstddef>
+
+namespace KIV::detail {
+
+// The kernel levels of levels.def. Scalar is plain C++ and exists on every target; SSE2 is the
+// x86-64 baseline; AVX2 and AVX-512 are chosen at run time when the CPU and the operating
+// system's saved register state support them; NEON is the AArch64 baseline.
+enum class SimdLevel {
+#define KIV_SIMD_LEVEL(name, text, narrower, automatic) name,
+#include "simd/levels.def"
+#undef KIV_SIMD_LEVEL
+};
+
+constexpr std::size_t kSimdLevelCount = 0
+#define KIV_SIMD_LEVEL(name, text, narrower, automatic) +1
+#include "simd/levels.def"
+#undef KIV_SIMD_LEVEL
+    ;
+
+// The level whose kernels run where a family has none of `level` (scalar for scalar).
+constexpr SimdLevel narrowerSimdLevel(SimdLevel level) {
+  switch (level) {
+#define KIV_SIMD_LEVEL(name, text, narrower, automatic) \
+  case SimdLevel::name:                                 \
+    return SimdLevel::narrower;
+#include "simd/levels.def"
+#undef KIV_SIMD_LEVEL
+  }
+  return SimdLevel::kScalar;
+}
+
+// The level in force: the widest automatic level this build holds and this CPU runs, decided
+// once per process, unless forceSimdLevel chose another.
+SimdLevel simdLevel();
+
+// The widest automatic level this build holds and this CPU runs, whatever was forced.
+SimdLevel supportedSimdLevel();
+
+// Whether this build holds `level` and this CPU runs it (automatic or not).
+bool simdLevelRuns(SimdLevel level);
+
+// Every level that runs here, plain C++ first: what tests and benchmarks go through.
+struct SimdLevels {
+  SimdLevel level[kSimdLevelCount];
+  std::size_t count;
+  const SimdLevel* begin() const { return level; }
+  const SimdLevel* end() const { return level + count; }
+};
+SimdLevels runningSimdLevels();
+
+// For tests and benchmarks: run the kernels of `level`, or, where it does not run, of the nearest
+// narrower level that does. Returns the level now in force. Not for use while another thread
+// searches or converts.
+SimdLevel forceSimdLevel(SimdLevel level);
+
+// The name in levels.def: "scalar", "sse2", "avx2", "avx512" or "neon".
+const char* simdLevelName(SimdLevel level);
+
+}  // namespace KIV::detail
+
+#endif
