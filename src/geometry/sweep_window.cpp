@@ -14,8 +14,10 @@ namespace {
 // (a scan costs about width per search, the grid about a few per point and per search).
 constexpr std::size_t kGriddedWidth = 32;
 constexpr std::size_t kGridGain = 8;
-// A grid with a cell this full is searched no faster than a tree, and it may get far fuller.
-constexpr std::uint32_t kCrowdedCell = 48;
+// A grid with a cell this full is searched slower than a tree, and it may get far fuller; below
+// it the grid wins (surface meshes put a few hundred points into some cells, and their windows
+// are searched faster by the grid than through a tree built for each).
+constexpr std::uint32_t kCrowdedCell = 512;
 
 // Cells along one coordinate, 1 to limit.
 double cellCount(double cells, double limit) {
