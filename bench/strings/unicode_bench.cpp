@@ -7,6 +7,8 @@
 // scripts where the Debian packages that hold them are installed. Each case also reports the peak
 // memory one conversion adds to the process (measured in a child process), beyond its output, per
 // code point: `extra_per_cp`.
+#include "strings/texts.h"
+
 #include <kiv/strings.h>
 
 #include <benchmark/benchmark.h>
@@ -51,35 +53,10 @@ std::vector<uint32_t> words(size_t count, uint32_t (*pick)(std::mt19937&), bool 
   return text;
 }
 
-uint32_t asciiLetter(std::mt19937& engine) {
-  return static_cast<uint32_t>('a' + engine() % 26);
-}
-
-// About one letter in ten accented, as in French or German: 82% of the UTF-8 bytes are ASCII.
-uint32_t europeanLetter(std::mt19937& engine) {
-  static const uint32_t accented[] = {0xE9, 0xE8, 0xE0, 0xFC, 0xF6, 0xE4, 0xDF, 0xE7, 0xF1, 0xEA};
-  return engine() % 9 == 0 ? accented[engine() % 10] : asciiLetter(engine);
-}
-
-uint32_t cjkLetter(std::mt19937& engine) {
-  return static_cast<uint32_t>(0x4E00 + engine() % 0x5200);
-}
-
-// Latin, Cyrillic, CJK and emoji in the same text, so that every length of sequence follows
-// every other.
-uint32_t mixedLetter(std::mt19937& engine) {
-  switch (engine() % 10) {
-    case 0:
-      return static_cast<uint32_t>(0x0410 + engine() % 0x40);
-    case 1:
-      return cjkLetter(engine);
-    case 2:
-    case 3:
-      return static_cast<uint32_t>(0x1F600 + engine() % 0x50);
-    default:
-      return asciiLetter(engine);
-  }
-}
+using KIV::Bench::asciiLetter;
+using KIV::Bench::cjkLetter;
+using KIV::Bench::europeanLetter;
+using KIV::Bench::mixedLetter;
 
 void check(UErrorCode status) {
   if (U_FAILURE(status)) throw std::runtime_error(u_errorName(status));

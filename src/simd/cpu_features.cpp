@@ -123,14 +123,12 @@ SimdLevel forceSimdLevel(SimdLevel level) {
 }
 
 const char* simdLevelName(SimdLevel level) {
-  switch (level) {
-#define KIV_SIMD_LEVEL(name, text, narrower, automatic) \
-  case SimdLevel::name:                                 \
-    return text;
+  static constexpr const char* kNames[] = {
+#define KIV_SIMD_LEVEL(name, text, narrower, automatic) text,
 #include "simd/levels.def"
 #undef KIV_SIMD_LEVEL
-  }
-  return "scalar";
+  };
+  return kNames[static_cast<std::size_t>(level)];
 }
 
 }  // namespace KIV::detail

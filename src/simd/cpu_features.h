@@ -18,22 +18,17 @@ enum class SimdLevel {
 #undef KIV_SIMD_LEVEL
 };
 
-constexpr std::size_t kSimdLevelCount = 0
-#define KIV_SIMD_LEVEL(name, text, narrower, automatic) +1
+// The level whose kernels run where a family has none of a level, by level (scalar for scalar).
+constexpr SimdLevel kNarrowerSimdLevel[] = {
+#define KIV_SIMD_LEVEL(name, text, narrower, automatic) SimdLevel::narrower,
 #include "simd/levels.def"
 #undef KIV_SIMD_LEVEL
-    ;
+};
 
-// The level whose kernels run where a family has none of `level` (scalar for scalar).
+constexpr std::size_t kSimdLevelCount = sizeof kNarrowerSimdLevel / sizeof kNarrowerSimdLevel[0];
+
 constexpr SimdLevel narrowerSimdLevel(SimdLevel level) {
-  switch (level) {
-#define KIV_SIMD_LEVEL(name, text, narrower, automatic) \
-  case SimdLevel::name:                                 \
-    return SimdLevel::narrower;
-#include "simd/levels.def"
-#undef KIV_SIMD_LEVEL
-  }
-  return SimdLevel::kScalar;
+  return kNarrowerSimdLevel[static_cast<std::size_t>(level)];
 }
 
 // The level in force: the widest automatic level this build holds and this CPU runs, decided

@@ -26,13 +26,17 @@ public:
     const Kernels* kernels;
   };
 
+  // Which levels have entries is kept apart from the pointers: whether the address of another
+  // file's object is null is no constant expression to every compiler (not under ASan).
   constexpr KernelTable(std::initializer_list<Entry> entries) {
-    for (const Entry& entry : entries) m_byLevel[index(entry.level)] = entry.kernels;
+    bool listed[kSimdLevelCount] = {};
+    for (const Entry& entry : entries) {
+      m_byLevel[index(entry.level)] = entry.kernels;
+      listed[index(entry.level)] = true;
+    }
     for (std::size_t level = 0; level < kSimdLevelCount; ++level) {
       SimdLevel from = static_cast<SimdLevel>(level);
-      while (m_byLevel[index(from)] == nullptr && from != SimdLevel::kScalar) {
-        from = narrowerSimdLevel(from);
-      }
+      while (!listed[index(from)] && from != SimdLevel::kScalar) from = narrowerSimdLevel(from);
       m_byLevel[level] = m_byLevel[index(from)];
     }
   }

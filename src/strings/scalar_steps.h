@@ -272,6 +272,13 @@ inline bool encodeUTF16Scalar(const uint32_t* p, const uint32_t* end, WideChar*&
   return valid;
 }
 
+// The units of count code points at units: how many, or kNotUTF16 as encodeUTF16Step.
+inline size_t encodeUTF16Units(const uint32_t* codePoints, size_t count, WideChar* units) {
+  WideChar* out = units;
+  if (!encodeUTF16Scalar(codePoints, codePoints + count, out)) return kNotUTF16;
+  return static_cast<size_t>(out - units);
+}
+
 }  // namespace
 }  // namespace KIV::detail
 

@@ -46,28 +46,15 @@ void widenTo2(const unsigned char* codePoints, size_t count, WideChar* units) {
 }
 
 size_t encodeUTF16From4(const uint32_t* codePoints, size_t count, WideChar* units, size_t) {
-  WideChar* out = units;
-  if (!encodeUTF16Scalar(codePoints, codePoints + count, out)) return kNotUTF16;
-  return static_cast<size_t>(out - units);
+  return encodeUTF16Units(codePoints, count, units);
 }
 
 }  // namespace
 
 const Transcoder kScalarTranscoder = {
-    scanUTF8,
-    decodeUTF8<unsigned char>,
-    decodeUTF8<WideChar>,
-    decodeUTF8<uint32_t>,
-    narrowLatin1Units,
-    copyBMPUnits,
-    scanUTF16,
-    decodeUTF16To4,
-    copyLatin1,
-    encodeUTF8<unsigned char>,
-    encodeUTF8<WideChar>,
-    encodeUTF8<uint32_t>,
-    widenTo2,
-    encodeUTF16From4,
+#define KIV_TRANSCODER_KERNEL KIV_TRANSCODER_TABLE_ENTRY
+#include "strings/transcoders.def"
+#undef KIV_TRANSCODER_KERNEL
 };
 
 const Transcoder& transcoder() {

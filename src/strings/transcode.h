@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace KIV::detail {
 
@@ -37,44 +38,28 @@ struct UTF16Shape {
   size_t extraBytes = 0;
 };
 
+// The kernels of one level, one member each, listed with what they do in transcoders.def.
 struct Transcoder {
-  // False when the text holds an invalid or truncated sequence.
-  bool (*scanUTF8)(const unsigned char* text, size_t size, UTF8Shape& shape);
-  // Decode valid UTF-8 of `length` code points that all fit the element into out, which has
-  // room for exactly them.
-  void (*decodeUTF8To1)(const unsigned char* text, size_t size, unsigned char* out, size_t length);
-  void (*decodeUTF8To2)(const unsigned char* text, size_t size, WideChar* out, size_t length);
-  void (*decodeUTF8To4)(const unsigned char* text, size_t size, uint32_t* out, size_t length);
-
-  // UTF-16 is narrowed while its units are below 0x100, copied while they are no surrogates, and
-  // else scanned and decoded into four bytes. The first two convert the leading units of their
-  // kind, add their UTF-8 bytes beyond one per unit to extraBytes, and return how many they
-  // converted.
-  size_t (*narrowLatin1Units)(const WideChar* units, size_t count, unsigned char* out,
-                              size_t& extraBytes);
-  size_t (*copyBMPUnits)(const WideChar* units, size_t count, WideChar* out, size_t& extraBytes);
-  // False when a surrogate is not part of a high-low pair.
-  bool (*scanUTF16)(const WideChar* units, size_t count, UTF16Shape& shape);
-  // Valid UTF-16 of `length` code points into room for exactly them.
-  void (*decodeUTF16To4)(const WideChar* units, size_t count, uint32_t* out, size_t length);
-
-  // Copies Latin-1 text and returns the number of its bytes at or above 0x80, which take two
-  // bytes in UTF-8.
-  size_t (*copyLatin1)(const unsigned char* text, size_t size, unsigned char* out);
-
-  // The UTF-8 form, `size` bytes, which the factories measured.
-  void (*encodeUTF8From1)(const unsigned char* codePoints, size_t count, char* text, size_t size);
-  void (*encodeUTF8From2)(const WideChar* codePoints, size_t count, char* text, size_t size);
-  void (*encodeUTF8From4)(const uint32_t* codePoints, size_t count, char* text, size_t size);
-
-  // UTF-16 of one-byte code points.
-  void (*widenTo2)(const unsigned char* codePoints, size_t count, WideChar* units);
-  // UTF-16 of four-byte code points into room for `room` units, enough for all of them when they
-  // are valid: the number of units, or kNotUTF16 for a surrogate value or a value above
-  // 0x10FFFF.
-  size_t (*encodeUTF16From4)(const uint32_t* codePoints, size_t count, WideChar* units,
-                             size_t room);
+// A type cannot be put in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+#define KIV_TRANSCODER_KERNEL(member, implementation, signature) \
+  std::add_pointer_t<signature> member;
+#include "strings/transcoders.def"
+#undef KIV_TRANSCODER_KERNEL
+  // NOLINTEND(bugprone-macro-parentheses)
 };
+
+// The table of one level's file: each member is the function of its implementation's name in
+// that file, the overload or template instance that has the member's signature.
+//   const Transcoder kSse2Transcoder = {
+//   #define KIV_TRANSCODER_KERNEL KIV_TRANSCODER_TABLE_ENTRY
+//   #include "strings/transcoders.def"
+//   #undef KIV_TRANSCODER_KERNEL
+//   };
+// NOLINTBEGIN(bugprone-macro-parentheses)
+#define KIV_TRANSCODER_TABLE_ENTRY(member, implementation, signature) \
+  static_cast<std::add_pointer_t<signature>>(implementation),
+// NOLINTEND(bugprone-macro-parentheses)
 
 constexpr size_t kNotUTF16 = SIZE_MAX;
 
@@ -87,6 +72,16 @@ extern const Transcoder kScalarTranscoder;
 extern const Transcoder kSse2Transcoder;
 extern const Transcoder kAvx2Transcoder;
 #endif
+#if KIV_SIMD_NEON
+extern const Transcoder kNeonTranscoder;
+#endif
+
+// The kernels for a text of `bytes` bytes: below kShortKernelText, the plain ones, whose steps
+// cost less than a vector kernel's setup and the handling of its last partial block.
+constexpr size_t kShortKernelText = 32;
+inline const Transcoder& transcoderFor(size_t bytes) {
+  return bytes < kShortKernelText ? kScalarTranscoder : transcoder();
+}
 
 }  // namespace KIV::detail
 

@@ -9,20 +9,23 @@
 
 #if KIV_SIMD_X86
 
+#include "simd/avx2/ops.h"
 #include "strings/scalar_steps.h"
+#include "strings/vector_steps.h"
 
 #include <immintrin.h>
 
 namespace KIV::detail {
 namespace {
 
-// 256-bit vectors stay in registers of these leaf functions and are loaded and stored unaligned:
-// MinGW's GCC cannot align a 32-byte stack slot.
+using Steps = VectorSteps<Avx2Ops>;
+
+// 256-bit vectors stay in registers and are loaded and stored unaligned (see avx2/ops.h).
 __m256i load32(const void* p) {
-  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+  return Avx2Ops::load(p);
 }
 void store32(void* p, __m256i v) {
-  _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+  Avx2Ops::store(p, v);
 }
 __m128i load16(const void* p) {
   return _mm_loadu_si128(static_cast<const __m128i*>(p));
@@ -213,9 +216,7 @@ __m256i startsOf(__m256i input) {
   return _mm256_cmpgt_epi8(input, _mm256_set1_epi8(static_cast<char>(0xBF)));
 }
 size_t sumCounters(__m256i counters) {
-  const __m256i sums = _mm256_sad_epu8(counters, _mm256_setzero_si256());
-  return static_cast<size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
-                             _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+  return Avx2Ops::sumBytes(counters);
 }
 
 bool scanUTF8(const unsigned char* text, size_t size, UTF8Shape& shape) {
@@ -608,79 +609,7 @@ void encodeUTF8(const uint32_t* codePoints, size_t count, char* text, size_t siz
 
 // ---- UTF-16 -------------------------------------------------------------------------------------
 
-__m256i surrogateUnits(__m256i v) {
-  return _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xF800))),
-                            _mm256_set1_epi16(static_cast<short>(0xD800)));
-}
-
-// The UTF-8 bytes beyond one per unit of UTF-16 text (see UTF16Shape), sixteen units at a time:
-// two per unit less one for each unit below 0x80 and one for each below 0x800, which 16-bit
-// counters count down (a compare gives -1) and which are summed before they could overflow.
-class ExtraBytes {
-public:
-  void add(__m256i units) {
-    const __m256i zero = _mm256_setzero_si256();
-    m_counters = _mm256_add_epi16(
-        m_counters, _mm256_add_epi16(_mm256_cmpeq_epi16(_mm256_srli_epi16(units, 7), zero),
-                                     _mm256_cmpeq_epi16(_mm256_srli_epi16(units, 11), zero)));
-    m_units += 16;
-    if (++m_blocks == kBlocksPerSum) sum();
-  }
-
-  size_t total() {
-    sum();
-    return 2 * m_units - m_short;
-  }
-
-private:
-  // Each block takes at most two from a counter.
-  static constexpr unsigned kBlocksPerSum = 0x4000;
-
-  void sum() {
-    const __m256i pairs = _mm256_madd_epi16(m_counters, _mm256_set1_epi16(-1));
-    __m128i v = _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
-    v = _mm_add_epi32(v, _mm_srli_si128(v, 8));
-    v = _mm_add_epi32(v, _mm_srli_si128(v, 4));
-    m_short += static_cast<uint32_t>(_mm_cvtsi128_si32(v));
-    m_counters = _mm256_setzero_si256();
-    m_blocks = 0;
-  }
-
-  __m256i m_counters = _mm256_setzero_si256();
-  size_t m_units = 0;
-  size_t m_short = 0;
-  unsigned m_blocks = 0;
-};
-
-size_t narrowLatin1Units(const WideChar* units, size_t count, unsigned char* out,
-                         size_t& extraBytes) {
-  size_t i = 0;
-  for (; count - i >= 32; i += 32) {
-    const __m256i a = load32(units + i);
-    const __m256i b = load32(units + i + 16);
-    if (!_mm256_testz_si256(_mm256_or_si256(a, b), _mm256_set1_epi16(static_cast<short>(0xFF00)))) {
-      break;
-    }
-    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
-    store32(out + i, bytes);
-    extraBytes += bitCount(mask32(bytes));
-  }
-  return static_cast<size_t>(narrowLatin1Scalar(units + i, units + count, out + i, extraBytes) -
-                             units);
-}
-
-size_t copyBMPUnits(const WideChar* units, size_t count, WideChar* out, size_t& extraBytes) {
-  ExtraBytes extra;
-  size_t i = 0;
-  for (; count - i >= 16; i += 16) {
-    const __m256i v = load32(units + i);
-    if (mask32(surrogateUnits(v)) != 0) break;
-    store32(out + i, v);
-    extra.add(v);
-  }
-  extraBytes += extra.total();
-  return static_cast<size_t>(copyBMPScalar(units + i, units + count, out + i, extraBytes) - units);
-}
+using ExtraBytes = Steps::ExtraBytes;
 
 // The surrogates among sixteen units, one bit per unit.
 struct Surrogates {
@@ -738,45 +667,15 @@ void decodeUTF16To4(const WideChar* units, size_t count, uint32_t* out, size_t l
   const uint32_t* const outEnd = out + length;
   // A block's last unit may be a high surrogate, which takes the unit after it.
   while (end - p > 16 && outEnd - out >= 16) {
-    const __m256i v = load32(p);
-    const Surrogates surrogates = surrogatesOf(v);
-    if ((surrogates.m_highs | surrogates.m_lows) == 0) {
-      store32(out, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v)));
-      store32(out + 8, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1)));
-      out += 16;
-    } else {
-      out += decodeEightUnits(p, surrogates.m_lows & 0xFF, out);
-      out += decodeEightUnits(p + 8, surrogates.m_lows >> 8, out);
-    }
+    if (Steps::widenBMPBlock(p, out)) continue;
+    const Surrogates surrogates = surrogatesOf(load32(p));
+    out += decodeEightUnits(p, surrogates.m_lows & 0xFF, out);
+    out += decodeEightUnits(p + 8, surrogates.m_lows >> 8, out);
     p += 16;
   }
   // The low half of a pair that the last block ended with is decoded.
   if (p != units && isHighSurrogate(p[-1])) ++p;
   decodeUTF16Scalar(p, end, out);
-}
-
-// Sixteen counters of the bytes at or above 0x80 (negative when signed) count up to 255 blocks
-// at a time before they are summed.
-size_t copyLatin1(const unsigned char* text, size_t size, unsigned char* out) {
-  size_t high = 0;
-  size_t i = 0;
-  while (size - i >= 32) {
-    const size_t blocks = (size - i) / 32 < 255 ? (size - i) / 32 : 255;
-    __m256i counters = _mm256_setzero_si256();
-    for (size_t b = 0; b < blocks; ++b, i += 32) {
-      const __m256i v = load32(text + i);
-      store32(out + i, v);
-      counters = _mm256_sub_epi8(counters, _mm256_cmpgt_epi8(_mm256_setzero_si256(), v));
-    }
-    high += sumCounters(counters);
-  }
-  return high + copyLatin1Scalar(text + i, text + size, out + i);
-}
-
-void widenTo2(const unsigned char* codePoints, size_t count, WideChar* units) {
-  size_t i = 0;
-  for (; count - i >= 32; i += 32) storeAscii(load32(codePoints + i), units + i);
-  for (; i < count; ++i) units[i] = codePoints[i];
 }
 
 // Four 32-bit lanes of one or two UTF-16 units, one bit per lane set where it holds two.
@@ -822,23 +721,17 @@ size_t encodeUTF16From4(const uint32_t* codePoints, size_t count, WideChar* unit
   return static_cast<size_t>(out - units);
 }
 
+constexpr auto narrowLatin1Units = &Steps::narrowLatin1Units;
+constexpr auto copyBMPUnits = &Steps::copyBMPUnits;
+constexpr auto copyLatin1 = &Steps::copyLatin1;
+constexpr auto widenTo2 = &Steps::widenTo2;
+
 }  // namespace
 
 const Transcoder kAvx2Transcoder = {
-    scanUTF8,
-    decodeUTF8<unsigned char>,
-    decodeUTF8<WideChar>,
-    decodeUTF8<uint32_t>,
-    narrowLatin1Units,
-    copyBMPUnits,
-    scanUTF16,
-    decodeUTF16To4,
-    copyLatin1,
-    encodeUTF8,
-    encodeUTF8,
-    encodeUTF8,
-    widenTo2,
-    encodeUTF16From4,
+#define KIV_TRANSCODER_KERNEL KIV_TRANSCODER_TABLE_ENTRY
+#include "strings/transcoders.def"
+#undef KIV_TRANSCODER_KERNEL
 };
 
 }  // namespace KIV::detail

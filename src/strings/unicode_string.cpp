@@ -3,7 +3,10 @@
 #include "strings/buffer.h"
 #include "strings/transcode.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace KIV {
@@ -12,42 +15,83 @@ namespace detail {
 namespace {
 
 // A view handed out by the string: either a buffer of its own or, where the view's bytes are
-// the stored code points themselves, those.
+// the stored code points themselves or sit in the string's room, those.
 template <class Unit>
 struct View {
   Buffer<Unit> m_owned;
   const Unit* m_data = nullptr;
 };
 
+// The bytes after a string's state in its one allocation, handed out front to back: the code
+// points of a short text and the views that are not the stored bytes.
+class Room {
+public:
+  Room() = default;
+  Room(unsigned char* start, size_t size) : m_next(start), m_left(size) {}
+
+  // Room for `count` units, or null when they do not fit.
+  template <class Unit>
+  Unit* take(size_t count) {
+    if (count > m_left / sizeof(Unit)) return nullptr;
+    const size_t bytes = aligned(count * sizeof(Unit));
+    if (bytes > m_left) return nullptr;
+    Unit* place = reinterpret_cast<Unit*>(m_next);
+    m_next += bytes;
+    m_left -= bytes;
+    return place;
+  }
+
+  // What `count` units take of a room: every piece starts where four-byte units may.
+  template <class Unit>
+  static size_t bytesFor(size_t count) {
+    return aligned(count * sizeof(Unit));
+  }
+
+private:
+  static size_t aligned(size_t bytes) { return (bytes + 3) & ~size_t{3}; }
+
+  unsigned char* m_next = nullptr;
+  size_t m_left = 0;
+};
+
 // The code points in the narrowest element that holds them all (see transcode.h), followed by
-// one zero element, so that a view whose bytes they are can be handed out as it stands. A
-// conversion may fill room for more elements than it keeps, and then keeps what it used.
+// one zero element, so that a view whose bytes they are can be handed out as it stands: in the
+// string's room where they fit, else in a buffer of their own. A conversion may fill room for
+// more elements than it keeps, and then keeps what it used.
 struct Storage {
-  Buffer<unsigned char> m_bytes;
+  Buffer<unsigned char> m_owned;
+  unsigned char* m_bytes = nullptr;
   unsigned m_width = 1;
   size_t m_room = 0;  // bytes
 
   Storage() = default;
   // Room for `capacity` elements of `width` bytes and a zero element after them.
-  Storage(size_t capacity, unsigned width)
-      : m_bytes(bytesFor(capacity, width)), m_width(width), m_room(bytesFor(capacity, width)) {}
+  Storage(size_t capacity, unsigned width, Room& room)
+      : m_bytes(room.take<unsigned char>(bytesFor(capacity, width))),
+        m_width(width),
+        m_room(bytesFor(capacity, width)) {
+    if (m_bytes == nullptr) {
+      m_owned = Buffer<unsigned char>(m_room);
+      m_bytes = m_owned.get();
+    }
+  }
 
   template <class Element>
   Element* as() const {
-    return reinterpret_cast<Element*>(m_bytes.get());
+    return reinterpret_cast<Element*>(m_bytes);
   }
 
   // Ends the code points after `length` elements, which fit the room, and gives back the room
   // beyond them.
   void finish(size_t length) {
-    std::memset(m_bytes.get() + length * m_width, 0, m_width);
-    if ((length + 1) * m_width < m_room) {
+    std::memset(m_bytes + length * m_width, 0, m_width);
+    if (m_owned && (length + 1) * m_width < m_room) {
       m_room = (length + 1) * m_width;
-      m_bytes.shrink(m_room);
+      m_owned.shrink(m_room);
+      m_bytes = m_owned.get();
     }
   }
 
-private:
   static size_t bytesFor(size_t capacity, unsigned width) {
     if (capacity >= SIZE_MAX / width - 1) throw std::bad_array_new_length();
     return (capacity + 1) * width;
@@ -63,12 +107,13 @@ public:
   static constexpr size_t kInvalid = SIZE_MAX;
 
   UnicodeString_impl(detail::Storage codePoints, size_t length, size_t utf8Size, size_t beyondBMP,
-                     bool surrogates)
+                     bool surrogates, detail::Room room)
       : m_codePoints(std::move(codePoints)),
         m_length(length),
         m_utf8Size(utf8Size),
         m_beyondBMP(beyondBMP),
-        m_surrogates(surrogates) {}
+        m_surrogates(surrogates),
+        m_room(room) {}
 
   detail::Storage m_codePoints;
   size_t m_length;
@@ -78,6 +123,9 @@ public:
   size_t m_beyondBMP;
   // Whether a surrogate value is among two-byte code points: they then have no wide view.
   bool m_surrogates;
+  // What is left of the room after the code points, for the views, which are built inside const
+  // functions.
+  mutable detail::Room m_room;
   detail::View<char> m_latin1;
   detail::View<char> m_utf8;
   detail::View<WideChar> m_wide;
@@ -90,9 +138,75 @@ const unsigned char* bytes(const std::string& text) {
   return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-UnicodeString_impl* makeImpl(Storage codePoints, size_t length, size_t utf8Size,
-                             size_t beyondBMP = 0, bool surrogates = false) {
-  return new UnicodeString_impl(std::move(codePoints), length, utf8Size, beyondBMP, surrogates);
+constexpr size_t roundUp(size_t bytes, size_t alignment) {
+  return (bytes + alignment - 1) / alignment * alignment;
+}
+
+// A string while it is made: one allocation for the UnicodeString, its state and `room` bytes
+// after them. A short text keeps its code points and views there, so that the whole string is one
+// allocation; a longer one is given no room, and its arrays are buffers of their own, exactly as
+// large as they need (which lets the heap reuse them).
+class NewString {
+public:
+  NewString() = default;
+  explicit NewString(size_t room)
+      : m_memory(static_cast<unsigned char*>(std::malloc(kRoomAt + room))) {
+    if (m_memory == nullptr) throw std::bad_alloc();
+    m_room = Room(m_memory + kRoomAt, room);
+  }
+  NewString(NewString&& other) noexcept
+      : m_memory(std::exchange(other.m_memory, nullptr)),
+        m_state(std::exchange(other.m_state, nullptr)),
+        m_room(other.m_room) {}
+  NewString(const NewString&) = delete;
+  NewString& operator=(const NewString&) = delete;
+  NewString& operator=(NewString&&) = delete;
+  ~NewString() {
+    if (m_state != nullptr) m_state->~UnicodeString_impl();
+    std::free(m_memory);
+  }
+
+  // Short texts: a block whose room is at most this many bytes holds the code points and every
+  // view (a line, a label, a file name).
+  static constexpr size_t kShortText = 512;
+  // The room for pieces of these sizes: all of them when they fit a short text, else none.
+  static size_t roomFor(size_t bytes) { return bytes <= kShortText ? bytes : 0; }
+
+  explicit operator bool() const { return m_memory != nullptr; }
+  Room& room() { return m_room; }
+
+  // The state, with the room that the code points left.
+  void make(Storage codePoints, size_t length, size_t utf8Size, size_t beyondBMP = 0,
+            bool surrogates = false) {
+    m_state = new (m_memory + kStateAt)
+        UnicodeString_impl(std::move(codePoints), length, utf8Size, beyondBMP, surrogates, m_room);
+  }
+
+  // Where the UnicodeString goes, at the start of the allocation.
+  void* memory() const { return m_memory; }
+  // The state; the allocation is the caller's now, freed by UnicodeString::destroy().
+  UnicodeString_impl* release() {
+    m_memory = nullptr;
+    return std::exchange(m_state, nullptr);
+  }
+
+private:
+  static constexpr size_t kStateAt = roundUp(sizeof(UnicodeString), alignof(UnicodeString_impl));
+  static constexpr size_t kRoomAt =
+      roundUp(kStateAt + sizeof(UnicodeString_impl), alignof(std::uint32_t));
+
+  unsigned char* m_memory = nullptr;
+  UnicodeString_impl* m_state = nullptr;
+  Room m_room;
+};
+
+// Room for a view of `count` units: in the string's room where it fits, else a buffer of the
+// view's own.
+template <class Unit>
+Unit* viewRoom(const UnicodeString_impl& impl, View<Unit>& view, size_t count) {
+  if (Unit* place = impl.m_room.take<Unit>(count)) return place;
+  view.m_owned = Buffer<Unit>(count);
+  return view.m_owned.get();
 }
 
 // The cached view, built by build(impl, view) on first use. A build that fails leaves the view
@@ -119,15 +233,14 @@ void encodeUTF8(const UnicodeString_impl& impl, View<char>& utf8,
     utf8.m_data = impl.m_codePoints.as<char>();
     return;
   }
-  Buffer<char> text(size + 1);
-  encode(impl.m_codePoints.as<Element>(), impl.m_length, text.get(), size);
-  text.get()[size] = '\0';
-  utf8.m_data = text.get();
-  utf8.m_owned = std::move(text);
+  char* text = viewRoom(impl, utf8, size + 1);
+  encode(impl.m_codePoints.as<Element>(), impl.m_length, text, size);
+  text[size] = '\0';
+  utf8.m_data = text;
 }
 
 void buildUTF8(const UnicodeString_impl& impl, View<char>& utf8) {
-  const Transcoder& kernels = transcoder();
+  const Transcoder& kernels = transcoderFor(impl.m_utf8Size);
   switch (impl.m_codePoints.m_width) {
     case 1:
       return encodeUTF8(impl, utf8, kernels.encodeUTF8From1);
@@ -142,11 +255,10 @@ void buildWide(const UnicodeString_impl& impl, View<WideChar>& wide) {
   const size_t length = impl.m_length;
   switch (impl.m_codePoints.m_width) {
     case 1: {
-      Buffer<WideChar> units(length + 1);
-      transcoder().widenTo2(impl.m_codePoints.as<unsigned char>(), length, units.get());
-      units.get()[length] = 0;
-      wide.m_data = units.get();
-      wide.m_owned = std::move(units);
+      WideChar* units = viewRoom(impl, wide, length + 1);
+      transcoderFor(length).widenTo2(impl.m_codePoints.as<unsigned char>(), length, units);
+      units[length] = 0;
+      wide.m_data = units;
       return;
     }
     case 2:
@@ -155,37 +267,53 @@ void buildWide(const UnicodeString_impl& impl, View<WideChar>& wide) {
       return;
     default: {
       const size_t room = length + impl.m_beyondBMP + 1;
-      Buffer<WideChar> units(room);
-      const size_t count = transcoder().encodeUTF16From4(impl.m_codePoints.as<uint32_t>(), length,
-                                                         units.get(), room);
-      if (count == kNotUTF16) return;
-      units.get()[count] = 0;
-      wide.m_data = units.get();
-      wide.m_owned = std::move(units);
+      const Room before = impl.m_room;
+      WideChar* units = viewRoom(impl, wide, room);
+      const size_t count =
+          transcoderFor(4 * length)
+              .encodeUTF16From4(impl.m_codePoints.as<uint32_t>(), length, units, room);
+      if (count == kNotUTF16) {
+        // Nothing is kept, so that the next call tries again from the same room.
+        impl.m_room = before;
+        wide.m_owned = Buffer<WideChar>();
+        return;
+      }
+      units[count] = 0;
+      wide.m_data = units;
     }
   }
 }
 
-UnicodeString_impl* decodeUTF8(const std::string& text) {
-  const Transcoder& kernels = transcoder();
+// A short text's block has room for its code points and every view it can have: the wide view
+// unless the code points are its units, the UTF-8 view unless they are its bytes.
+NewString decodeUTF8(const std::string& text) {
+  const Transcoder& kernels = transcoderFor(text.size());
   UTF8Shape shape;
-  if (!kernels.scanUTF8(bytes(text), text.size(), shape)) return nullptr;
+  if (!kernels.scanUTF8(bytes(text), text.size(), shape)) return NewString();
   // The largest lead byte tells the largest code point's range: 0xC4 starts 0x100, 0xF0 0x10000.
   const unsigned width = shape.largestByte < 0xC4 ? 1 : shape.largestByte < 0xF0 ? 2 : 4;
-  Storage codePoints(shape.length, width);
-  codePoints.finish(shape.length);
+  const size_t length = shape.length;
+  const size_t wideRoom = width == 2 ? 0 : Room::bytesFor<WideChar>(length + shape.beyondBMP + 1);
+  const size_t utf8Room = shape.largestByte < 0x80 ? 0 : Room::bytesFor<char>(text.size() + 1);
+  NewString string(NewString::roomFor(
+      text.size() > NewString::kShortText
+          ? SIZE_MAX
+          : Room::bytesFor<unsigned char>(Storage::bytesFor(length, width)) + wideRoom + utf8Room));
+  Storage codePoints(length, width, string.room());
+  codePoints.finish(length);
   if (shape.largestByte < 0x80) {
     std::memcpy(codePoints.as<char>(), text.data(), text.size());
   } else if (width == 1) {
-    kernels.decodeUTF8To1(bytes(text), text.size(), codePoints.as<unsigned char>(), shape.length);
+    kernels.decodeUTF8To1(bytes(text), text.size(), codePoints.as<unsigned char>(), length);
   } else if (width == 2) {
-    kernels.decodeUTF8To2(bytes(text), text.size(), codePoints.as<WideChar>(), shape.length);
+    kernels.decodeUTF8To2(bytes(text), text.size(), codePoints.as<WideChar>(), length);
   } else {
-    kernels.decodeUTF8To4(bytes(text), text.size(), codePoints.as<uint32_t>(), shape.length);
+    kernels.decodeUTF8To4(bytes(text), text.size(), codePoints.as<uint32_t>(), length);
   }
   // Overlong forms are rejected, so the text is the UTF-8 form of its code points.
-  return makeImpl(std::move(codePoints), shape.length, text.size(), shape.beyondBMP,
-                  width == 2 && shape.surrogates);
+  string.make(std::move(codePoints), length, text.size(), shape.beyondBMP,
+              width == 2 && shape.surrogates);
+  return string;
 }
 
 // Decoded in the narrowest width first: the units are narrowed into room for bytes as long as
@@ -195,35 +323,66 @@ UnicodeString_impl* decodeUTF8(const std::string& text) {
 // point. Each room is made only when the text needs it, exactly as large as the result (which
 // lets the heap reuse it rather than map fresh pages), and the passes given up take only what
 // came before (in real text, a few characters).
-UnicodeString_impl* decodeUTF16(const WideString& text) {
-  const Transcoder& kernels = transcoder();
+//
+// A short text's block has room for the widest attempt (each starts from the same room) and for
+// the views after it.
+NewString decodeUTF16(const WideString& text) {
+  const Transcoder& kernels = transcoderFor(2 * text.size());
   const WideChar* units = text.data();
   const size_t count = text.size();
+  NewString string(NewString::roomFor(
+      count > NewString::kShortText
+          ? SIZE_MAX
+          : Room::bytesFor<unsigned char>(Storage::bytesFor(count, 4)) +
+                Room::bytesFor<WideChar>(count + 1) + Room::bytesFor<char>(3 * count + 1)));
+  const Room room = string.room();
   size_t extraBytes = 0;
   {
-    Storage latin1(count, 1);
+    Storage latin1(count, 1, string.room());
     if (kernels.narrowLatin1Units(units, count, latin1.as<unsigned char>(), extraBytes) == count) {
       latin1.finish(count);
-      return makeImpl(std::move(latin1), count, count + extraBytes);
+      string.make(std::move(latin1), count, count + extraBytes);
+      return string;
     }
   }
+  string.room() = room;
   extraBytes = 0;
   {
-    Storage bmp(count, 2);
+    Storage bmp(count, 2, string.room());
     if (kernels.copyBMPUnits(units, count, bmp.as<WideChar>(), extraBytes) == count) {
       bmp.finish(count);
-      return makeImpl(std::move(bmp), count, count + extraBytes);
+      string.make(std::move(bmp), count, count + extraBytes);
+      return string;
     }
   }
+  string.room() = room;
   UTF16Shape shape;
   if (!kernels.scanUTF16(units, count, shape)) {
-    return makeImpl(Storage(), UnicodeString_impl::kInvalid, 0);
+    string.make(Storage(), UnicodeString_impl::kInvalid, 0);
+    return string;
   }
   const size_t length = count - shape.pairs;
-  Storage wide(length, 4);
+  Storage wide(length, 4, string.room());
   wide.finish(length);
   kernels.decodeUTF16To4(units, count, wide.as<uint32_t>(), length);
-  return makeImpl(std::move(wide), length, count + shape.extraBytes - 2 * shape.pairs, shape.pairs);
+  string.make(std::move(wide), length, count + shape.extraBytes - 2 * shape.pairs, shape.pairs);
+  return string;
+}
+
+// Room for the code points, the UTF-8 view (at most two bytes each) and the wide view.
+NewString copyLatin1(const std::string& text) {
+  const size_t size = text.size();
+  NewString string(NewString::roomFor(size > NewString::kShortText
+                                          ? SIZE_MAX
+                                          : Room::bytesFor<unsigned char>(size + 1) +
+                                                Room::bytesFor<char>(2 * size + 1) +
+                                                Room::bytesFor<WideChar>(size + 1)));
+  Storage codePoints(size, 1, string.room());
+  codePoints.finish(size);
+  const size_t twoByte =
+      transcoderFor(size).copyLatin1(bytes(text), size, codePoints.as<unsigned char>());
+  string.make(std::move(codePoints), size, size + twoByte);
+  return string;
 }
 
 }  // namespace
@@ -231,32 +390,35 @@ UnicodeString_impl* decodeUTF16(const WideString& text) {
 
 UnicodeString::UnicodeString(UnicodeString_impl* impl) : m_impl(impl) {}
 
+// The object, its state and its room are one allocation (detail::NewString).
 UnicodeString::~UnicodeString() {
-  delete m_impl;
+  m_impl->~UnicodeString_impl();
 }
 
 UnicodeString* UnicodeString::createFromLatin1String(const std::string& text) {
   if (text.empty()) return nullptr;
-  detail::Storage codePoints(text.size(), 1);
-  codePoints.finish(text.size());
-  const size_t twoByte = detail::transcoder().copyLatin1(detail::bytes(text), text.size(),
-                                                         codePoints.as<unsigned char>());
-  return new UnicodeString(
-      detail::makeImpl(std::move(codePoints), text.size(), text.size() + twoByte));
+  detail::NewString string = detail::copyLatin1(text);
+  void* memory = string.memory();
+  return new (memory) UnicodeString(string.release());
 }
 
 UnicodeString* UnicodeString::createFromUTF8String(const std::string& text) {
   if (text.empty()) return nullptr;
-  UnicodeString_impl* impl = detail::decodeUTF8(text);
-  return impl != nullptr ? new UnicodeString(impl) : nullptr;
+  detail::NewString string = detail::decodeUTF8(text);
+  if (!string) return nullptr;
+  void* memory = string.memory();
+  return new (memory) UnicodeString(string.release());
 }
 
 UnicodeString* UnicodeString::createFromWideString(const WideString& text) {
-  return new UnicodeString(detail::decodeUTF16(text));
+  detail::NewString string = detail::decodeUTF16(text);
+  void* memory = string.memory();
+  return new (memory) UnicodeString(string.release());
 }
 
 void UnicodeString::destroy() {
-  delete this;
+  this->~UnicodeString();
+  std::free(this);
 }
 
 const char* UnicodeString::asLatin1String() const {
@@ -279,7 +441,7 @@ bool UnicodeString::operator==(const UnicodeString& other) const {
   if (length == UnicodeString_impl::kInvalid || length == 0) return true;
   const unsigned width = m_impl->m_codePoints.m_width;
   if (width != other.m_impl->m_codePoints.m_width) return false;
-  return std::memcmp(m_impl->m_codePoints.m_bytes.get(), other.m_impl->m_codePoints.m_bytes.get(),
+  return std::memcmp(m_impl->m_codePoints.m_bytes, other.m_impl->m_codePoints.m_bytes,
                      length * width) == 0;
 }
 

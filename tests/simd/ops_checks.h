@@ -64,6 +64,18 @@ void checkRegisterOperations() {
   std::uint16_t shifted[kBytes / 2];
   Ops::store(shifted, Ops::template shiftRight16<7>(u));
   for (std::size_t i = 0; i < kBytes / 2; ++i) EXPECT_EQ(shifted[i], units[i] >> 7) << i;
+
+  // 32-bit lanes below 0x8000 to 16 in order, and the signed sum of 16-bit lanes.
+  std::uint16_t back[kBytes / 2];
+  Ops::store(back, Ops::narrow32To16(Ops::load(wider), Ops::load(wider + kBytes / 4)));
+  for (std::size_t i = 0; i < kBytes / 2; ++i) EXPECT_EQ(back[i], units[i]) << i;
+  std::int16_t counts[kBytes / 2];
+  std::int64_t expectedTotal = 0;
+  for (std::size_t i = 0; i < kBytes / 2; ++i) {
+    counts[i] = static_cast<std::int16_t>(i % 2 == 0 ? -30000 + static_cast<int>(i) : 7 * i);
+    expectedTotal += counts[i];
+  }
+  EXPECT_EQ(Ops::sum16(Ops::load(counts)), expectedTotal);
 }
 
 }  // namespace

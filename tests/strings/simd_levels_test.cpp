@@ -118,6 +118,40 @@ TEST(SimdLevels, EveryKindOfTextAtEveryLevel) {
   }
 }
 
+// A short text keeps its code points and views in the string's own allocation, and takes the
+// plain kernels below a vector's worth of bytes; every length from one character to well past
+// both hand-overs, with the views asked for in either order, gives the same strings.
+TEST(SimdLevels, EveryLengthAcrossTheShortTextSizes) {
+  for (SimdLevel level : simdLevels()) {
+    const ForcedSimdLevel forced(level);
+    for (const Kind& kind : kKinds) {
+      SCOPED_TRACE(std::string(KIV::detail::simdLevelName(level)) + ", " + kind.name);
+      std::mt19937 engine(5);
+      for (size_t length = 1; length <= 200; ++length) {
+        const std::vector<uint32_t> codePoints = randomText(kind, length, engine);
+        SCOPED_TRACE(length);
+        checkText(codePoints);
+        // The wide view first, then the UTF-8 view, from each input.
+        const std::string utf8 = utf8Of(codePoints);
+        WideString units;
+        const bool hasUTF16 = utf16Of(codePoints, units);
+        const OwnedUnicode decoded = fromUTF8(utf8);
+        ASSERT_EQ(text(decoded->asWideString()), hasUTF16 ? units : WideString());
+        // A refused view is tried again, and what it tried leaves the other views whole.
+        if (!hasUTF16) {
+          ASSERT_EQ(decoded->asWideString(), nullptr);
+        }
+        ASSERT_EQ(text(decoded->asUTF8String()), utf8);
+        if (hasUTF16) {
+          const OwnedUnicode fromUnits = fromWide(units);
+          ASSERT_EQ(text(fromUnits->asWideString()), units);
+          ASSERT_EQ(text(fromUnits->asUTF8String()), utf8);
+        }
+      }
+    }
+  }
+}
+
 namespace {
 
 // The strings of the plain level, described: null, or the views as texts ("-" when null).

@@ -60,10 +60,20 @@ struct Avx2Ops {
     return static_cast<std::size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
                                     _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
   }
+  static std::int64_t sum16(Bytes v) {
+    const __m256i pairs = _mm256_madd_epi16(v, _mm256_set1_epi16(1));
+    __m128i sums = _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
+    sums = _mm_add_epi32(sums, _mm_srli_si128(sums, 8));
+    sums = _mm_add_epi32(sums, _mm_srli_si128(sums, 4));
+    return _mm_cvtsi128_si32(sums);
+  }
 
   // The packs work within each 128-bit half; the permute puts the halves back in order.
   static Bytes narrow16To8(Bytes a, Bytes b) {
     return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+  }
+  static Bytes narrow32To16(Bytes a, Bytes b) {
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
   }
   static Bytes widen8To16Low(Bytes v) { return _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)); }
   static Bytes widen8To16High(Bytes v) {

@@ -65,9 +65,14 @@ struct NeonOps {
   }
   static bool allZero(Bytes v) { return vmaxvq_u8(v) == 0; }
   static std::size_t sumBytes(Bytes v) { return vaddlvq_u8(v); }
+  static std::int64_t sum16(Bytes v) { return vaddlvq_s16(vreinterpretq_s16_u8(v)); }
 
   static Bytes narrow16To8(Bytes a, Bytes b) {
     return vcombine_u8(vqmovn_u16(vreinterpretq_u16_u8(a)), vqmovn_u16(vreinterpretq_u16_u8(b)));
+  }
+  static Bytes narrow32To16(Bytes a, Bytes b) {
+    return vreinterpretq_u8_u16(
+        vcombine_u16(vmovn_u32(vreinterpretq_u32_u8(a)), vmovn_u32(vreinterpretq_u32_u8(b))));
   }
   static Bytes widen8To16Low(Bytes v) { return vreinterpretq_u8_u16(vmovl_u8(vget_low_u8(v))); }
   static Bytes widen8To16High(Bytes v) { return vreinterpretq_u8_u16(vmovl_high_u8(v)); }

@@ -63,9 +63,18 @@ struct Sse2Ops {
     return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
            static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
   }
+  // The sum of the 16-bit lanes as signed numbers.
+  static std::int64_t sum16(Bytes v) {
+    __m128i sums = _mm_madd_epi16(v, _mm_set1_epi16(1));
+    sums = _mm_add_epi32(sums, _mm_srli_si128(sums, 8));
+    sums = _mm_add_epi32(sums, _mm_srli_si128(sums, 4));
+    return _mm_cvtsi128_si32(sums);
+  }
 
   // The 16-bit lanes of a then b as bytes, in order, saturated to 0..255.
   static Bytes narrow16To8(Bytes a, Bytes b) { return _mm_packus_epi16(a, b); }
+  // The 32-bit lanes of a then b as 16-bit lanes, in order, for values below 0x8000.
+  static Bytes narrow32To16(Bytes a, Bytes b) { return _mm_packs_epi32(a, b); }
   // The first and the second half of the lanes, zero-extended to twice their width, in order.
   static Bytes widen8To16Low(Bytes v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
   static Bytes widen8To16High(Bytes v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
