@@ -1,8 +1,11 @@
 // Point-set algorithms against their peers, in one run: the C library's qsort and std::sort of
 // indices for the ordering, a nanoflann k-d tree (built in the timed loop) for identification
-// and matching. Data: full structured grids of k³ nodes, exact or with set 2 jittered; random
-// clouds; the vertex lists of the STL, PLY and OBJ files of Debian's assimp-testmodels, tiled
-// to the size wanted, against themselves and against shuffled copies.
+// and matching, and for identification also the plain sort by x and sweep a user would write.
+// Data: random clouds from 8 to 10^7 points; full structured grids of k³ nodes, exact or with
+// set 2 jittered; the vertex lists of the STL, PLY and OBJ files of Debian's assimp-testmodels,
+// tiled to the size wanted, against themselves and against shuffled copies, each model on its own,
+// all merged where their files put them (multi-scale), and the damaged pond.0.ply (outliers); a
+// synthetic multi-scale set.
 //
 // Both sides allocate their results inside the timed loop. The counters report what the data
 // gives: matched points of each side and, for ours, the peak memory beyond the inputs and the
@@ -87,7 +90,10 @@ enum class IdentifyCase {
   kGridJitter09,
   kCloud,
   kMeshSelf,
-  kMeshShuffled
+  kMeshShuffled,
+  kMultiScale,
+  kModelsMerged,
+  kDamaged
 };
 
 const char* caseName(IdentifyCase c) {
@@ -104,6 +110,12 @@ const char* caseName(IdentifyCase c) {
       return "mesh_self";
     case IdentifyCase::kMeshShuffled:
       return "mesh_shuffled";
+    case IdentifyCase::kMultiScale:
+      return "multiscale";
+    case IdentifyCase::kModelsMerged:
+      return "models_merged";
+    case IdentifyCase::kDamaged:
+      return "damaged_pond";
   }
   return "";
 }
@@ -138,6 +150,21 @@ PointSets makeSets(IdentifyCase c, std::size_t n) {
       sets.one = KIV::Bench::tiledModels(n);
       sets.two = sets.one;
       if (c == IdentifyCase::kMeshShuffled) shufflePoints(sets.two, random);
+      break;
+    // n/6 points of a box of side 0.1 inside a box of side 2000 (n in all), against a shuffled
+    // copy; the real meshes as their files place them (0.1 to 2,280 units); a damaged file.
+    case IdentifyCase::kMultiScale:
+      sets.one = randomCloud(n - n / 6, 2000.0, random);
+      for (double x : randomCloud(n / 6, 0.1, random)) sets.one.push_back(1000.0 + x);
+      sets.two = sets.one;
+      shufflePoints(sets.two, random);
+      break;
+    case IdentifyCase::kModelsMerged:
+    case IdentifyCase::kDamaged:
+      sets.one =
+          c == IdentifyCase::kDamaged ? KIV::Bench::damagedModel() : KIV::Bench::mergedModels();
+      sets.two = sets.one;
+      shufflePoints(sets.two, random);
       break;
   }
   return sets;
@@ -315,6 +342,75 @@ void identifyKdTree(benchmark::State& state, IdentifyCase c) {
   state.counters["points"] = static_cast<double>(sets.one.size()) / 3;
 }
 
+// The plain code a user writes: set 2's indices sorted by x, and for every set-1 point a scan of
+// those within tol in x for the nearest closer than tol.
+void identifySortSweep(benchmark::State& state, IdentifyCase c) {
+  const PointSets& sets = cachedSets(c, state.range(0));
+  const double tol = sweepTolerance(sets.one), tol2 = tol * tol;
+  const double* p = sets.two.data();
+  const std::size_t n1 = sets.one.size() / 3, n2 = sets.two.size() / 3;
+  int matched = 0;
+  for (auto _ : state) {
+    std::vector<int> order(n2);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [p](int a, int b) { return p[3 * a] < p[3 * b]; });
+    std::vector<int> map(n1, -1);
+    matched = 0;
+    for (std::size_t i = 0; i < n1; ++i) {
+      const double* q = &sets.one[3 * i];
+      auto at = std::lower_bound(order.begin(), order.end(), q[0] - tol,
+                                 [p](int a, double x) { return p[3 * a] < x; });
+      double best = tol2;
+      for (; at != order.end() && p[3 * *at] <= q[0] + tol; ++at) {
+        const double* r = p + 3 * *at;
+        const double d2 = (r[0] - q[0]) * (r[0] - q[0]) + (r[1] - q[1]) * (r[1] - q[1]) +
+                          (r[2] - q[2]) * (r[2] - q[2]);
+        if (d2 < best) {
+          best = d2;
+          map[i] = *at;
+        }
+      }
+      matched += map[i] >= 0;
+    }
+    benchmark::DoNotOptimize(map.data());
+  }
+  state.counters["matched"] = matched;
+}
+
+// Every real mesh on its own against a shuffled copy, one call per model: the time of all.
+void identifyEachModel(benchmark::State& state, bool kiv) {
+  std::vector<PointSets> all;
+  std::mt19937_64 random(11);
+  for (const Coords& coords : KIV::Bench::models()) {
+    all.push_back({coords, coords});
+    shufflePoints(all.back().two, random);
+  }
+  if (all.empty()) state.SkipWithError("no models");
+  for (auto _ : state) {
+    for (const PointSets& sets : all) {
+      const int n1 = static_cast<int>(sets.one.size() / 3);
+      std::vector<int> map;
+      if (kiv) {
+        Coords one = sets.one, two = sets.two;
+        int matched = 0;
+        identifyPoints(n1, one.data(), n1, two.data(), matched, map);
+      } else {
+        const double tol = sweepTolerance(sets.one);
+        const Cloud cloud{sets.two};
+        KdTree tree(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+        map.assign(static_cast<std::size_t>(n1), -1);
+        for (std::size_t i = 0; i < map.size(); ++i) {
+          NearestWithin nearest(tol * tol, nullptr, false);
+          tree.findNeighbors(nearest, &sets.one[3 * i], nanoflann::SearchParams());
+          map[i] = nearest.found();
+        }
+      }
+      benchmark::DoNotOptimize(map.data());
+    }
+  }
+  state.counters["models"] = static_cast<double>(all.size());
+}
+
 // ---- matchVertices ----
 
 // Set 2 is set 1 shuffled, every vertex moved by up to 1e-4 per coordinate; tolerance 1e-3.
@@ -383,47 +479,71 @@ void matchKdTree(benchmark::State& state, bool dense) {
 // ---- registration: ours, then the peers, per case and size ----
 
 constexpr long kSizes[] = {100000, 1000000, 10000000};
+// From the interface patches of real calls up to the largest sets.
+constexpr long kSweep[] = {8, 64, 512, 4096, 32768, 100000, 1000000, 10000000};
 
 void configure(benchmark::internal::Benchmark* b, long n) {
-  b->Arg(n)->ArgName("n")->Unit(benchmark::kMillisecond);
+  // n = 0: the size the data gives.
+  const bool small = n > 0 && n < 100000;
+  b->Arg(n)->ArgName("n")->Unit(small ? benchmark::kMicrosecond : benchmark::kMillisecond);
   if (n >= 10000000) b->Iterations(1);
 }
 
-void registerAll() {
-  for (long n : kSizes) {
-    for (OrderCase c : {OrderCase::kCloud, OrderCase::kGrid}) {
-      const std::string name = c == OrderCase::kCloud ? "cloud" : "grid";
-      configure(benchmark::RegisterBenchmark(("orderVertices/kiv/" + name).c_str(), orderKiv, c),
-                n);
-      configure(
-          benchmark::RegisterBenchmark(("orderVertices/qsort/" + name).c_str(), orderQsort, c), n);
-      configure(
-          benchmark::RegisterBenchmark(("orderVertices/std_sort/" + name).c_str(), orderStdSort, c),
-          n);
-    }
+void registerIdentify(IdentifyCase c, long n, bool sortSweep) {
+  const std::string name = caseName(c);
+  configure(benchmark::RegisterBenchmark(("identifyPoints/kiv/" + name).c_str(), identifyKiv, c),
+            n);
+  if (sortSweep) {
+    configure(benchmark::RegisterBenchmark(("identifyPoints/sort_sweep/" + name).c_str(),
+                                           identifySortSweep, c),
+              n);
   }
+  configure(
+      benchmark::RegisterBenchmark(("identifyPoints/nanoflann/" + name).c_str(), identifyKdTree, c),
+      n);
+}
+
+void registerOrder(OrderCase c, long n) {
+  const std::string name = c == OrderCase::kCloud ? "cloud" : "grid";
+  configure(benchmark::RegisterBenchmark(("orderVertices/kiv/" + name).c_str(), orderKiv, c), n);
+  configure(benchmark::RegisterBenchmark(("orderVertices/qsort/" + name).c_str(), orderQsort, c),
+            n);
+  configure(
+      benchmark::RegisterBenchmark(("orderVertices/std_sort/" + name).c_str(), orderStdSort, c), n);
+}
+
+void registerMatch(bool dense, long n) {
+  const std::string name = dense ? "dense" : "sparse";
+  configure(benchmark::RegisterBenchmark(("matchVertices/kiv/" + name).c_str(), matchKiv, dense),
+            n);
+  configure(
+      benchmark::RegisterBenchmark(("matchVertices/nanoflann/" + name).c_str(), matchKdTree, dense),
+      n);
+}
+
+// The size sweep on clouds first, then the structured and real cases at the large sizes.
+void registerAll() {
+  for (long n : kSweep) registerOrder(OrderCase::kCloud, n);
+  for (long n : kSizes) registerOrder(OrderCase::kGrid, n);
+  for (long n : kSweep) registerIdentify(IdentifyCase::kCloud, n, true);
   for (long n : kSizes) {
     for (IdentifyCase c :
          {IdentifyCase::kGridExact, IdentifyCase::kGridJitter01, IdentifyCase::kGridJitter09,
-          IdentifyCase::kCloud, IdentifyCase::kMeshSelf, IdentifyCase::kMeshShuffled}) {
-      const std::string name = caseName(c);
-      configure(
-          benchmark::RegisterBenchmark(("identifyPoints/kiv/" + name).c_str(), identifyKiv, c), n);
-      configure(benchmark::RegisterBenchmark(("identifyPoints/nanoflann/" + name).c_str(),
-                                             identifyKdTree, c),
-                n);
+          IdentifyCase::kMeshSelf, IdentifyCase::kMeshShuffled}) {
+      registerIdentify(c, n, false);
     }
   }
-  for (long n : kSizes) {
-    for (bool dense : {true, false}) {
-      const std::string name = dense ? "dense" : "sparse";
-      configure(
-          benchmark::RegisterBenchmark(("matchVertices/kiv/" + name).c_str(), matchKiv, dense), n);
-      configure(benchmark::RegisterBenchmark(("matchVertices/nanoflann/" + name).c_str(),
-                                             matchKdTree, dense),
-                n);
-    }
+  registerIdentify(IdentifyCase::kMultiScale, 1200000, false);
+  registerIdentify(IdentifyCase::kModelsMerged, 0, false);
+  registerIdentify(IdentifyCase::kDamaged, 0, false);
+  for (bool kiv : {true, false}) {
+    benchmark::RegisterBenchmark(
+        kiv ? "identifyPoints/kiv/models_each" : "identifyPoints/nanoflann/models_each",
+        identifyEachModel, kiv)
+        ->Unit(benchmark::kMillisecond);
   }
+  for (long n : kSweep) registerMatch(false, n);
+  for (long n : kSizes) registerMatch(true, n);
 }
 
 }  // namespace

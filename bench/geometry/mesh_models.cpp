@@ -76,7 +76,7 @@ std::size_t plySize(const std::string& type) {
 }
 
 // Only files whose vertex element comes first and has no list property.
-std::vector<double> readPly(const std::string& text) {
+std::vector<double> readPly(const std::string& text, bool damaged) {
   std::vector<double> coords;
   const std::size_t end = text.find("end_header");
   if (text.rfind("ply", 0) != 0 || end == std::string::npos) return coords;
@@ -131,8 +131,11 @@ std::vector<double> readPly(const std::string& text) {
       stride += plySize(property.type);
     }
     // A file shorter than its header says is damaged (pond.0.ply is, and its vertices turn to
-    // noise part way): passed over.
-    if (at + stride * count > text.size()) return {};
+    // noise part way): passed over, or its whole vertices read when damage is wanted.
+    if (at + stride * count > text.size()) {
+      if (!damaged || stride == 0) return {};
+      count = (text.size() - at) / stride;
+    }
     for (std::size_t v = 0; v < count; ++v, at += stride) {
       for (int k = 0; k < 3; ++k) {
         const Property& property = properties[axis[k]];
@@ -152,8 +155,8 @@ std::vector<double> readPly(const std::string& text) {
   return coords;
 }
 
-// Every model's vertices scaled into [0, 1]³, model m shifted by 1.25 m along x.
-std::vector<double> scene() {
+// The STL, PLY and OBJ files of the models folder, sorted.
+std::vector<std::string> modelFiles() {
   const char* overridden = std::getenv("KIV_MESH_MODELS");
   const std::filesystem::path root = overridden != nullptr ? overridden : KIV_ASSIMP_MODELS_DIR;
   std::vector<std::string> files;
@@ -164,11 +167,14 @@ std::vector<double> scene() {
     }
   }
   std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Every model's vertices scaled into [0, 1]³, model m shifted by 1.25 m along x.
+std::vector<double> scene() {
   std::vector<double> all;
   double shift = 0.0;
-  for (const std::string& file : files) {
-    const std::vector<double> coords = readVertices(file);
-    if (coords.size() < 3 * 64) continue;  // the tiny test files add nothing
+  for (const std::vector<double>& coords : models()) {
     double lo[3] = {DBL_MAX, DBL_MAX, DBL_MAX}, hi[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
     for (std::size_t i = 0; i < coords.size(); ++i) {
       lo[i % 3] = std::min(lo[i % 3], coords[i]);
@@ -185,12 +191,39 @@ std::vector<double> scene() {
 
 }  // namespace
 
-std::vector<double> readVertices(const std::string& path) {
+std::vector<double> readVertices(const std::string& path, bool damaged) {
   const std::string text = contents(path);
   const std::string extension = lower(std::filesystem::path(path).extension().string());
   if (extension == ".obj") return readObj(text);
   if (extension == ".stl") return readStl(text);
-  if (extension == ".ply") return readPly(text);
+  if (extension == ".ply") return readPly(text, damaged);
+  return {};
+}
+
+const std::vector<std::vector<double>>& models() {
+  static const std::vector<std::vector<double>> all = [] {
+    std::vector<std::vector<double>> read;
+    for (const std::string& file : modelFiles()) {
+      std::vector<double> coords = readVertices(file);
+      if (coords.size() >= 3 * 64)
+        read.push_back(std::move(coords));  // tiny test files add nothing
+    }
+    return read;
+  }();
+  return all;
+}
+
+std::vector<double> mergedModels() {
+  std::vector<double> all;
+  for (const std::vector<double>& coords : models())
+    all.insert(all.end(), coords.begin(), coords.end());
+  return all;
+}
+
+std::vector<double> damagedModel() {
+  for (const std::string& file : modelFiles()) {
+    if (std::filesystem::path(file).filename() == "pond.0.ply") return readVertices(file, true);
+  }
   return {};
 }
 

@@ -33,9 +33,7 @@ KIV_API void orderVertices(size_t n, double* coords, int axis, std::vector<int>&
 /// cluster's start: a partner whose sweep coordinate lies beyond is never considered, even when
 /// it is within tol. With tol = 1e-5, set 1 {(0,0,0), (1,0.1,0.1), (0.5+0.9e-5,0,0)} and set 2
 /// {(0.5,0.5,0), (0.5+1.5e-5,0,0)}, the third set-1 point is 0.6e-5 from the second set-2 point
-/// and still gets -1. On noisy data this shows: for a full grid of 10^6 nodes against a copy
-/// whose coordinates are each moved by up to 0.9 tol, the sweep matches 39% of the nodes where
-/// a nearest-within-tol search pairs 69%; moved by up to 0.1 tol, both match every node.
+/// and still gets -1. docs/benchmarks.md links the measured share of such misses on noisy grids.
 KIV_API void identifyPoints(int N1, double* coords1, int N2, double* coords2, int& nMatched,
                             std::vector<int>& map);
 

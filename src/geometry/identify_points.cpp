@@ -2,11 +2,11 @@
 #include <kiv/mesh_algorithms.h>
 
 #include "diagnostics/report.h"
+#include "geometry/identify_tolerance.h"
 #include "geometry/key_sort.h"
-#include "geometry/ordering.h"
+#include "geometry/point_keys.h"
 #include "geometry/sweep_window.h"
 
-#include <cfloat>
 #include <ostream>
 #include <utility>
 
@@ -30,37 +30,8 @@ const IdentifyReport& identifyReport() {
   return report;
 }
 
-struct BoundingBox {
-  double min[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
-  double max[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
-
-  // Coordinates that are not numbers fail both tests and leave the box as it is.
-  void include(int n, const double* coords) {
-    for (int i = 0; i < n; ++i) {
-      for (int k = 0; k < 3; ++k) {
-        const double x = coords[3 * static_cast<std::size_t>(i) + static_cast<std::size_t>(k)];
-        if (x > max[k]) max[k] = x;
-        if (x < min[k]) min[k] = x;
-      }
-    }
-  }
-  double extent(int k) const { return max[k] - min[k]; }
-};
-
-// Axes by extent, largest first; equal extents keep the lower axis first.
-struct AxisRanking {
-  int axis[3] = {0, 1, 2};
-
-  explicit AxisRanking(const BoundingBox& box) {
-    for (int pass = 0; pass < 2; ++pass) {
-      for (int k = 0; k < 2; ++k) {
-        if (box.extent(axis[k + 1]) > box.extent(axis[k])) std::swap(axis[k], axis[k + 1]);
-      }
-    }
-  }
-};
-
-void writeBox(std::ostream& out, const BoundingBox& box, const AxisRanking& ranking) {
+void writeBox(std::ostream& out, const detail::BoundingBox& box,
+              const detail::AxisRanking& ranking) {
   static const char letter[3] = {'X', 'Y', 'Z'};
   out << "Bounding box:" << std::endl;
   for (int k = 0; k < 3; ++k) {
@@ -69,12 +40,6 @@ void writeBox(std::ostream& out, const BoundingBox& box, const AxisRanking& rank
   }
   out << "Sorted ranges:" << std::endl;
   for (int axis : ranking.axis) out << "  " << axis << " " << box.extent(axis) << std::endl;
-}
-
-// The tolerance floor also holds when the extent is not a number.
-double tolerance(double extent) {
-  const double scaled = 1e-5 * extent;
-  return scaled > 1e-17 ? scaled : 1e-17;
 }
 
 struct KeyOfAxis {
@@ -86,7 +51,7 @@ using SortedPoints = detail::BucketSort<detail::SweepPoint, KeyOfAxis>;
 
 // A set copied point by point in sweep order. Sorting goes on bucket by bucket as the sweep
 // reaches the points, so that it walks them while they are still in cache.
-SortedPoints sortedPoints(int n, const double* coords, int axis, const BoundingBox& box) {
+SortedPoints sortedPoints(int n, const double* coords, int axis, const detail::BoundingBox& box) {
   return SortedPoints(
       static_cast<std::size_t>(n),
       [coords](std::size_t i) {
@@ -98,7 +63,7 @@ SortedPoints sortedPoints(int n, const double* coords, int axis, const BoundingB
 
 class PlaneSweep {
 public:
-  PlaneSweep(SortedPoints& set1, SortedPoints& set2, const AxisRanking& ranking, double tol)
+  PlaneSweep(SortedPoints& set1, SortedPoints& set2, const detail::AxisRanking& ranking, double tol)
       : m_set1(set1),
         m_set2(set2),
         m_n1(static_cast<std::ptrdiff_t>(set1.size())),
@@ -110,16 +75,16 @@ public:
   // Returns the number of set-1 points matched.
   int run(std::vector<int>& map, std::ostream* sweepLines) {
     int matched = 0;
-    while (m_q < m_n2) {
-      const double c = key2(m_q);
+    while (m_last2 < m_n2) {
+      const double c = key2(m_last2);
       const double lo = c - m_tol;
       const double hi = c + m_tol;
-      while (m_q + 1 < m_n2 && key2(m_q + 1) <= hi) ++m_q;
-      while (m_first2 < m_q && key2(m_first2) < lo) ++m_first2;
+      while (m_last2 + 1 < m_n2 && key2(m_last2 + 1) <= hi) ++m_last2;
+      while (m_first2 < m_last2 && key2(m_first2) < lo) ++m_first2;
       while (m_first1 < m_last1 + 1 && key1(m_first1) < lo) ++m_first1;
       matched += takeReached(hi, map);
       if (sweepLines != nullptr) writeSweepLines(*sweepLines, lo, hi);
-      ++m_q;
+      ++m_last2;
     }
     return matched;
   }
@@ -138,7 +103,7 @@ private:
     std::ptrdiff_t last = m_last1;
     while (last < m_n1 - 1 && key1(last + 1) <= hi) ++last;
     const detail::SweepPoint* window = &at(m_set2, m_first2);
-    m_window.reset(window, static_cast<std::size_t>(m_q - m_first2 + 1),
+    m_window.reset(window, static_cast<std::size_t>(m_last2 - m_first2 + 1),
                    static_cast<std::size_t>(last - m_last1));
     for (std::ptrdiff_t p = m_last1 + 1; p <= last; ++p) {
       const detail::SweepPoint& point = at(m_set1, p);
@@ -156,8 +121,8 @@ private:
     out << "Sweep plane = [" << lo << ", " << hi << "]" << std::endl;
     out << "  Set 1     = [" << static_cast<int>(m_first1) << ", " << static_cast<int>(m_last1)
         << "] " << static_cast<int>(m_last1 - m_first1 + 1) << std::endl;
-    out << "  Set 2     = [" << static_cast<int>(m_first2) << ", " << static_cast<int>(m_q) << "] "
-        << static_cast<int>(m_q - m_first2 + 1) << std::endl;
+    out << "  Set 2     = [" << static_cast<int>(m_first2) << ", " << static_cast<int>(m_last2)
+        << "] " << static_cast<int>(m_last2 - m_first2 + 1) << std::endl;
   }
 
   SortedPoints& m_set1;
@@ -167,7 +132,8 @@ private:
   int m_axis;
   double m_tol;
   detail::SweepWindow m_window;
-  std::ptrdiff_t m_q = 0;
+  // The window: set-2 points m_first2 ... m_last2, the last that of the current cluster.
+  std::ptrdiff_t m_last2 = 0;
   std::ptrdiff_t m_first2 = 0;
   std::ptrdiff_t m_first1 = 0;
   std::ptrdiff_t m_last1 = -1;
@@ -189,12 +155,10 @@ void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coo
   nMatched = 0;
   map.assign(static_cast<std::size_t>(N1), -1);
 
-  BoundingBox box;
-  box.include(N1, coords1);
-  if (1e-30 > box.extent(0) + box.extent(1) + box.extent(2)) box.include(N2, coords2);
-  const AxisRanking ranking(box);
-  const int axis = ranking.axis[0];
-  if (text) writeBox(text.out(), box, ranking);
+  const detail::IdentifyTolerance rule = detail::identifyTolerance(
+      static_cast<std::size_t>(N1), coords1, static_cast<std::size_t>(N2), coords2);
+  const int axis = rule.axis();
+  if (text) writeBox(text.out(), rule.box, rule.ranking);
 
   // Their own reports, when orderVertices writes them, show the sorted orders of both sets.
   if (detail::orderVerticesReports()) {
@@ -203,9 +167,9 @@ void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coo
     MeshAlgorithms::orderVertices(static_cast<std::size_t>(N2), coords2, axis, order);
   }
 
-  SortedPoints set1 = sortedPoints(N1, coords1, axis, box);
-  SortedPoints set2 = sortedPoints(N2, coords2, axis, box);
-  PlaneSweep sweep(set1, set2, ranking, tolerance(box.extent(axis)));
+  SortedPoints set1 = sortedPoints(N1, coords1, axis, rule.box);
+  SortedPoints set2 = sortedPoints(N2, coords2, axis, rule.box);
+  PlaneSweep sweep(set1, set2, rule.ranking, rule.tolerance);
   nMatched = sweep.run(map, report.level == 2 ? &text.out() : nullptr);
 
   if (text) {

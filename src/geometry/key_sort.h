@@ -197,20 +197,53 @@ inline std::size_t largestBucket(const std::vector<std::size_t>& ends) {
 
 }  // namespace sorting
 
+namespace sorting {
+
+// Up to this many records a comparison sort beats the distributions, whose counts and scratch
+// cost more than they save.
+constexpr std::size_t kComparisonSort = 512;
+
+// The same order by comparison, for n <= kComparisonSort elements: keys keyAt(i) as their sort
+// keys (-0 equal to +0, NaNs last), equal ones by i. Calls place(k, i) for the element i that
+// comes k-th. The keys are computed once and sorted on the stack.
+template <class KeyAt, class Place>
+void sortByComparison(std::size_t n, KeyAt keyAt, Place place) {
+  struct Keyed {
+    std::uint64_t key;
+    std::uint32_t at;
+  };
+  Keyed keyed[kComparisonSort];
+  for (std::size_t i = 0; i < n; ++i) keyed[i] = {sortKey(keyAt(i)), static_cast<std::uint32_t>(i)};
+  std::sort(keyed, keyed + n, [](const Keyed& a, const Keyed& b) {
+    return a.key < b.key || (a.key == b.key && a.at < b.at);
+  });
+  for (std::size_t k = 0; k < n; ++k) place(k, keyed[k].at);
+}
+
+}  // namespace sorting
+
 // Records made by make(0) ... make(n - 1), sorted as above. Buckets are sorted on demand, so that
-// a caller walking the records in order finds each one sorted while it is still in cache.
+// a caller walking the records in order finds each one sorted while it is still in cache. Few
+// records are sorted at once, by comparison.
 template <class Record, class KeyOf>
 class BucketSort {
 public:
   template <class Make>
   BucketSort(std::size_t n, Make make, KeyOf keyOf, double lo, double hi)
-      : m_keyOf(keyOf),
-        m_n(n),
-        m_records(new Record[n]),
-        m_bucketEnd(sorting::distribute(
-            n, [&](std::size_t i) { return keyOf(make(i)); }, lo, hi,
-            [&](std::size_t i, std::size_t at) { m_records[at] = make(i); })),
-        m_scratch(sorting::largestBucket(m_bucketEnd)) {}
+      : m_keyOf(keyOf), m_n(n), m_records(new Record[n]), m_scratch(0) {
+    // make(i) gives the record of index i, so ties by i are ties by index.
+    if (n <= sorting::kComparisonSort) {
+      sorting::sortByComparison(
+          n, [&](std::size_t i) { return keyOf(make(i)); },
+          [&](std::size_t k, std::size_t i) { m_records[k] = make(i); });
+      m_sortedEnd = n;
+      return;
+    }
+    m_bucketEnd = sorting::distribute(
+        n, [&](std::size_t i) { return keyOf(make(i)); }, lo, hi,
+        [&](std::size_t i, std::size_t at) { m_records[at] = make(i); });
+    m_scratch = sorting::Scratch<Record>(sorting::largestBucket(m_bucketEnd));
+  }
 
   std::size_t size() const { return m_n; }
 

@@ -1,15 +1,16 @@
 #include <kiv/mesh_algorithms.h>
 
 #include "geometry/key_sort.h"
-#include "geometry/ordering.h"
+#include "geometry/point_keys.h"
 #include "geometry/squared_distance.h"
 #include "numerics/square_root.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace KIV {
@@ -80,18 +81,21 @@ std::size_t scan(const KeyedIndex* b, std::size_t n, std::size_t s, const Search
 // The set-2 vertices by 3-D cell, for windows of reference distance that hold many vertices
 // (points dense relative to the radius): a search then reads the few cells within reach of the
 // vertex instead of the whole shell. Cells are at least 4·reach wide and about as many as the
-// vertices; each cell's vertices are copied beside their positions, so that a search reads them
-// in one run.
+// vertices. Vertices at one place (the same bits) share one entry, which holds their free
+// positions in ascending order, so that a search reads a stack of coincident vertices once.
 class CellIndex {
 public:
-  struct Entry {
+  // Vertices at one place: the same key and the same distance to any vertex of set 1. The free
+  // ones are positions()[begin ... end - 1].
+  struct Place {
     double q[3];
-    std::size_t r;
+    std::uint32_t begin;
+    std::uint32_t end;
   };
 
   // reach: the radius widened by a few units in the last place. Taken vertices are left out.
   CellIndex(const KeyedIndex* b, std::size_t n, const double* coords2, double reach)
-      : m_reach(reach), m_taken(n, 0) {
+      : m_reach(reach), m_placeOf(n, 0) {
     double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
     forFree(b, n, coords2, [&](std::size_t, const double* q) {
       for (int k = 0; k < 3; ++k) {
@@ -111,21 +115,23 @@ public:
       m_cell[k] = detail::BucketMap(lo[k], hi[k],
                                     static_cast<std::size_t>(std::max(1.0, cells[k] * shrink)));
     }
-    m_start.assign(m_cell[0].count() * m_cell[1].count() * m_cell[2].count() + 1, 0);
-    forFree(b, n, coords2, [&](std::size_t, const double* q) { ++m_start[cellOf(q) + 1]; });
-    for (std::size_t c = 1; c < m_start.size(); ++c) m_start[c] += m_start[c - 1];
-    m_entries.resize(m_start.back());
-    std::vector<std::size_t> next(m_start.begin(), m_start.end() - 1);
-    forFree(b, n, coords2, [&](std::size_t r, const double* q) {
-      m_entries[next[cellOf(q)]++] = {{q[0], q[1], q[2]}, r};
-    });
+    fill(b, n, coords2);
   }
 
-  // Marks position r taken: the search no longer reads the records to tell.
-  void take(std::size_t r) { m_taken[r] = 1; }
-  bool taken(std::size_t r) const { return m_taken[r] != 0; }
+  const std::vector<std::uint32_t>& positions() const { return m_positions; }
 
-  // Calls visit(entry) for every vertex that might lie within reach of p, and for some others.
+  // Marks position r taken. The scan only ever chooses the first or the last free vertex of a
+  // place (searchCells says why), so its free positions stay one run.
+  void take(std::size_t r) {
+    Place& place = m_places[m_placeOf[r]];
+    if (m_positions[place.begin] == r) {
+      ++place.begin;
+    } else {
+      --place.end;
+    }
+  }
+
+  // Calls visit(place) for every place that might lie within reach of p, and for some others.
   // A vertex beyond reach in exact arithmetic along any axis lies outside the cells between the
   // rounded p - reach and p + reach, the cell maps never decreasing.
   template <class Visit>
@@ -138,16 +144,21 @@ public:
     for (std::size_t x = first[0]; x <= last[0]; ++x) {
       for (std::size_t y = first[1]; y <= last[1]; ++y) {
         const std::size_t row = (x * m_cell[1].count() + y) * m_cell[2].count();
-        const Entry* end = m_entries.data() + m_start[row + last[2] + 1];
-        for (const Entry* entry = m_entries.data() + m_start[row + first[2]]; entry != end;
-             ++entry) {
-          visit(*entry);
+        const Place* end = m_places.data() + m_start[row + last[2] + 1];
+        for (const Place* place = m_places.data() + m_start[row + first[2]]; place != end;
+             ++place) {
+          if (place->begin != place->end) visit(*place);
         }
       }
     }
   }
 
 private:
+  struct Entry {
+    double q[3];
+    std::uint32_t r;
+  };
+
   template <class Visit>
   static void forFree(const KeyedIndex* b, std::size_t n, const double* coords2, Visit visit) {
     for (std::size_t r = 0; r < n; ++r) {
@@ -158,37 +169,107 @@ private:
     return (m_cell[0](q[0]) * m_cell[1].count() + m_cell[1](q[1])) * m_cell[2].count() +
            m_cell[2](q[2]);
   }
+  // The coordinates' bits: one place is one bit pattern (a NaN equals itself, -0 is not +0).
+  static std::array<std::uint64_t, 3> placeOf(const Entry& e) {
+    std::array<std::uint64_t, 3> bits;
+    std::memcpy(bits.data(), e.q, sizeof e.q);
+    return bits;
+  }
+
+  // The free vertices by cell, and within a cell by place, each place's positions ascending.
+  void fill(const KeyedIndex* b, std::size_t n, const double* coords2) {
+    const std::size_t cells = m_cell[0].count() * m_cell[1].count() * m_cell[2].count();
+    std::vector<std::size_t> start(cells + 1, 0);
+    forFree(b, n, coords2, [&](std::size_t, const double* q) { ++start[cellOf(q) + 1]; });
+    for (std::size_t c = 1; c <= cells; ++c) start[c] += start[c - 1];
+    std::vector<Entry> entries(start.back());
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    forFree(b, n, coords2, [&](std::size_t r, const double* q) {
+      entries[next[cellOf(q)]++] = {{q[0], q[1], q[2]}, static_cast<std::uint32_t>(r)};
+    });
+    const auto byPlace = [](const Entry& x, const Entry& y) {
+      const std::array<std::uint64_t, 3> px = placeOf(x), py = placeOf(y);
+      return px != py ? px < py : x.r < y.r;
+    };
+    m_start.assign(cells + 1, 0);
+    m_positions.reserve(entries.size());
+    for (std::size_t c = 0; c < cells; ++c) {
+      Entry* first = entries.data() + start[c];
+      Entry* last = entries.data() + start[c + 1];
+      std::sort(first, last, byPlace);
+      for (const Entry* e = first; e != last; ++e) {
+        if (e == first || placeOf(e[-1]) != placeOf(*e)) {
+          const auto at = static_cast<std::uint32_t>(m_positions.size());
+          m_places.push_back({{e->q[0], e->q[1], e->q[2]}, at, at});
+        }
+        m_placeOf[e->r] = static_cast<std::uint32_t>(m_places.size() - 1);
+        m_positions.push_back(e->r);
+        ++m_places.back().end;
+      }
+      m_start[c + 1] = m_places.size();
+    }
+  }
 
   double m_reach;
   detail::BucketMap m_cell[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
   std::vector<std::size_t> m_start;
-  std::vector<Entry> m_entries;
-  std::vector<std::uint8_t> m_taken;
+  std::vector<Place> m_places;
+  std::vector<std::uint32_t> m_positions;
+  std::vector<std::uint32_t> m_placeOf;
 };
 
-// The scan's answer from the cells: every free vertex within the radius, taken in the scan's
-// order with its narrowing bound. Vertices the cells leave out are farther than the radius and
-// could never be chosen.
+// A place within the radius: its first and last free positions and its distance.
+struct Candidate {
+  std::size_t first;
+  std::size_t last;
+  double d;
+};
+
+// The scan's answer from the places within the radius. Records of equal key form a run, and all
+// the vertices of a place lie in one run. Entering a run, hi >= key; the scan stops inside it only
+// right after an update with dA + d < key, and such a d is below best, so the first record of the
+// run with dA + d < key is chosen (the first free vertex of its place). Otherwise the run leaves
+// the last of its records at the smallest distance chosen, when that distance is within best (the
+// last free vertex of its place). Places the cells leave out are farther than the radius and could
+// never be chosen.
 std::size_t searchCells(const KeyedIndex* b, std::size_t n, std::size_t s, const Search& search,
-                        const CellIndex& cells,
-                        std::vector<std::pair<std::size_t, double>>& candidates) {
+                        const CellIndex& cells, std::vector<Candidate>& candidates) {
   candidates.clear();
-  cells.near(search.p, [&](const CellIndex::Entry& entry) {
-    if (entry.r < s || cells.taken(entry.r)) return;
-    const double d = detail::correctlyRoundedSqrt(detail::squaredDistance(entry.q, search.p));
-    if (d <= search.radius) candidates.emplace_back(entry.r, d);
+  const std::vector<std::uint32_t>& positions = cells.positions();
+  cells.near(search.p, [&](const CellIndex::Place& place) {
+    const std::size_t first = positions[place.begin];
+    // All the vertices of a place share a key: all lie before s or none does.
+    if (first < s) return;
+    const double d = detail::correctlyRoundedSqrt(detail::squaredDistance(place.q, search.p));
+    if (d <= search.radius) candidates.push_back({first, positions[place.end - 1], d});
   });
-  std::sort(candidates.begin(), candidates.end());
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Candidate& x, const Candidate& y) { return x.first < y.first; });
   double hi = search.dA + search.radius;
   double best = search.radius;
   std::size_t chosen = n;
-  for (const auto& [r, d] : candidates) {
-    if (b[r].key > hi) break;
-    if (d <= best) {
-      best = d;
-      hi = search.dA + d;
-      chosen = r;
+  for (std::size_t i = 0; i < candidates.size();) {
+    const double key = b[candidates[i].first].key;
+    if (key > hi) break;
+    std::size_t end = i;
+    std::size_t stop = n;
+    double nearest = best;
+    std::size_t last = n;
+    for (; end < candidates.size() && b[candidates[end].first].key == key; ++end) {
+      const Candidate& c = candidates[end];
+      if (search.dA + c.d < key) stop = std::min(stop, c.first);
+      if (c.d < nearest || (c.d == nearest && (last == n || c.last > last))) {
+        nearest = c.d;
+        last = c.last;
+      }
     }
+    if (stop != n) return stop;
+    if (last != n) {
+      best = nearest;
+      hi = search.dA + nearest;
+      chosen = last;
+    }
+    i = end;
   }
   return chosen;
 }
@@ -218,7 +299,7 @@ bool MeshAlgorithms::matchVertices(int n, double* coords1, double* coords2, doub
   const double radius = searchRadius(count, tolerances);
   const double reach = cellReach(radius);
   std::unique_ptr<CellIndex> cells;
-  std::vector<std::pair<std::size_t, double>> candidates;
+  std::vector<Candidate> candidates;
 
   std::size_t s = 0, e = 0;
   for (std::size_t k = 0; k < count; ++k) {

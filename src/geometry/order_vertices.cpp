@@ -3,7 +3,7 @@
 
 #include "diagnostics/report.h"
 #include "geometry/key_sort.h"
-#include "geometry/ordering.h"
+#include "geometry/point_keys.h"
 
 #include <iomanip>
 #include <memory>
@@ -56,6 +56,11 @@ void sortIndices(std::size_t n, const double* coords, int axis, std::vector<int>
   const auto keyAt = [coords, offset](std::size_t i) {
     return coords[3 * i + offset];
   };
+  if (n <= detail::sorting::kComparisonSort) {
+    detail::sorting::sortByComparison(
+        n, keyAt, [&order](std::size_t k, std::size_t i) { order[k] = static_cast<int>(i); });
+    return;
+  }
   double lo, hi;
   detail::sampledRange(n, keyAt, lo, hi);
   std::unique_ptr<double[]> keys(new double[n]);

@@ -14,6 +14,10 @@ namespace {
 // (a scan costs about width per search, the grid about a few per point and per search).
 constexpr std::size_t kGriddedWidth = 32;
 constexpr std::size_t kGridGain = 8;
+// A grid with a cell this full is searched slower than a tree, and it may get far fuller; below
+// it the grid wins (surface meshes put a few hundred points into some cells, and their windows
+// are searched faster by the grid than through a tree built for each).
+constexpr std::uint32_t kCrowdedCell = 512;
 
 // Cells along one coordinate, 1 to limit.
 double cellCount(double cells, double limit) {
@@ -26,17 +30,30 @@ SweepWindow::SweepWindow(int secondary, int tertiary, double tol)
     : m_secondary(secondary),
       m_tertiary(tertiary),
       m_tol2(tol * tol),
-      m_reach(tol * (1.0 + 0x1p-40)) {}
+      m_reach(tol * (1.0 + 0x1p-40)),
+      m_tree(secondary, tertiary, tol * tol) {}
 
 void SweepWindow::reset(const SweepPoint* points, std::size_t width, std::size_t searches) {
   m_points = points;
   m_width = width;
-  m_gridded = width >= kGriddedWidth && searches * width > kGridGain * (width + searches);
-  if (m_gridded) buildGrid();
+  m_search = Search::kScan;
+  if (width < kGriddedWidth || searches * width <= kGridGain * (width + searches)) return;
+  m_search = Search::kGrid;
+  if (buildGrid()) return;
+  m_search = Search::kTree;
+  m_tree.build(points, width);
 }
 
 std::ptrdiff_t SweepWindow::nearest(const SweepPoint& point) const {
-  return m_gridded ? searchGrid(point) : scan(point);
+  switch (m_search) {
+    case Search::kGrid:
+      return searchGrid(point);
+    case Search::kTree:
+      return m_tree.nearest(point);
+    case Search::kScan:
+      break;
+  }
+  return scan(point);
 }
 
 std::ptrdiff_t SweepWindow::scan(const SweepPoint& point) const {
@@ -54,7 +71,7 @@ std::ptrdiff_t SweepWindow::scan(const SweepPoint& point) const {
 }
 
 // About one cell per point over the window's extent, square where the extent allows.
-void SweepWindow::buildGrid() {
+bool SweepWindow::buildGrid() {
   const int coordinate[2] = {m_secondary, m_tertiary};
   double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
   for (std::size_t r = 0; r < m_width; ++r) {
@@ -90,7 +107,7 @@ void SweepWindow::buildGrid() {
     const double* p = m_points[r].p;
     const std::size_t cell = m_rowOf(p[m_secondary]) * m_columns + m_columnOf(p[m_tertiary]);
     m_cellOf[r] = static_cast<std::uint32_t>(cell);
-    ++m_cellStart[cell + 1];
+    if (++m_cellStart[cell + 1] > kCrowdedCell) return false;
   }
   for (std::size_t c = 1; c <= cells; ++c) m_cellStart[c] += m_cellStart[c - 1];
   m_entries.resize(m_width);
@@ -100,6 +117,7 @@ void SweepWindow::buildGrid() {
   // Each start was moved to the end of its cell, that is to the start of the next.
   for (std::size_t c = cells; c > 0; --c) m_cellStart[c] = m_cellStart[c - 1];
   m_cellStart[0] = 0;
+  return true;
 }
 
 // After the cells within r of the point are searched, every other point differs from it by more

@@ -2,6 +2,8 @@
 #define KIV_SRC_GEOMETRY_SWEEP_WINDOW_H
 
 #include "geometry/key_sort.h"
+#include "geometry/point_tree.h"
+#include "geometry/sweep_point.h"
 
 #include <cfloat>
 #include <cstddef>
@@ -10,18 +12,13 @@
 
 namespace KIV::detail {
 
-// A point as the sweep keeps it, copied out of its set in sweep order: its coordinates and its
-// index in the set.
-struct SweepPoint {
-  double p[3];
-  int index;
-};
-
 // The set-2 points of the current sweep window and the search for the one nearest to a set-1
 // point. The answer is that of scanning the window in order: the earliest position of the
 // smallest squared distance below tol². Windows that many set-1 points search (a plane of a
 // structured mesh lies at one sweep coordinate) get a grid over the two other coordinates, so
 // that each search visits only the cells near the point, however many points lie within tol.
+// Where the points crowd a few cells of that grid (its cells follow the window's extent, not the
+// points), they go into a tree instead, whose cells follow the points.
 class SweepWindow {
 public:
   // secondary and tertiary: offsets of the two coordinates that the sweep axis leaves.
@@ -49,7 +46,8 @@ private:
   Cells cellsWithin(const SweepPoint& point, double r) const;
   void searchRow(const SweepPoint& point, std::size_t row, std::size_t first, std::size_t last,
                  Nearest& nearest) const;
-  void buildGrid();
+  // Builds the grid; false when some cell holds too many points for it to pay.
+  bool buildGrid();
 
   int m_secondary;
   int m_tertiary;
@@ -58,7 +56,7 @@ private:
   double m_reach;
   const SweepPoint* m_points = nullptr;
   std::size_t m_width = 0;
-  bool m_gridded = false;
+  enum class Search { kScan, kGrid, kTree } m_search = Search::kScan;
   // The grid: rows × m_columns cells over the window's extent, about one per point; the
   // positions of the points of cell c are m_entries[m_cellStart[c] ... m_cellStart[c + 1] - 1].
   // A search widens by m_step, about a cell, at a time.
@@ -69,6 +67,7 @@ private:
   std::vector<std::uint32_t> m_cellOf;
   std::vector<std::uint32_t> m_cellStart;
   std::vector<std::uint32_t> m_entries;
+  PointTree m_tree;
 };
 
 }  // namespace KIV::detail

@@ -85,6 +85,8 @@ bool readRegularFile(const std::string& path, std::size_t limit,
 bool hostName(std::string& name);
 
 // Accumulated kernel and user processor time of the whole process, in 100-nanosecond units.
+// Where the system counts only their sum (the POSIX process clock), kernel is 0 and user the sum:
+// callers use nothing but the sum.
 void processTimes(std::int64_t& kernel, std::int64_t& user);
 
 // Traps into an attached debugger (a breakpoint exception or SIGTRAP).

@@ -1,7 +1,8 @@
 // The point-set algorithms on small sets whose coordinates lie on a coarse lattice with jitter
 // around the tolerance, so that coincidences, near misses and ties are common. Without NaN,
-// identifyPoints agrees with a plain sweep written from its steps; with NaN, and always,
-// orderVertices gives an ascending permutation and matchVertices a permutation of pairs within R.
+// identifyPoints agrees with a plain sweep and matchVertices with a plain greedy matching, both
+// written from their steps; with NaN, and always, orderVertices gives an ascending permutation and
+// matchVertices a permutation of pairs within R.
 #include <kiv/mesh_algorithms.h>
 
 #include "geometry/mesh_reference.h"
@@ -81,8 +82,14 @@ void checkMatch(std::vector<double>& set1, std::vector<double>& set2, double tol
   }
   if (!paired) {
     if (!map.empty()) __builtin_trap();
-    return;
   }
+  if (!hasNaN(set1) && !hasNaN(set2)) {
+    std::vector<int> expectedMap;
+    const bool expected = KIV::Test::referenceMatch(n, set1.data(), set2.data(), tolerances.data(),
+                                                    reference, expectedMap);
+    if (expected != paired || expectedMap != map) __builtin_trap();
+  }
+  if (!paired) return;
   const double r = 1.05 * tolerance;
   std::vector<bool> taken(n, false);
   for (int i = 0; i < n; ++i) {

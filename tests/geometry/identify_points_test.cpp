@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <random>
 
@@ -253,5 +254,86 @@ TEST(IdentifyPoints, MatchesThePlainSweepWhenTolSpansManyPoints) {
     }
     one.insert(one.end(), {farOut, 0.5, 0.1});
     expectSame(identify(one, two), reference(one, two), "far point at " + std::to_string(farOut));
+  }
+}
+
+namespace {
+
+// A sparse cloud over a wide box beside a small dense one, or a cloud with far outliers: the
+// windows' points crowd a few cells of any grid over the window's extent.
+struct CrowdedSets {
+  std::vector<double> one, two;
+
+  // Set 2 is set 1 shuffled, some points moved by up to jitter; outliers lie about far out.
+  CrowdedSets(std::mt19937& random, int sparse, int dense, double far, double jitter) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0), move(-jitter, jitter);
+    for (int i = 0; i < sparse; ++i) {
+      for (int k = 0; k < 3; ++k) one.push_back(2000.0 * unit(random));
+    }
+    for (int i = 0; i < dense; ++i) {
+      for (int k = 0; k < 3; ++k) one.push_back(1000.0 + 0.1 * unit(random));
+    }
+    for (int i = 0; far > 0.0 && i < 8; ++i) {
+      one.insert(one.end(), {far * (unit(random) - 0.5), -far, 1000.0 + unit(random)});
+    }
+    two = one;
+    GridSets::shuffle(two, random);
+    for (double& x : two) {
+      if (std::fabs(x) < 1e4 && unit(random) < 0.5) x += move(random);
+    }
+  }
+};
+
+}  // namespace
+
+TEST(IdentifyPoints, MatchesThePlainSweepOnMultiScaleSetsAndOutliers) {
+  struct Case {
+    int sparse, dense;
+    double far, jitter;
+  };
+  // Tolerances: 0.02 for the multi-scale sets, 1e-5 of the outliers' extent otherwise.
+  const Case cases[] = {{3000, 1500, 0.0, 0.0}, {3000, 1500, 0.0, 1e-4}, {3000, 1500, 0.0, 0.01},
+                        {200, 2000, 3e38, 0.0}, {200, 2000, 3e38, 1e-3}, {0, 3000, 1e9, 1e-4},
+                        {2000, 0, 1e12, 1e-3}};
+  std::mt19937 random(99);
+  for (const Case& c : cases) {
+    const CrowdedSets sets(random, c.sparse, c.dense, c.far, c.jitter);
+    expectSame(identify(sets.one, sets.two), reference(sets.one, sets.two),
+               std::to_string(c.sparse) + " + " + std::to_string(c.dense) + ", far " +
+                   std::to_string(c.far) + ", jitter " + std::to_string(c.jitter));
+  }
+}
+
+// Sizes at which a search reading every point of the crowded cells would take minutes: each point
+// finds its own copy (points that are not finite match nothing).
+TEST(IdentifyPoints, CrowdedWindowsAreSearchedInNearLinearTime) {
+  std::mt19937 random(5);
+  for (const double far : {0.0, 3e38}) {
+    std::vector<double> one = CrowdedSets(random, far > 0.0 ? 0 : 200000, 100000, far, 0.0).one;
+    if (far > 0.0) {
+      one.insert(one.end(), {kNaN, 0.5, 0.5, std::numeric_limits<double>::infinity(), 0.5, 0.5});
+    }
+    const Identified got = identify(one, one);
+    const int n = static_cast<int>(one.size() / 3);
+    int finite = 0;
+    for (int i = 0; i < n; ++i) {
+      const bool isFinite = std::isfinite(one[3 * static_cast<std::size_t>(i)]);
+      finite += isFinite;
+      ASSERT_EQ(got.map[static_cast<std::size_t>(i)], isFinite ? i : -1) << far << " " << i;
+    }
+    EXPECT_EQ(got.matched, finite);
+  }
+}
+
+// Sizes around the hand-over from the comparison sort of few points to the distributions, and
+// windows around the widths where the grid starts: the plain sweep's answers on both sides.
+TEST(IdentifyPoints, SmallAndLargePathsAgreeAroundTheirThresholds) {
+  std::mt19937 random(513);
+  for (int n : {1, 2, 31, 32, 33, 511, 512, 513, 700}) {
+    for (int round = 0; round < 4; ++round) {
+      const RandomSets sets(random, n, round % 2 == 0 ? n : n + 1);
+      expectSame(identify(sets.one, sets.two), reference(sets.one, sets.two),
+                 std::to_string(n) + " round " + std::to_string(round));
+    }
   }
 }

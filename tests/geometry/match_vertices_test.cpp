@@ -186,3 +186,81 @@ TEST(MatchVertices, MatchesThePlainGreedyMatchingWhenDense) {
     }
   }
 }
+
+// Stacks of coincident vertices, and vertices a few units in the last place apart: every choice
+// among equal distances goes by the scan's rule (the last free of equals, the narrowing bound).
+TEST(MatchVertices, MatchesThePlainGreedyMatchingOnStacks) {
+  struct Case {
+    int places, copies;
+    double side, jitter;
+  };
+  const Case cases[] = {{1, 300, 1.0, 0.0},
+                        {40, 50, 0.05, 0.0},
+                        {200, 20, 1.0, 0.0},
+                        {60, 40, 0.05, 1e-15},
+                        {500, 4, 0.02, 1e-4}};
+  std::mt19937 random(71);
+  for (const Case& c : cases) {
+    std::uniform_real_distribution<double> place(0.0, c.side), jitter(-c.jitter, c.jitter);
+    std::vector<double> one, two;
+    for (int p = 0; p < c.places; ++p) {
+      const double q[3] = {place(random), place(random), place(random)};
+      for (int k = 0; k < c.copies; ++k) {
+        for (double x : q) {
+          one.push_back(x);
+          two.push_back(x + jitter(random));
+        }
+      }
+    }
+    const int n = c.places * c.copies;
+    std::vector<int> shuffled(static_cast<std::size_t>(n));
+    std::iota(shuffled.begin(), shuffled.end(), 0);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    std::vector<double> moved(two.size());
+    for (int i = 0; i < n; ++i) {
+      std::copy_n(&two[3 * static_cast<std::size_t>(shuffled[static_cast<std::size_t>(i)])], 3,
+                  &moved[3 * static_cast<std::size_t>(i)]);
+    }
+    const std::vector<double> tolerances(static_cast<std::size_t>(n), 1e-3);
+    for (const std::vector<double>& reference :
+         {std::vector<double>{0, 0, 0}, std::vector<double>{0.5, 0.5, 0.5}}) {
+      const Matched got = match(one, moved, tolerances, reference);
+      std::vector<int> expectedMap;
+      const bool expected = KIV::Test::referenceMatch(
+          n, one.data(), moved.data(), tolerances.data(), reference.data(), expectedMap);
+      EXPECT_EQ(got.ok, expected) << c.places << " x " << c.copies;
+      EXPECT_EQ(got.map, expectedMap) << c.places << " x " << c.copies;
+    }
+  }
+}
+
+// Sizes around the hand-over from the comparison sort of few records to the distributions, and
+// windows around the width where the cells take over from the scan.
+TEST(MatchVertices, SmallAndLargePathsAgreeAroundTheirThresholds) {
+  std::mt19937 random(514);
+  for (int n : {1, 2, 47, 48, 49, 511, 512, 513, 700}) {
+    for (const double maxMove : {0.002, 0.02}) {
+      MovedSet sets(random, n, maxMove);
+      std::fill(sets.tolerances.begin(), sets.tolerances.end(), maxMove < 0.01 ? 0.01 : 0.2);
+      const std::vector<double> reference{0.3, -0.2, 1.0};
+      const Matched got = match(sets.one, sets.two, sets.tolerances, reference);
+      std::vector<int> expectedMap;
+      const bool expected =
+          KIV::Test::referenceMatch(n, sets.one.data(), sets.two.data(), sets.tolerances.data(),
+                                    reference.data(), expectedMap);
+      EXPECT_EQ(got.ok, expected) << n << " " << maxMove;
+      EXPECT_EQ(got.map, expectedMap) << n << " " << maxMove;
+    }
+  }
+}
+
+// One stack of coincident vertices, large enough that a search reading every free vertex of the
+// stack would take minutes: the scan's rule pairs the k-th vertex with the last free one.
+TEST(MatchVertices, ALargeStackOfCoincidentVerticesPairsInReverse) {
+  const int n = 100000;
+  const std::vector<double> one(3 * static_cast<std::size_t>(n), 0.25);
+  const std::vector<double> tolerances(static_cast<std::size_t>(n), 1e-3);
+  const Matched got = match(one, one, tolerances);
+  ASSERT_TRUE(got.ok);
+  for (int i = 0; i < n; ++i) ASSERT_EQ(got.map[static_cast<std::size_t>(i)], n - 1 - i) << i;
+}

@@ -94,10 +94,12 @@ struct Record {
   double distance;
 };
 
+// Equal distances in index order, as the library sorts them.
 int byDistance(const void* left, const void* right) {
-  const double a = static_cast<const Record*>(left)->distance;
-  const double b = static_cast<const Record*>(right)->distance;
-  return b > a ? -1 : (a > b ? 1 : 0);
+  const Record& x = *static_cast<const Record*>(left);
+  const Record& y = *static_cast<const Record*>(right);
+  if (x.distance != y.distance) return y.distance > x.distance ? -1 : 1;
+  return x.index < y.index ? -1 : (x.index > y.index ? 1 : 0);
 }
 
 std::vector<Record> records(int n, const double* coords, const double* reference) {

@@ -15,8 +15,8 @@ std::vector<int> referenceOrder(int n, const double* coords, int axis);
 std::vector<int> referenceIdentify(int n1, const double* coords1, int n2, const double* coords2,
                                    int& matched);
 
-// The greedy matching with the C library's qsort on the distance records; only meaningful where
-// no two distances are equal.
+// The greedy matching with the C library's qsort on the distance records, equal distances in
+// index order.
 bool referenceMatch(int n, const double* coords1, const double* coords2, const double* tolerances,
                     const double* reference, std::vector<int>& map);
 

@@ -30,6 +30,19 @@ std::vector<int> ordered(std::vector<double> coords, int axis) {
   return order;
 }
 
+// A stable sort by key, NaNs last in index order, -0 equal to +0.
+std::vector<int> stableOrder(const std::vector<double>& keys) {
+  std::vector<int> expected(keys.size());
+  std::iota(expected.begin(), expected.end(), 0);
+  const auto rank = [&](int i) {
+    return std::make_pair(std::isnan(keys[i]), keys[i]);
+  };
+  std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+    return rank(a).first != rank(b).first ? rank(b).first : rank(a).second < rank(b).second;
+  });
+  return expected;
+}
+
 }  // namespace
 
 TEST(OrderVertices, WorkedExamples) {
@@ -52,18 +65,7 @@ TEST(OrderVertices, KeysThatAreNotNumbersComeLastInIndexOrder) {
     const double choices[8] = {kNaN, -kInf, kInf, 0.0, -0.0, 1.5, -2.25, -kNaN};
     std::vector<double> keys(n);
     for (double& key : keys) key = choices[pick(random)];
-    const std::vector<int> order = ordered(alongAxis(1, keys), 1);
-
-    std::vector<int> expected(n);
-    std::iota(expected.begin(), expected.end(), 0);
-    // -0 and +0 compare equal.
-    const auto rank = [&](int i) {
-      return std::make_pair(std::isnan(keys[i]), keys[i]);
-    };
-    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
-      return rank(a).first != rank(b).first ? rank(b).first : rank(a).second < rank(b).second;
-    });
-    EXPECT_EQ(order, expected) << n;
+    EXPECT_EQ(ordered(alongAxis(1, keys), 1), stableOrder(keys)) << n;
   }
 }
 
@@ -148,6 +150,26 @@ TEST(OrderVertices, MatchesAStableSortOnSkewedKeys) {
       const std::vector<double> coords = alongAxis(2, keys);
       EXPECT_EQ(ordered(coords, 2), KIV::Test::referenceOrder(n, coords.data(), 2))
           << c.name << ", " << n << " points";
+    }
+  }
+}
+
+// Sizes around the hand-over from the comparison sort of few points to the distributions, and
+// around the insertion size inside them: the same order on both sides of each.
+TEST(OrderVertices, SmallAndLargePathsAgreeAroundTheirThresholds) {
+  std::mt19937 random(512);
+  std::uniform_int_distribution<int> pick(0, 9);
+  std::uniform_real_distribution<double> spread(-1e3, 1e3);
+  const double choices[6] = {kNaN, -kInf, kInf, 0.0, -0.0, 1.5};
+  for (int n : {1, 2, 3, 24, 25, 511, 512, 513, 514, 1100}) {
+    for (int round = 0; round < 3; ++round) {
+      std::vector<double> keys(static_cast<std::size_t>(n));
+      for (double& key : keys) {
+        const int k = pick(random);
+        key = k < 6 && round > 0 ? choices[k]
+                                 : (round == 2 ? std::round(spread(random)) : spread(random));
+      }
+      EXPECT_EQ(ordered(alongAxis(round, keys), round), stableOrder(keys)) << n << " " << round;
     }
   }
 }

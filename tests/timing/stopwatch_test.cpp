@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 using KIV::Stopwatch;
@@ -191,3 +192,23 @@ TEST(Stopwatch, CopiesAreIndependent) {
   }
   expectWithheld(interval(original));
 }
+
+#if !defined(_WIN32)
+// The process clock counts nanoseconds, so intervals resolve the 100-ns unit: a microsecond clock
+// would make every reading a whole number of microseconds. Of a thousand short intervals, one at
+// least is not (by chance all would be with odds of 10^-1000).
+TEST(Stopwatch, ResolvesTheHundredNanosecondUnit) {
+  Stopwatch watch;
+  bool finer = false;
+  for (int round = 0; round < 1000 && !finer; ++round) {
+    watch.start();
+    volatile double sink = 0;
+    for (int k = 0; k < 2000; ++k) sink = sink + k;
+    watch.stop();
+    const Reading i = interval(watch);
+    const auto ticks = static_cast<long long>(std::llround(i.cpu * 1e7));
+    finer = ticks % 10 != 0;
+  }
+  EXPECT_TRUE(finer);
+}
+#endif

@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "geometry/identify_tolerance.h"
 
 #include "numbers.h"
 #include "output.h"
@@ -9,7 +10,6 @@
 #include <kiv/diagnostics.h>
 #include <kiv/mesh_algorithms.h>
 
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -84,29 +84,15 @@ std::string number(double value) {
   return text;
 }
 
-// The tolerance identifyPoints works with on these sets, as its header describes it: 1e-5 of the
-// widest extent of set 1's bounding box (the box widened by set 2 when set 1's has no size), at
-// least 1e-17. Told to the user, who cannot see it otherwise.
+// The tolerance identifyPoints works with on these sets, by the library's own rule. Told to the
+// user, who cannot see it otherwise.
 std::string toleranceLine(const PointSet& set1, const PointSet& set2) {
-  double low[3]{DBL_MAX, DBL_MAX, DBL_MAX};
-  double high[3]{-DBL_MAX, -DBL_MAX, -DBL_MAX};
-  const auto widen = [&](const PointSet& set) {
-    for (std::size_t i = 0; i < set.coords.size(); ++i) {
-      low[i % 3] = std::fmin(low[i % 3], set.coords[i]);
-      high[i % 3] = std::fmax(high[i % 3], set.coords[i]);
-    }
-  };
-  widen(set1);
-  const bool degenerate = (high[0] - low[0]) + (high[1] - low[1]) + (high[2] - low[2]) < 1e-30;
-  if (degenerate) widen(set2);
-  int axis = 0;
-  for (int k = 1; k < 3; ++k) {
-    if (high[k] - low[k] > high[axis] - low[axis]) axis = k;
-  }
-  const double extent = high[axis] - low[axis];
-  const double tolerance = std::fmax(1e-5 * extent, 1e-17);
-  return "tolerance: " + number(tolerance) + " (1e-5 of the extent " + number(extent) + " along " +
-         "xyz"[axis] + " of " + (degenerate ? "both sets" : set1.source) + ", at least 1e-17)\n";
+  const KIV::detail::IdentifyTolerance rule =
+      KIV::detail::identifyTolerance(static_cast<std::size_t>(set1.count()), set1.coords.data(),
+                                     static_cast<std::size_t>(set2.count()), set2.coords.data());
+  return "tolerance: " + number(rule.tolerance) + " (1e-5 of the extent " + number(rule.extent()) +
+         " along " + "xyz"[rule.axis()] + " of " + (rule.degenerate ? "both sets" : set1.source) +
+         ", at least 1e-17)\n";
 }
 
 int identify(const PairOptions& options) {

@@ -1,11 +1,13 @@
-#ifndef KIV_SRC_GEOMETRY_ORDERING_H
-#define KIV_SRC_GEOMETRY_ORDERING_H
+#ifndef KIV_SRC_GEOMETRY_POINT_KEYS_H
+#define KIV_SRC_GEOMETRY_POINT_KEYS_H
 
 #include "geometry/key_sort.h"
 
 #include <cmath>
 #include <cstddef>
 
+// What the point-set functions key their sorts by: the coordinate an axis names, the range of a
+// sample of keys, and whether the sort reports.
 namespace KIV::detail {
 
 // Offset of a coordinate within a point: axis 0 is x, 1 is y, every other value z.
