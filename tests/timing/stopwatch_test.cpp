@@ -18,10 +18,10 @@ namespace {
 // processor-time source may tick coarsely. They still catch a wrong unit or a wrong clock.
 constexpr double resolution = 0.05;
 
-// Processor time of a busy stretch lies between a small share of its wall-clock length (the
-// loop may be preempted) and that length itself.
+// The stopwatch's processor time of a busy stretch is the processor time the stretch used, as an
+// independent reading of the same kind of clock gives it, within the coarser tick of the two.
 void expectBusy(double cpu, double spun) {
-  EXPECT_GE(cpu, 0.2 * spun);
+  EXPECT_GE(cpu, spun - resolution);
   EXPECT_LE(cpu, spun + resolution);
 }
 
@@ -71,6 +71,7 @@ TEST(Stopwatch, GivesNothingBeforeTheFirstStopOrWhileRunning) {
 }
 
 TEST(Stopwatch, IntervalIsTheLatestPairAndTotalSpansThePause) {
+  const auto began = std::chrono::steady_clock::now();
   Stopwatch watch;
   watch.start();
   double spun = spin(150ms);
@@ -78,6 +79,8 @@ TEST(Stopwatch, IntervalIsTheLatestPairAndTotalSpansThePause) {
   spun += spin(150ms);  // the pause between the two intervals
   watch.start();
   watch.stop();
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
   const Reading i = interval(watch);
   const Reading t = total(watch);
@@ -88,7 +91,7 @@ TEST(Stopwatch, IntervalIsTheLatestPairAndTotalSpansThePause) {
   EXPECT_TRUE(i.wall == 0 || i.wall == 1) << i.wall;
   expectBusy(t.cpu, spun);
   EXPECT_GE(t.wall, 0);
-  EXPECT_LE(t.wall, spun + 1);
+  EXPECT_LE(t.wall, elapsed + 1);  // whole calendar seconds
 }
 
 TEST(Stopwatch, MeasuresProcessorTimeNotSleep) {
