@@ -2,7 +2,6 @@
 
 #include "search/probe_scan.h"
 #include "search/shift_tables.h"
-#include "search/short_scan.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,10 +12,6 @@ namespace {
 
 // How many windows a method that took over looks at before the first one is tried again.
 constexpr std::size_t kStretch = std::size_t{64} << 10;
-
-const unsigned char* bytesOf(const char* text) {
-  return reinterpret_cast<const unsigned char*>(text);
-}
 
 // Only the first occurrence counts, so an empty pattern is found where the text starts.
 bool foundAtStart(std::size_t& position) {
@@ -121,7 +116,7 @@ detail::Probes Scanner_impl::keptProbes() const {
   return probes;
 }
 
-bool Scanner_impl::search(const char* text, std::size_t length, std::size_t& position) {
+bool Scanner_impl::searchLonger(const char* text, std::size_t length, std::size_t& position) {
   if (m_length == 0) return foundAtStart(position);
   if (m_incremental) return searchStream(bytesOf(text), length, position);
   std::size_t start;
@@ -132,10 +127,10 @@ bool Scanner_impl::search(const char* text, std::size_t length, std::size_t& pos
   return notFound(position);
 }
 
-bool Scanner_impl::searchOnce(const char* pattern, std::size_t m, const char* text, std::size_t n,
-                              std::size_t& position) {
+bool Scanner_impl::searchOnceLonger(const char* pattern, std::size_t m, const char* text,
+                                    std::size_t n, std::size_t& position) {
   if (m == 0) return foundAtStart(position);
-  return Scanner_impl(bytesOf(pattern), m, Borrowed()).search(text, n, position);
+  return Scanner_impl(bytesOf(pattern), m, Borrowed()).searchLonger(text, n, position);
 }
 
 void Scanner_impl::reset() {

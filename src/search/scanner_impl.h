@@ -4,6 +4,7 @@
 #include "search/gram_scan.h"
 #include "search/prefix_ends.h"
 #include "search/probes.h"
+#include "search/short_scan.h"
 #include "search/two_way.h"
 #include "simd/cpu_features.h"
 
@@ -33,14 +34,22 @@ public:
 
   // One-shot kinds: the first occurrence in the text. Incremental kind: the text is the next
   // chunk of the stream and the position counts from the stream's start.
-  bool search(const char* text, std::size_t length, std::size_t& position);
+  bool search(const char* text, std::size_t length, std::size_t& position) {
+    if (!m_incremental && m_length != 0 && detail::isShortText(m_length, length))
+      return searchShort(m_pattern, m_length, bytesOf(text), length, position);
+    return searchLonger(text, length, position);
+  }
 
   // Starts a new stream.
   void reset();
 
   // The search of one text without a scanner of its own.
   static bool searchOnce(const char* pattern, std::size_t m, const char* text, std::size_t n,
-                         std::size_t& position);
+                         std::size_t& position) {
+    if (m != 0 && detail::isShortText(m, n))
+      return searchShort(bytesOf(pattern), m, bytesOf(text), n, position);
+    return searchOnceLonger(pattern, m, text, n, position);
+  }
 
   // Built by the first call that needs them (these accessors included).
   const std::vector<std::size_t>& badCharacterShift() const { return tables().badCharacterShift; }
@@ -66,6 +75,23 @@ private:
     detail::GramScan grams;
     detail::TwoWay twoWay;
   };
+
+  static const unsigned char* bytesOf(const char* text) {
+    return reinterpret_cast<const unsigned char*>(text);
+  }
+
+  // A text of few windows is searched in the caller's body: on it the calls that reach the other
+  // paths would cost as much as the search.
+  static bool searchShort(const unsigned char* pattern, std::size_t m, const unsigned char* text,
+                          std::size_t n, std::size_t& position) {
+    const std::size_t at = detail::shortScan(pattern, m, text, n);
+    const bool found = at < n;
+    position = found ? at : 0;
+    return found;
+  }
+  bool searchLonger(const char* text, std::size_t length, std::size_t& position);
+  static bool searchOnceLonger(const char* pattern, std::size_t m, const char* text, std::size_t n,
+                               std::size_t& position);
 
   // The one-shot search reads the caller's pattern where it is, for the length of the call.
   struct Borrowed {};
