@@ -99,8 +99,7 @@ const Scanner_impl::Tables& Scanner_impl::tables() const {
   return *tables;
 }
 
-detail::Probes Scanner_impl::probesFor(std::size_t length) const {
-  if (length < kEndProbesText) return detail::chooseEndProbes(m_pattern, m_length);
+detail::Probes Scanner_impl::probesFor() const {
   return m_borrowed ? detail::chooseTwoProbes(m_pattern, m_length) : keptProbes();
 }
 
@@ -153,8 +152,10 @@ bool Scanner_impl::scan(const unsigned char* text, std::size_t length, std::size
   }
   std::size_t from = 0;
   if (length < kEndProbesText || (length < kShortText && !hasTables())) {
-    const detail::ScanResult result =
-        detail::probeScan({m_pattern, m, text, length, 0}, probesFor(length));
+    const detail::SearchWindows windows{m_pattern, m, text, length, 0};
+    const detail::ScanResult result = length < kEndProbesText
+                                          ? detail::endScan(windows)
+                                          : detail::probeScan(windows, probesFor());
     if (result.stop == detail::ScanStop::kFound) start = result.start;
     if (result.stop != detail::ScanStop::kBudget) return result.stop == detail::ScanStop::kFound;
     from = result.start;

@@ -100,8 +100,8 @@ private:
   // Several threads may search one Scanner: the first to need the tables publishes them, and
   // a thread that lost the race uses the winner's.
   const Tables& tables() const;
-  // The probes of a search of `length` bytes before the tables exist.
-  detail::Probes probesFor(std::size_t length) const;
+  // The probes of a search of a text too long for the end probes before the tables exist.
+  detail::Probes probesFor() const;
   // The six probes, chosen at the first search that needs them and kept; a thread that finds
   // them being kept by another uses its own choice.
   detail::Probes keptProbes() const;
