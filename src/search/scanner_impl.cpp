@@ -1,6 +1,5 @@
 #include "search/scanner_impl.h"
 
-#include "search/probe_scan.h"
 #include "search/shift_tables.h"
 
 #include <algorithm>
@@ -140,27 +139,28 @@ void Scanner_impl::reset() {
 }
 
 // Before the tables, a probe filter that needs none: on the first and last bytes for short
-// texts; in longer ones until the tables exist, on the scanner's six probes, or for a one-shot
-// search on two rare bytes chosen for it. Where the filter lets too many windows through, the
-// tables take over where it stopped.
+// texts (the word filter for a few windows); in longer ones until the tables exist, on the
+// scanner's six probes, or for a one-shot search on two rare bytes chosen for it. Where the
+// filter lets too many windows through, the tables take over where it stopped.
 bool Scanner_impl::scan(const unsigned char* text, std::size_t length, std::size_t& start) const {
   const std::size_t m = m_length;
   if (length < m) return false;
-  if (detail::isShortText(m, length)) {
-    start = detail::shortScan(m_pattern, m, text, length);
-    return start < length;
-  }
-  std::size_t from = 0;
-  if (length < kEndProbesText || (length < kShortText && !hasTables())) {
-    const detail::SearchWindows windows{m_pattern, m, text, length, 0};
-    const detail::ScanResult result = length < kEndProbesText
-                                          ? detail::endScan(windows)
-                                          : detail::probeScan(windows, probesFor());
-    if (result.stop == detail::ScanStop::kFound) start = result.start;
-    if (result.stop != detail::ScanStop::kBudget) return result.stop == detail::ScanStop::kFound;
-    from = result.start;
-  }
-  return scanWithTables(text, length, from, start);
+  detail::ScanResult result{detail::ScanStop::kBudget, 0};
+  if (length < kEndProbesText)
+    result = scanShort(m_pattern, m, text, length);
+  else if (length < kShortText && !hasTables())
+    result = detail::probeScan({m_pattern, m, text, length, 0}, probesFor());
+  if (result.stop == detail::ScanStop::kFound) start = result.start;
+  if (result.stop != detail::ScanStop::kBudget) return result.stop == detail::ScanStop::kFound;
+  return scanWithTables(text, length, result.start, start);
+}
+
+bool Scanner_impl::searchRest(const unsigned char* text, std::size_t length, std::size_t from,
+                              std::size_t& position) const {
+  std::size_t start = 0;
+  const bool found = scanWithTables(text, length, from, start);
+  position = found ? start : 0;
+  return found;
 }
 
 // The methods run in the order of their expected speed for this pattern and kernel set. Where
