@@ -8,15 +8,16 @@ namespace {
 
 struct ProbeKernels {
   ScanResult (*scan)(const SearchWindows& windows, const Probes& probes);
+  ScanResult (*ends)(const SearchWindows& windows);
 };
 
-constexpr ProbeKernels kScalarKernels{probeScanScalar};
+constexpr ProbeKernels kScalarKernels{probeScanScalar, endScanScalar};
 #if KIV_SIMD_X86
-constexpr ProbeKernels kSse2Kernels{probeScanSse2};
-constexpr ProbeKernels kAvx2Kernels{probeScanAvx2};
+constexpr ProbeKernels kSse2Kernels{probeScanSse2, endScanSse2};
+constexpr ProbeKernels kAvx2Kernels{probeScanAvx2, endScanAvx2};
 #endif
 #if KIV_SIMD_NEON
-constexpr ProbeKernels kNeonKernels{probeScanNeon};
+constexpr ProbeKernels kNeonKernels{probeScanNeon, endScanNeon};
 #endif
 
 constexpr KernelTable<ProbeKernels> kProbeKernels = {
@@ -34,6 +35,10 @@ constexpr KernelTable<ProbeKernels> kProbeKernels = {
 
 ScanResult probeScan(const SearchWindows& windows, const Probes& probes) {
   return kProbeKernels.current().scan(windows, probes);
+}
+
+ScanResult endScan(const SearchWindows& windows) {
+  return kProbeKernels.current().ends(windows);
 }
 
 }  // namespace KIV::detail

@@ -41,8 +41,21 @@ ScanResult probeScanAvx2(const SearchWindows& windows, const Probes& probes);
 ScanResult probeScanNeon(const SearchWindows& windows, const Probes& probes);
 #endif
 
-// The kernel of the level in force (a level without one of its own runs its narrower level's).
+// The same on the pattern's first and last bytes (chooseEndProbes), for short texts: kernels of
+// their own, small, so that a search of a few hundred bytes pays for no choice of probes and no
+// dispatch on their count.
+ScanResult endScanScalar(const SearchWindows& windows);
+#if KIV_SIMD_X86
+ScanResult endScanSse2(const SearchWindows& windows);
+ScanResult endScanAvx2(const SearchWindows& windows);
+#endif
+#if KIV_SIMD_NEON
+ScanResult endScanNeon(const SearchWindows& windows);
+#endif
+
+// The kernels of the level in force (a level without one of its own runs its narrower level's).
 ScanResult probeScan(const SearchWindows& windows, const Probes& probes);
+ScanResult endScan(const SearchWindows& windows);
 
 }  // namespace KIV::detail
 

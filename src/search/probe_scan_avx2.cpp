@@ -11,5 +11,9 @@ ScanResult probeScanAvx2(const SearchWindows& windows, const Probes& probes) {
   return scanWith<Avx2Ops, probeScanSse2>(windows, probes);
 }
 
+ScanResult endScanAvx2(const SearchWindows& windows) {
+  return scanEnds<Avx2Ops, probeScanSse2>(windows);
+}
+
 }  // namespace KIV::detail
 #endif

@@ -11,5 +11,9 @@ ScanResult probeScanNeon(const SearchWindows& windows, const Probes& probes) {
   return scanWith<NeonOps, probeScanScalar>(windows, probes);
 }
 
+ScanResult endScanNeon(const SearchWindows& windows) {
+  return scanEnds<NeonOps, probeScanScalar>(windows);
+}
+
 }  // namespace KIV::detail
 #endif

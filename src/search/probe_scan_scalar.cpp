@@ -67,4 +67,8 @@ ScanResult probeScanScalar(const SearchWindows& w, const Probes& probes) {
   return {ScanStop::kEnd, 0};
 }
 
+ScanResult endScanScalar(const SearchWindows& windows) {
+  return probeScanScalar(windows, chooseEndProbes(windows.pattern, windows.m));
+}
+
 }  // namespace KIV::detail

@@ -11,5 +11,9 @@ ScanResult probeScanSse2(const SearchWindows& windows, const Probes& probes) {
   return scanWith<Sse2Ops, probeScanScalar>(windows, probes);
 }
 
+ScanResult endScanSse2(const SearchWindows& windows) {
+  return scanEnds<Sse2Ops, probeScanScalar>(windows);
+}
+
 }  // namespace KIV::detail
 #endif

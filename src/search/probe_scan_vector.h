@@ -126,6 +126,13 @@ ScanResult scanWith(const SearchWindows& w, const Probes& probes) {
   }
 }
 
+template <class Ops, ProbeScan Narrower>
+ScanResult scanEnds(const SearchWindows& w) {
+  const Probes ends = chooseEndProbes(w.pattern, w.m);
+  if (ends.count == 1) return scanWithCount<Ops, Narrower, 1>(w, ends);
+  return scanWithCount<Ops, Narrower, 2>(w, ends);
+}
+
 }  // namespace
 }  // namespace KIV::detail
 

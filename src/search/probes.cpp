@@ -127,13 +127,6 @@ Probes chooseProbes(const unsigned char* pattern, std::size_t m) {
   return probes;
 }
 
-Probes chooseEndProbes(const unsigned char* pattern, std::size_t m) {
-  Probes probes;
-  if (m > 0) add(probes, pattern, 0);
-  if (m > 1) add(probes, pattern, m - 1);
-  return probes;
-}
-
 Probes chooseTwoProbes(const unsigned char* pattern, std::size_t m) {
   Probes probes;
   if (m == 0) return probes;

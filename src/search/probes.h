@@ -24,9 +24,19 @@ Probes chooseProbes(const unsigned char* pattern, std::size_t m);
 // a search of one short text, where the others would cost more than they save.
 Probes chooseTwoProbes(const unsigned char* pattern, std::size_t m);
 
-// The first and the last byte: nothing to choose, for a text so short that even two quick
-// passes over the pattern cost more than the windows they would spare.
-Probes chooseEndProbes(const unsigned char* pattern, std::size_t m);
+// The first and the last byte (one probe for a pattern of one byte): nothing to choose, for a
+// text so short that even two quick passes over the pattern cost more than the windows they would
+// spare. Inline, as the short-text kernels take it on every call.
+inline Probes chooseEndProbes(const unsigned char* pattern, std::size_t m) {
+  Probes probes;
+  const std::size_t ends[] = {0, m - 1};
+  probes.count = m < 2 ? m : 2;
+  for (std::size_t p = 0; p < probes.count; ++p) {
+    probes.offset[p] = ends[p];
+    probes.byte[p] = pattern[ends[p]];
+  }
+  return probes;
+}
 
 }  // namespace KIV::detail
 

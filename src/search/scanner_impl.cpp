@@ -1,8 +1,6 @@
 #include "search/scanner_impl.h"
 
-#include "search/probe_scan.h"
 #include "search/shift_tables.h"
-#include "search/short_scan.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,10 +11,6 @@ namespace {
 
 // How many windows a method that took over looks at before the first one is tried again.
 constexpr std::size_t kStretch = std::size_t{64} << 10;
-
-const unsigned char* bytesOf(const char* text) {
-  return reinterpret_cast<const unsigned char*>(text);
-}
 
 // Only the first occurrence counts, so an empty pattern is found where the text starts.
 bool foundAtStart(std::size_t& position) {
@@ -104,8 +98,7 @@ const Scanner_impl::Tables& Scanner_impl::tables() const {
   return *tables;
 }
 
-detail::Probes Scanner_impl::probesFor(std::size_t length) const {
-  if (length < kEndProbesText) return detail::chooseEndProbes(m_pattern, m_length);
+detail::Probes Scanner_impl::probesFor() const {
   return m_borrowed ? detail::chooseTwoProbes(m_pattern, m_length) : keptProbes();
 }
 
@@ -121,7 +114,7 @@ detail::Probes Scanner_impl::keptProbes() const {
   return probes;
 }
 
-bool Scanner_impl::search(const char* text, std::size_t length, std::size_t& position) {
+bool Scanner_impl::searchLonger(const char* text, std::size_t length, std::size_t& position) {
   if (m_length == 0) return foundAtStart(position);
   if (m_incremental) return searchStream(bytesOf(text), length, position);
   std::size_t start;
@@ -132,10 +125,10 @@ bool Scanner_impl::search(const char* text, std::size_t length, std::size_t& pos
   return notFound(position);
 }
 
-bool Scanner_impl::searchOnce(const char* pattern, std::size_t m, const char* text, std::size_t n,
-                              std::size_t& position) {
+bool Scanner_impl::searchOnceLonger(const char* pattern, std::size_t m, const char* text,
+                                    std::size_t n, std::size_t& position) {
   if (m == 0) return foundAtStart(position);
-  return Scanner_impl(bytesOf(pattern), m, Borrowed()).search(text, n, position);
+  return Scanner_impl(bytesOf(pattern), m, Borrowed()).searchLonger(text, n, position);
 }
 
 void Scanner_impl::reset() {
@@ -146,25 +139,28 @@ void Scanner_impl::reset() {
 }
 
 // Before the tables, a probe filter that needs none: on the first and last bytes for short
-// texts; in longer ones until the tables exist, on the scanner's six probes, or for a one-shot
-// search on two rare bytes chosen for it. Where the filter lets too many windows through, the
-// tables take over where it stopped.
+// texts (the word filter for a few windows); in longer ones until the tables exist, on the
+// scanner's six probes, or for a one-shot search on two rare bytes chosen for it. Where the
+// filter lets too many windows through, the tables take over where it stopped.
 bool Scanner_impl::scan(const unsigned char* text, std::size_t length, std::size_t& start) const {
   const std::size_t m = m_length;
   if (length < m) return false;
-  if (detail::isShortText(m, length)) {
-    start = detail::shortScan(m_pattern, m, text, length);
-    return start < length;
-  }
-  std::size_t from = 0;
-  if (length < kEndProbesText || (length < kShortText && !hasTables())) {
-    const detail::ScanResult result =
-        detail::probeScan({m_pattern, m, text, length, 0}, probesFor(length));
-    if (result.stop == detail::ScanStop::kFound) start = result.start;
-    if (result.stop != detail::ScanStop::kBudget) return result.stop == detail::ScanStop::kFound;
-    from = result.start;
-  }
-  return scanWithTables(text, length, from, start);
+  detail::ScanResult result{detail::ScanStop::kBudget, 0};
+  if (length < kEndProbesText)
+    result = scanShort(m_pattern, m, text, length);
+  else if (length < kShortText && !hasTables())
+    result = detail::probeScan({m_pattern, m, text, length, 0}, probesFor());
+  if (result.stop == detail::ScanStop::kFound) start = result.start;
+  if (result.stop != detail::ScanStop::kBudget) return result.stop == detail::ScanStop::kFound;
+  return scanWithTables(text, length, result.start, start);
+}
+
+bool Scanner_impl::searchRest(const unsigned char* text, std::size_t length, std::size_t from,
+                              std::size_t& position) const {
+  std::size_t start = 0;
+  const bool found = scanWithTables(text, length, from, start);
+  position = found ? start : 0;
+  return found;
 }
 
 // The methods run in the order of their expected speed for this pattern and kernel set. Where

@@ -3,7 +3,9 @@
 
 #include "search/gram_scan.h"
 #include "search/prefix_ends.h"
+#include "search/probe_scan.h"
 #include "search/probes.h"
+#include "search/short_scan.h"
 #include "search/two_way.h"
 #include "simd/cpu_features.h"
 
@@ -33,14 +35,28 @@ public:
 
   // One-shot kinds: the first occurrence in the text. Incremental kind: the text is the next
   // chunk of the stream and the position counts from the stream's start.
-  bool search(const char* text, std::size_t length, std::size_t& position);
+  bool search(const char* text, std::size_t length, std::size_t& position) {
+    if (m_incremental || !isEndProbesSearch(m_length, length))
+      return searchLonger(text, length, position);
+    const detail::ScanResult result = scanShort(m_pattern, m_length, bytesOf(text), length);
+    if (result.stop == detail::ScanStop::kBudget)
+      return searchRest(bytesOf(text), length, result.start, position);
+    return report(result, position);
+  }
 
   // Starts a new stream.
   void reset();
 
   // The search of one text without a scanner of its own.
   static bool searchOnce(const char* pattern, std::size_t m, const char* text, std::size_t n,
-                         std::size_t& position);
+                         std::size_t& position) {
+    if (!isEndProbesSearch(m, n)) return searchOnceLonger(pattern, m, text, n, position);
+    const detail::ScanResult result = scanShort(bytesOf(pattern), m, bytesOf(text), n);
+    if (result.stop == detail::ScanStop::kBudget)
+      return Scanner_impl(bytesOf(pattern), m, Borrowed())
+          .searchRest(bytesOf(text), n, result.start, position);
+    return report(result, position);
+  }
 
   // Built by the first call that needs them (these accessors included).
   const std::vector<std::size_t>& badCharacterShift() const { return tables().badCharacterShift; }
@@ -67,6 +83,35 @@ private:
     detail::TwoWay twoWay;
   };
 
+  static const unsigned char* bytesOf(const char* text) {
+    return reinterpret_cast<const unsigned char*>(text);
+  }
+
+  // A one-shot search of a text shorter than kEndProbesText starts in the caller's body, with
+  // nothing prepared: on a few hundred bytes the calls that reach the other paths would cost as
+  // much as the search.
+  static bool isEndProbesSearch(std::size_t m, std::size_t n) {
+    return m != 0 && n >= m && n < kEndProbesText;
+  }
+  // The word filter for a few windows, the end-probe kernel beyond.
+  static detail::ScanResult scanShort(const unsigned char* pattern, std::size_t m,
+                                      const unsigned char* text, std::size_t n) {
+    if (!detail::isShortText(m, n)) return detail::endScan({pattern, m, text, n, 0});
+    const std::size_t at = detail::shortScan(pattern, m, text, n);
+    return {at < n ? detail::ScanStop::kFound : detail::ScanStop::kEnd, at};
+  }
+  static bool report(const detail::ScanResult& result, std::size_t& position) {
+    const bool found = result.stop == detail::ScanStop::kFound;
+    position = found ? result.start : 0;
+    return found;
+  }
+  // The search with the tables from window `from` on, where a filter gave way.
+  bool searchRest(const unsigned char* text, std::size_t length, std::size_t from,
+                  std::size_t& position) const;
+  bool searchLonger(const char* text, std::size_t length, std::size_t& position);
+  static bool searchOnceLonger(const char* pattern, std::size_t m, const char* text, std::size_t n,
+                               std::size_t& position);
+
   // The one-shot search reads the caller's pattern where it is, for the length of the call.
   struct Borrowed {};
   Scanner_impl(const unsigned char* pattern, std::size_t length, Borrowed);
@@ -74,8 +119,8 @@ private:
   // Several threads may search one Scanner: the first to need the tables publishes them, and
   // a thread that lost the race uses the winner's.
   const Tables& tables() const;
-  // The probes of a search of `length` bytes before the tables exist.
-  detail::Probes probesFor(std::size_t length) const;
+  // The probes of a search of a text too long for the end probes before the tables exist.
+  detail::Probes probesFor() const;
   // The six probes, chosen at the first search that needs them and kept; a thread that finds
   // them being kept by another uses its own choice.
   detail::Probes keptProbes() const;

@@ -12,7 +12,6 @@ kiv_add_component(kiv_search
     ${CMAKE_CURRENT_LIST_DIR}/scanner_impl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/search_algorithms.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shift_tables.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/short_scan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/two_way.cpp
   DEPENDS kiv_platform kiv_simd)
 
