@@ -80,6 +80,7 @@ def main():
     parser.add_argument("--case", default="")
     parser.add_argument("--size", default="")
     parser.add_argument("--title", default="")
+    parser.add_argument("--xlabel", default="input size (bytes)")
     args = parser.parse_args()
 
     # times[family][case][size][implementation]
@@ -129,7 +130,7 @@ def main():
         ticks = [s for k, s in enumerate(sizes) if k % max(1, math.ceil(len(sizes) / 12)) == 0]
         axis.set_xticks(ticks)
         axis.set_xticklabels([human(s) for s in ticks], rotation=45)
-        axis.set_xlabel("input size (bytes)")
+        axis.set_xlabel(args.xlabel)
         axis.set_ylabel("peer time / our time (above 1: we are faster)")
         axis.set_title(f"{args.title} {family}".strip())
         axis.grid(True, which="both", alpha=0.3)
