@@ -113,6 +113,7 @@ std::size_t readFile(const char* path, std::string& buffer) {
 void kivDebugLevel(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(KIV::Core::Debug::debugLevel(kScopes[i++ & 3]));
+  state.SetItemsProcessed(state.iterations());
 }
 
 void kivSite(benchmark::State& state) {
@@ -206,9 +207,44 @@ void readerReadFile(benchmark::State& state, const std::string& path) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
+// A file of which every version names a section of its own (a run number) and drops the one
+// before, read again after `versions` earlier versions: what a reading costs against the history
+// of removed lines behind it.
+void kivRereadAfterVersions(benchmark::State& state, const std::string& folder) {
+  const std::string path = folder + "/versions.cfg";
+  const auto version = [](std::int64_t n) {
+    return "dynamic_configuration = 1\ndebug = 1\n[Run" + std::to_string(n) +
+           "]\ndebug = 2\n[Solver]\ndebug = " + std::to_string(n % 4) + "\n";
+  };
+  write(path, version(0));
+  const KIV::detail::ConfigurationFile file(path);
+  std::int64_t n = 0;
+  while (n < state.range(0)) {
+    write(path, version(++n));
+    file.reread();
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    write(path, version(++n));
+    state.ResumeTiming();
+    int level = 0;
+    file.getValue("Solver", "debug", level);
+    benchmark::DoNotOptimize(level);
+  }
+}
+
 void registerQueries(const std::string& configuration, const char* file) {
   using benchmark::RegisterBenchmark;
-  RegisterBenchmark(("level_query/kiv_debugLevel/" + configuration).c_str(), kivDebugLevel);
+  // Re-reading: queries on 1, 4 and 8 threads at once, each thread asking in turn.
+  if (file != nullptr) {
+    RegisterBenchmark(("level_query/kiv_debugLevel/" + configuration).c_str(), kivDebugLevel)
+        ->Threads(1)
+        ->Threads(4)
+        ->Threads(8)
+        ->UseRealTime();
+  } else {
+    RegisterBenchmark(("level_query/kiv_debugLevel/" + configuration).c_str(), kivDebugLevel);
+  }
   RegisterBenchmark(("level_query/kiv_site/" + configuration).c_str(), kivSite);
   RegisterBenchmark(("level_query/spdlog_should_log/" + configuration).c_str(), spdlogShouldLog);
   RegisterBenchmark(("level_query/glog_VLOG_IS_ON/" + configuration).c_str(), glogVlogIsOn);
@@ -234,6 +270,15 @@ int runChild(int argc, char** argv, const char* configuration) {
                                    readerReadFile, large)
           ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("reread/kiv_ConfigurationFile/after_versions",
+                                 kivRereadAfterVersions,
+                                 std::string(std::getenv("KIV_BENCH_LARGE_FILES")))
+        ->Arg(10)
+        ->Arg(1000)
+        ->Arg(100000)
+        // A fixed count: the versions before are written anew for every run of the case.
+        ->Iterations(300)
+        ->Unit(benchmark::kMicrosecond);
   } else {
     const bool dynamic = std::strstr(configuration, "dynamic") != nullptr;
     registerQueries(configuration, dynamic ? file : nullptr);

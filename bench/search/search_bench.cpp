@@ -5,9 +5,9 @@
 #include <kiv/search_algorithms.h>
 
 #include "search/search_texts.h"
+#include "search/searches.h"
 
 #include <benchmark/benchmark.h>
-#include <hs.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +18,7 @@
 #include <string>
 #include <utility>
 
+using KIV::Bench::Search;
 using KIV::Bench::SearchWorkload;
 using KIV::Bench::TextKind;
 
@@ -37,8 +38,6 @@ const SearchWorkload& workload(TextKind kind, std::size_t patternSize) {
   return *entry;
 }
 
-// The position a search reports, or the text's size when it finds nothing.
-using Search = std::function<std::size_t(const SearchWorkload&)>;
 using MakeSearch = std::function<Search(const SearchWorkload&)>;
 
 void run(benchmark::State& state, TextKind kind, std::size_t patternSize, const MakeSearch& make) {
@@ -56,19 +55,6 @@ void run(benchmark::State& state, TextKind kind, std::size_t patternSize, const 
       static_cast<std::int64_t>(state.iterations() * (w.position + patternSize)));
 }
 
-std::size_t orSize(bool found, std::size_t position, const SearchWorkload& w) {
-  return found ? position : w.text.size();
-}
-
-Search scanner(const SearchWorkload& w) {
-  auto scanner = std::make_shared<KIV::SearchAlgorithms::Scanner>(w.pattern);
-  return [scanner](const SearchWorkload& work) {
-    std::size_t position;
-    const bool found = scanner->search(work.text, position);
-    return orSize(found, position, work);
-  };
-}
-
 Search incrementalScanner(const SearchWorkload& w) {
   auto scanner = std::make_shared<KIV::SearchAlgorithms::IncrementalScanner>(w.pattern);
   return [scanner](const SearchWorkload& work) {
@@ -79,86 +65,6 @@ Search incrementalScanner(const SearchWorkload& w) {
                           position))
         return position;
     return work.text.size();
-  };
-}
-
-Search boyerMoore(const SearchWorkload&) {
-  return [](const SearchWorkload& work) {
-    std::size_t position;
-    const bool found = KIV::SearchAlgorithms::boyerMoore(
-        work.pattern.data(), work.pattern.size(), work.text.data(), work.text.size(), position);
-    return orSize(found, position, work);
-  };
-}
-
-Search memmemSearch(const SearchWorkload&) {
-  return [](const SearchWorkload& work) {
-    const void* at =
-        memmem(work.text.data(), work.text.size(), work.pattern.data(), work.pattern.size());
-    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - work.text.data())
-              : work.text.size();
-  };
-}
-
-Search horspool(const SearchWorkload& w) {
-  using Searcher = std::boyer_moore_horspool_searcher<std::string::const_iterator>;
-  auto searcher = std::make_shared<Searcher>(w.pattern.begin(), w.pattern.end());
-  return [searcher](const SearchWorkload& work) {
-    return static_cast<std::size_t>(std::search(work.text.begin(), work.text.end(), *searcher) -
-                                    work.text.begin());
-  };
-}
-
-// The pattern as a literal; the first match ends the scan.
-class Vectorscan {
-public:
-  explicit Vectorscan(const std::string& pattern) : m_length(pattern.size()) {
-    hs_compile_error_t* error = nullptr;
-    if (hs_compile_lit(pattern.data(), HS_FLAG_SINGLEMATCH, pattern.size(), HS_MODE_BLOCK, nullptr,
-                       &m_database, &error) != HS_SUCCESS) {
-      const std::string message = error->message;
-      hs_free_compile_error(error);
-      throw std::runtime_error("Vectorscan: " + message);
-    }
-    if (hs_alloc_scratch(m_database, &m_scratch) != HS_SUCCESS) {
-      hs_free_database(m_database);
-      throw std::runtime_error("Vectorscan: no scratch space");
-    }
-  }
-  Vectorscan(const Vectorscan&) = delete;
-  Vectorscan& operator=(const Vectorscan&) = delete;
-  ~Vectorscan() {
-    hs_free_scratch(m_scratch);
-    hs_free_database(m_database);
-  }
-
-  std::size_t find(const std::string& text) const {
-    Match match{m_length, text.size()};
-    hs_scan(m_database, text.data(), static_cast<unsigned>(text.size()), 0, m_scratch, onMatch,
-            &match);
-    return match.position;
-  }
-
-private:
-  struct Match {
-    std::size_t length;
-    std::size_t position;
-  };
-  static int onMatch(unsigned, unsigned long long, unsigned long long to, unsigned, void* context) {
-    Match& match = *static_cast<Match*>(context);
-    match.position = static_cast<std::size_t>(to) - match.length;
-    return 1;
-  }
-
-  std::size_t m_length;
-  hs_database_t* m_database = nullptr;
-  hs_scratch_t* m_scratch = nullptr;
-};
-
-Search vectorscan(const SearchWorkload& w) {
-  auto searcher = std::make_shared<Vectorscan>(w.pattern);
-  return [searcher](const SearchWorkload& work) {
-    return searcher->find(work.text);
   };
 }
 
@@ -174,12 +80,12 @@ Search memchrReference(const SearchWorkload& w) {
 }
 
 const std::pair<const char*, MakeSearch> kImplementations[] = {
-    {"kiv-Scanner", scanner},
+    {"kiv-Scanner", KIV::Bench::prebuiltScanner},
     {"kiv-IncrementalScanner", incrementalScanner},
-    {"kiv-boyerMoore", boyerMoore},
-    {"memmem", memmemSearch},
-    {"std-boyer_moore_horspool_searcher", horspool},
-    {"vectorscan", vectorscan},
+    {"kiv-boyerMoore", KIV::Bench::boyerMoore},
+    {"memmem", KIV::Bench::memmemSearch},
+    {"std-boyer_moore_horspool_searcher", KIV::Bench::horspool},
+    {"vectorscan", KIV::Bench::vectorscan},
     {"memchr-bandwidth", memchrReference},
 };
 

@@ -170,14 +170,26 @@ const char* nameOf(TextKind kind) {
   return "adversarial";
 }
 
-SearchWorkload makeWorkload(TextKind kind, std::size_t textSize, std::size_t patternSize) {
-  SearchWorkload workload{makeText(kind, textSize), makePattern(kind, patternSize), 0};
+namespace {
+
+SearchWorkload placed(TextKind kind, std::size_t textSize, std::size_t patternSize,
+                      std::size_t position) {
+  SearchWorkload workload{makeText(kind, textSize), makePattern(kind, patternSize), position};
   removeOccurrences(workload.text, workload.pattern);
-  workload.position = textSize - kChunk - patternSize / 2;
   workload.text.replace(workload.position, patternSize, workload.pattern);
   if (findFrom(workload.text, workload.pattern, 0) != workload.position)
     throw std::logic_error("the placed pattern is not the first occurrence");
   return workload;
+}
+
+}  // namespace
+
+SearchWorkload makeWorkload(TextKind kind, std::size_t textSize, std::size_t patternSize) {
+  return placed(kind, textSize, patternSize, textSize - kChunk - patternSize / 2);
+}
+
+SearchWorkload makeWorkloadAtEnd(TextKind kind, std::size_t textSize, std::size_t patternSize) {
+  return placed(kind, textSize, patternSize, textSize - patternSize);
 }
 
 }  // namespace KIV::Bench

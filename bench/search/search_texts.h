@@ -26,6 +26,10 @@ struct SearchWorkload {
 // The same workload for the same arguments on every run (and the same installed texts).
 SearchWorkload makeWorkload(TextKind kind, std::size_t textSize, std::size_t patternSize);
 
+// The same text and pattern for texts of any size from the pattern's up, the only occurrence
+// ending the text, so that a search reads all of it.
+SearchWorkload makeWorkloadAtEnd(TextKind kind, std::size_t textSize, std::size_t patternSize);
+
 }  // namespace KIV::Bench
 
 #endif

@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
-"""`kiv convert` against iconv and `kiv find` against `grep -F -m1 -b`, side by side in one run on
+"""`kiv convert` against iconv, `kiv find` against `grep -F -m1 -b`, `kiv find --all` and `-c`
+against `grep -F -b -o` and `grep -F -c`, and `kiv config check` against the library loading the
+same file (`ZEP_KIV_CONFIG=FILE kiv --version`, 100 MB of 2,083,334 sections of two keys each),
+side by side in one run on
 real text of this machine: the licence texts under /usr/share/common-licenses and the copyright
 files under /usr/share/doc, with the word lists of /usr/share/dict (several scripts), repeated to
 about 266 MB. Every command runs pinned to one core (taskset), alternating with its peer, the
 file in the page cache; the table gives the median wall time of the repetitions and the largest
-resident memory of any run (GNU time, Debian package time). Outputs go to a temporary folder of the script's own.
+resident memory of any run (GNU time, Debian package time). Outputs go to a temporary folder of the
+script's own: a search writes its lines to a file there, for grep stops at the first match when it
+sees its output is /dev/null.
 
 usage: kiv_vs_peers.py [--size-mb N] [--repetitions N] [--core N] KIV_PROGRAM
 """
@@ -34,13 +39,14 @@ def repeated(block, size):
 
 
 def run(command, core, folder):
-    """Wall seconds, peak resident KiB and status of one pinned run, output thrown away. The peak
-    is GNU time's: a child's peak counts that of the process it was forked from, and time's own
-    is small."""
+    """Wall seconds, peak resident KiB and status of one pinned run, standard output written to a
+    file of the folder. The peak is GNU time's: a child's peak counts that of the process it was
+    forked from, and time's own is small."""
     report = os.path.join(folder, "rusage")
     start = time.perf_counter()
-    result = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, "taskset", "-c", str(core)]
-                            + command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(os.path.join(folder, "stdout"), "wb") as out:
+        result = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, "taskset", "-c",
+                                 str(core)] + command, stdout=out, stderr=subprocess.DEVNULL)
     elapsed = time.perf_counter() - start
     with open(report) as f:
         peak = int(f.read().split()[-1])
@@ -66,6 +72,7 @@ def compare(name, ours, peer, peer_name, repetitions, core, folder, statuses=(0,
 
 
 PATTERN_LENGTHS = (2, 4, 6, 12, 23, 64)
+CONFIGURATION_SECTIONS = 2083334
 
 
 def pattern(length):
@@ -104,6 +111,9 @@ def make_inputs(folder, size):
     if pattern(PATTERN_LENGTHS[0]) in haystack:
         raise SystemExit("the shortest pattern occurs in the text")
     write("haystack", haystack + pattern(PATTERN_LENGTHS[-1]) + b"\n")
+    # Near the most the library reads (128 MiB): a section line and two keys, 48 bytes a section.
+    write("sections.cfg", b"".join(b"[section%07d]\nname = v%07d\nsize = %08d\n" % (i, i, i)
+                                   for i in range(CONFIGURATION_SECTIONS)))
 
 
 def main():
@@ -154,6 +164,24 @@ def main():
                     [kiv, "find", pattern(length).decode(), path("haystack")],
                     ["grep", "-F", "-m1", "-b", pattern(length).decode(), path("haystack")],
                     "grep", args.repetitions, args.core, folder)
+
+        # Every occurrence, and their number, of words of the texts themselves: frequent, common,
+        # rare. grep -c counts lines that hold one, kiv -c occurrences: grep may skip the rest of
+        # a line, so it does less.
+        for word in ("the", "License", "Software Foundation"):
+            compare(f"find --all \"{word}\" (grep -F -b -o)",
+                    [kiv, "find", "--all", word, path("haystack")],
+                    ["grep", "-F", "-b", "-o", word, path("haystack")],
+                    "grep", args.repetitions, args.core, folder)
+            compare(f"find -c \"{word}\" (grep -F -c)",
+                    [kiv, "find", "-c", word, path("haystack")],
+                    ["grep", "-F", "-c", word, path("haystack")],
+                    "grep", args.repetitions, args.core, folder)
+
+        compare("config check, 100 MB of 2 M sections (the library loading it)",
+                [kiv, "config", "check", path("sections.cfg")],
+                ["env", "ZEP_KIV_CONFIG=" + path("sections.cfg"), kiv, "--version"],
+                "library", args.repetitions, args.core, folder)
 
 
 if __name__ == "__main__":

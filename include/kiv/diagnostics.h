@@ -14,22 +14,27 @@ namespace KIV {
 
 namespace detail {
 class ConfigurationFile;
+struct LevelProtocol;
 }  // namespace detail
 class DebugManager_impl;
 
 /// The process-wide diagnostic settings: four channels, a level per scope and channel, where each
 /// channel writes, and break levels. Everything the environment (ZEP_KIV_CONFIG, ZEP_KIV_DEBUG,
-/// ZEP_KIV_TEST, ZEP_KIV_TIME, ZEP_KIV_TRACE) and the configuration file decide is read once, when
-/// the library is loaded; only the levels of the configuration file are asked at every query.
-/// Nothing here throws (except allocation) or prints on its own account.
+/// ZEP_KIV_TEST, ZEP_KIV_TIME, ZEP_KIV_TRACE, ZEP_KIV_FLUSH) and the configuration file decide is
+/// read once, when the library is loaded; only the levels of the configuration file are asked at
+/// every query. Nothing here throws (except allocation) or prints on its own account.
 ///
 /// Threads: every member may be called on any number of threads at once. Level queries, setters
 /// and readings of a re-read configuration file never see one another half done; a channel's file
 /// is opened once. A query answers from a cache of scope levels that every setter and every
 /// change of the file's levels empties, so the answers are those of asking every source anew.
-/// The streams that out() returns are shared objects: the library's own reports write to them in
-/// one piece under a lock of the stream, but a caller who writes to one stream from several
-/// threads serialises those writes.
+/// The stream of a channel's file may be written by any number of threads at once, in any of the
+/// usual ways (<< chains, write, flush): each thread gathers its own line, and every line it
+/// completes reaches the file whole, exactly once and in the thread's order, as do the library's
+/// own reports, Timer and Trace lines. The stream's formatting state (flags, precision, fill,
+/// width) is shared: set it before threads write, or compose apart. Standard output is
+/// std::cout itself: the library writes each of its lines there in one piece, and a caller's
+/// text there is as whole as std::cout makes it.
 class KIV_API DebugManager {
 public:
   /// The fixed underlying type keeps every int a valid value, so callers may pass any number;
@@ -88,10 +93,13 @@ public:
   /// be created gives a stream in a failed state that drops its text. A file that refuses text
   /// later (a full disk) loses those lines, counted by lostLines, and takes the next line once
   /// writing works again, after a line "[kiv] N lines lost here: writing to this file failed".
-  /// Text reaches a file when the writer flushes (std::endl, std::flush; '\n' alone does not),
-  /// when 4 KiB have gathered, and at the latest when the library is unloaded at a normal end of
-  /// the process; a process that ends abnormally loses what was not flushed. Standard output
-  /// outside 0 to 3.
+  /// A line ended by '\n' joins the file's buffer whole; text reaches the file when the writer
+  /// flushes (std::endl, std::flush), when 4 KiB have gathered, and at the latest when the
+  /// library is unloaded at a normal end of the process; a process that ends abnormally loses
+  /// what was not flushed, unless the file's "debug_flush" or ZEP_KIV_FLUSH is 1, which writes
+  /// every completed line to the file at once. Text not ended by '\n' waits in the thread's own
+  /// line until a '\n', a flush or the thread's end hands it on as it is (so another thread's line
+  /// may follow it on the same line of the file). Standard output outside 0 to 3.
   std::ostream& out(Action action);
 
   /// The number of lines that the channel's file lost because writing to it failed; 0 when the
@@ -123,7 +131,8 @@ public:
   constexpr LevelSite(DebugManager::Action channel, const char* scope) noexcept
       : m_channel(channel), m_scope(scope), m_cached(0) {}
 
-  /// The scope's level on the channel, as DebugManager would answer it now.
+  /// The scope's level on the channel, as DebugManager would answer it now. The stamp's rule is
+  /// detail::LevelProtocol's (src/diagnostics/level_site.h).
   int level() const {
     const std::uint64_t cached = m_cached.load(std::memory_order_acquire);
     if ((cached >> 32) == s_generation.load(std::memory_order_acquire)) {
@@ -133,12 +142,11 @@ public:
   }
 
 private:
-  friend class DebugManager_impl;
+  friend struct detail::LevelProtocol;
 
   int refresh() const;
 
-  /// The count of changes to the levels, with the top bit set while the configuration file is
-  /// read again before every query, which no cached stamp can then match.
+  /// The count of changes to the levels (see detail::LevelProtocol).
   static std::atomic<std::uint64_t> s_generation;
 
   DebugManager::Action m_channel;
@@ -194,21 +202,22 @@ struct KIV_API Debug {
   static void breakpoint(const char* name);
 
   ///@{
-  /// Only switch the flag; nothing in the library reads it. A plain flag: one thread at a time.
+  /// Only switch the flag; nothing in the library reads it. Atomic: any thread may switch it.
   static void on();
   static void off();
   ///@}
 
 private:
-  static bool s_debugActive;
+  static std::atomic<bool> s_debugActive;
 };
 
 }  // namespace Core
 
 /// An indented call trace on the trace channel: an object writes "name, line: N" and "[ " when
 /// built and "]" when destroyed, and lines written through out() while it lives are indented two
-/// spaces deeper. With the trace channel inactive, objects write nothing. One thread at a time;
-/// no trace may be written after the library's diagnostics have been torn down at exit.
+/// spaces deeper. With the trace channel inactive, objects write nothing. Each thread has its own
+/// indentation and its own out() stream, and every line reaches the channel whole; no trace may
+/// be written after the library's diagnostics have been torn down at exit.
 class KIV_API Trace {
 public:
   /// With the channel active: writes "name, line: N" and "[ ", and indents what follows.
@@ -224,14 +233,19 @@ public:
   /// The trace channel's activity, asked once and kept.
   static bool isActive();
 
-  /// A fresh stream on the trace channel whose lines carry the current indentation. It writes
-  /// whether or not the channel is active, and stays valid until the next out() (the objects'
-  /// own lines included) or until the outermost object ends.
+  /// A fresh stream of the calling thread on the trace channel whose lines carry the thread's
+  /// current indentation. It writes whether or not the channel is active, and stays valid until
+  /// the thread's next out() (its objects' own lines do not end it) or until its outermost
+  /// object ends.
   static std::ostream& out();
 
 private:
+  ///@{
+  /// Exported names of version 1.0, kept for its ABI and no longer used: each thread's
+  /// indentation and stream are its own.
   static int s_indent;
   static std::ostream* m_out;
+  ///@}
 };
 
 }  // namespace KIV

@@ -48,6 +48,8 @@ private:
 /// work; stop writes one line on the time channel: the name right-aligned in 30 columns, a blank,
 /// and the processor seconds in the stream's format followed by "s" (or eighteen "!" when the name
 /// is not running). When the time channel was off as the registry was built, both do nothing.
+/// Any thread may start or stop a timer; a name is one timer for the whole process, and each
+/// report line reaches the channel whole.
 class KIV_API Timer {
 public:
   /// The process's one registry, built on the first call.

@@ -141,10 +141,12 @@ public:
   std::atomic<bool> m_dynamic{false};
 
 private:
-  // Stores the pairs of text over a copy of the values and puts the copy in their place.
+  // Stores the pairs of text as a new reading, with what earlier readings stored and the text no
+  // longer has behind it, and puts it in place of the values.
   bool take(std::string_view text) {
-    auto next = std::make_shared<ConfigurationValues>(*values());
+    auto next = std::make_shared<ConfigurationValues>();
     const bool accepted = storePairs(text, *next);
+    next->keepEarlier(values());
     return publish(std::move(next), accepted);
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace KIV::detail {
 
@@ -19,11 +20,32 @@ std::string_view ByteArena::keep(std::string_view bytes) {
   return kept;
 }
 
-ConfigurationValues::ConfigurationValues(const ConfigurationValues& other) {
-  // Keys and sections keep their numbers, so the pairs can be stored by number.
-  for (std::string_view key : other.m_keys) internKey(key);
-  for (const Section& s : other.m_sections) section(s.name);
-  for (const Pair& pair : other.m_pairs) addPair(pair.section, pair.key, pair.value);
+void ConfigurationValues::addMissing(const ConfigurationValues& from) {
+  for (const Pair& pair : from.m_pairs) {
+    const std::string_view name = from.m_sections[pair.section].name;
+    const std::string_view key = from.m_keys[pair.key];
+    if (findOwn(name, key) == nullptr) set(section(name), key, pair.value);
+  }
+}
+
+void ConfigurationValues::keepEarlier(const std::shared_ptr<const ConfigurationValues>& previous) {
+  std::shared_ptr<const ConfigurationValues> older = previous->m_earlier;
+  auto removed = std::make_shared<ConfigurationValues>();
+  for (const Pair& pair : previous->m_pairs) {
+    const std::string_view name = previous->m_sections[pair.section].name;
+    const std::string_view key = previous->m_keys[pair.key];
+    if (findOwn(name, key) == nullptr) removed->set(removed->section(name), key, pair.value);
+  }
+  if (removed->m_pairs.empty()) {
+    m_earlier = std::move(older);
+    return;
+  }
+  while (older != nullptr && older->m_pairs.size() <= 2 * removed->m_pairs.size()) {
+    removed->addMissing(*older);
+    older = older->m_earlier;
+  }
+  removed->m_earlier = std::move(older);
+  m_earlier = std::move(removed);
 }
 
 ConfigurationValues::Id ConfigurationValues::keyOf(std::string_view key) const {
@@ -104,6 +126,18 @@ void ConfigurationValues::set(Id section, std::string_view key, std::string_view
 
 const std::string_view* ConfigurationValues::find(std::string_view section,
                                                   std::string_view key) const {
+  for (const ConfigurationValues* layer = this; layer != nullptr; layer = layer->m_earlier.get()) {
+    if (const std::string_view* value = layer->findOwn(section, key)) return value;
+  }
+  return nullptr;
+}
+
+bool ConfigurationValues::hasKey(std::string_view key) const {
+  return keyOf(key) != kNone || (m_earlier != nullptr && m_earlier->hasKey(key));
+}
+
+const std::string_view* ConfigurationValues::findOwn(std::string_view section,
+                                                     std::string_view key) const {
   const Id keyId = keyOf(key);
   const Id sectionId = keyId == kNone ? kNone : sectionOf(section);
   const Id pair = sectionId == kNone ? kNone : pairOf(sectionId, keyId);
@@ -113,16 +147,16 @@ const std::string_view* ConfigurationValues::find(std::string_view section,
 void ConfigurationValues::forEachSection(
     std::string_view key,
     const std::function<void(std::string_view, std::string_view)>& visit) const {
-  const Id keyId = keyOf(key);
-  if (keyId == kNone) return;
-  std::vector<const Pair*> holding;
-  for (const Pair& pair : m_pairs) {
-    if (pair.key == keyId) holding.push_back(&pair);
+  // By section name, the newest layer's value first.
+  std::map<std::string_view, std::string_view> holding;
+  for (const ConfigurationValues* layer = this; layer != nullptr; layer = layer->m_earlier.get()) {
+    const Id keyId = layer->keyOf(key);
+    if (keyId == kNone) continue;
+    for (const Pair& pair : layer->m_pairs) {
+      if (pair.key == keyId) holding.emplace(layer->m_sections[pair.section].name, pair.value);
+    }
   }
-  std::sort(holding.begin(), holding.end(), [this](const Pair* a, const Pair* b) {
-    return m_sections[a->section].name < m_sections[b->section].name;
-  });
-  for (const Pair* pair : holding) visit(m_sections[pair->section].name, pair->value);
+  for (const auto& [section, value] : holding) visit(section, value);
 }
 
 }  // namespace KIV::detail

@@ -31,16 +31,26 @@ private:
 // section, which come together, find their pairs where the last line left them (a section of
 // many pairs finds them by hash instead). Nothing moves once stored, and the texts lie in
 // blocks, so that a large file costs few allocations. One thread fills an object; after that it
-// is only read, and a reading that changes values fills a copy.
+// is only read.
+//
+// A reading stores only the file's current lines; the values of lines that earlier readings
+// stored and the file no longer has lie in layers behind it (keepEarlier), which lookups ask when
+// the reading itself has no answer. A reading thus costs what the file costs, not what its
+// history does, and a reading that removes no line shares the layers of the one before.
 class ConfigurationValues {
 public:
   using Id = std::uint32_t;
   static constexpr Id kNone = HashIndex::kNone;
 
   ConfigurationValues() = default;
-  // The copy holds its own texts, without those that later lines replaced.
-  ConfigurationValues(const ConfigurationValues& other);
+  ConfigurationValues(const ConfigurationValues&) = delete;
   ConfigurationValues& operator=(const ConfigurationValues&) = delete;
+
+  // Puts behind this reading the values that previous (the reading before it) answers and this
+  // one does not. Layers are merged while the older is at most twice the newer, so that a lookup
+  // passes a number of layers that grows with the logarithm of the lines removed, and each
+  // removed line is copied a logarithmic number of times.
+  void keepEarlier(const std::shared_ptr<const ConfigurationValues>& previous);
 
   // The number of a section name, given one at its first use.
   Id section(std::string_view name) { return section(name, hashBytes(name)); }
@@ -54,7 +64,7 @@ public:
   // The value text of the pair; null when there is none.
   const std::string_view* find(std::string_view section, std::string_view key) const;
 
-  bool hasKey(std::string_view key) const { return keyOf(key) != kNone; }
+  bool hasKey(std::string_view key) const;
 
   // Calls visit(section, value) for every section that holds key, in ascending byte order of
   // section names.
@@ -83,6 +93,11 @@ private:
     return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
   }
 
+  // The pair in this layer alone.
+  const std::string_view* findOwn(std::string_view section, std::string_view key) const;
+  // Stores into this layer every pair of from's own that this layer does not hold.
+  void addMissing(const ConfigurationValues& from);
+
   Id keyOf(std::string_view key) const;
   Id sectionOf(std::string_view name) const { return sectionOf(name, hashBytes(name)); }
   Id sectionOf(std::string_view name, std::uint32_t hash) const;
@@ -98,6 +113,9 @@ private:
   HashIndex m_sectionIndex;
   std::vector<HashIndex> m_sectionIndexes;
   std::deque<Pair> m_pairs;
+  // The values of lines that earlier readings stored and later ones no longer have, newest
+  // first; null when there are none.
+  std::shared_ptr<const ConfigurationValues> m_earlier;
 };
 
 }  // namespace KIV::detail

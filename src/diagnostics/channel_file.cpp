@@ -70,18 +70,21 @@ bool LineBuffer::noteLostLines() {
   return true;
 }
 
-ChannelFile::ChannelFile(const std::filesystem::path& path)
-    : std::ostream(nullptr), m_lines(&m_file) {
+ChannelFile::ChannelFile(const std::filesystem::path& path, bool flushLines,
+                         const char* prefixChannel)
+    : std::ostream(nullptr), m_lines(&m_file), m_threads(&m_lines, flushLines, prefixChannel) {
   // Unbuffered, so that what the file refuses is known at once: the line buffer gathers instead.
   m_file.pubsetbuf(nullptr, 0);
-  rdbuf(&m_lines);
+  rdbuf(&m_threads);
+  // The fill character is set on its first reading; done here, no two threads race to set it.
+  fill();
   if (m_file.open(path, std::ios::out | std::ios::trunc) == nullptr) setstate(std::ios::badbit);
 }
 
-std::mutex& streamLock(std::ostream& out) {
-  if (auto* file = dynamic_cast<ChannelFile*>(&out)) return file->lock();
+std::mutex* otherStreamLock(std::ostream& out) {
+  if (dynamic_cast<ChannelFile*>(&out) != nullptr) return nullptr;
   static std::mutex s_otherStreams;
-  return s_otherStreams;
+  return &s_otherStreams;
 }
 
 }  // namespace KIV::detail

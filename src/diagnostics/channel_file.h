@@ -9,12 +9,14 @@
 #include <ostream>
 #include <streambuf>
 
+#include "diagnostics/thread_lines.h"
+
 namespace KIV::detail {
 
-// A stream buffer that gathers text and hands it on to an unbuffered sink, a line at a time when
-// the writer flushes, and that never fails towards its stream: a line that the sink does not
-// take whole is counted and dropped (with the rest of that line), and the next line is tried
-// again. Once writing works again, a note of how many lines were lost comes first, so the gap
+// A stream buffer that gathers text and hands it on to an unbuffered sink when the writer
+// flushes or 4 KiB have gathered, and that never fails towards its stream: a line that the sink
+// does not take whole is counted and dropped (with the rest of that line), and the next line is
+// tried again. Once writing works again, a note of how many lines were lost comes first, so the gap
 // shows where it is.
 class LineBuffer : public std::streambuf {
 public:
@@ -51,26 +53,29 @@ private:
   bool m_atLineStart = true;    // of what reached the sink
 };
 
-// The stream of a channel's file, opened (truncating) in text mode when built. A file that
-// cannot be created gives a stream in a failed state that drops its text; a file that fails
-// later recovers at the next line once writing works (see LineBuffer).
+// The stream of a channel's file, opened (truncating) in text mode when built, that any number
+// of threads write to at once: each thread's lines reach the file whole (see ThreadLines). A
+// file that cannot be created gives a stream in a failed state that drops its text; a file that
+// fails later recovers at the next line once writing works (see LineBuffer). With flushLines,
+// each completed line is written to the file at once, so a killed process loses none; with a
+// prefix channel (a name that outlives the file), each line begins with its prefix.
 class ChannelFile : public std::ostream {
 public:
-  explicit ChannelFile(const std::filesystem::path& path);
+  explicit ChannelFile(const std::filesystem::path& path, bool flushLines = false,
+                       const char* prefixChannel = nullptr);
 
-  // Held while the library writes a report, so that reports never splice.
-  std::mutex& lock() { return m_lock; }
   std::uint64_t lostLines() const { return m_lines.lostLines(); }
 
 private:
   std::filebuf m_file;
   LineBuffer m_lines;
-  std::mutex m_lock;
+  // Last, so that it hands on the destroying thread's text while the file is still open.
+  ThreadLines m_threads;
 };
 
-// The lock of a stream: a channel file's own, or one shared by every other stream (in practice
-// standard output).
-std::mutex& streamLock(std::ostream& out);
+// The lock that the library's own writers hold on a stream that is not a channel file (in
+// practice standard output), or null for a channel file, which needs none.
+std::mutex* otherStreamLock(std::ostream& out);
 
 }  // namespace KIV::detail
 

@@ -2,7 +2,7 @@
 
 namespace KIV::Core {
 
-bool Debug::s_debugActive = true;
+std::atomic<bool> Debug::s_debugActive{true};
 
 namespace {
 DebugManager& manager() {
@@ -54,10 +54,10 @@ std::ostream& Debug::traceStream() {
 }
 
 void Debug::on() {
-  s_debugActive = true;
+  s_debugActive.store(true, std::memory_order_relaxed);
 }
 void Debug::off() {
-  s_debugActive = false;
+  s_debugActive.store(false, std::memory_order_relaxed);
 }
 
 }  // namespace KIV::Core

@@ -4,6 +4,7 @@
 #include "config/configuration_values.h"
 #include "config/value_text.h"
 #include "diagnostics/candidate_scopes.h"
+#include "diagnostics/level_site.h"
 #include "platform/platform.h"
 
 #include <kiv/system.h>
@@ -26,10 +27,6 @@ const detail::ConfigurationFile* openConfiguration() {
   return file->isValid() ? file.release() : nullptr;
 }
 
-// The top bit of the count of changes: set while the configuration file is read again before
-// every query, so that no call site's stamp matches.
-constexpr std::uint64_t kRereading = std::uint64_t{1} << 63;
-
 }  // namespace
 
 DebugManager_impl::DebugManager_impl(const detail::ConfigurationFile* config)
@@ -38,13 +35,15 @@ DebugManager_impl::DebugManager_impl(const detail::ConfigurationFile* config)
       m_envLevel{-1, -1, -1, -1},
       m_output{},
       m_hasBreak(false),
+      m_flushLines(false),
+      m_prefixLines(false),
       m_files{} {
   if (m_config == nullptr) m_config = openConfiguration();
   m_timeStamp = System::currentTime("%y%m%d%H%M%S");
   if (m_config != nullptr) readConfiguration();
   readEnvironment();
   if (m_config != nullptr && m_config->rereads()) {
-    LevelSite::s_generation.fetch_or(kRereading, std::memory_order_release);
+    detail::LevelProtocol::markRereading(true);
   }
 }
 
@@ -63,6 +62,10 @@ void DebugManager_impl::readConfiguration() {
     m_directory = directory;
   }
   m_hasBreak = m_config->getValues("break", m_breakLevels) > 0;
+  int flushLines = 0;
+  m_flushLines = m_config->getValue("", "debug_flush", flushLines) && flushLines == 1;
+  int prefixLines = 0;
+  m_prefixLines = m_config->getValue("", "debug_prefix", prefixLines) && prefixLines == 1;
 }
 
 void DebugManager_impl::readEnvironment() {
@@ -70,6 +73,8 @@ void DebugManager_impl::readEnvironment() {
     m_envLevel[c] = Environment::getInteger(kChannels[c].levelVariable, -1);
     m_active[c] = m_active[c] || m_envLevel[c] > -1;
   }
+  m_flushLines = m_flushLines || Environment::getInteger("ZEP_KIV_FLUSH", 0) == 1;
+  m_prefixLines = m_prefixLines || Environment::getInteger("ZEP_KIV_PREFIX", 0) == 1;
 }
 
 int DebugManager_impl::lookupLevel(std::string_view scope, DebugManager::Action action) const {
@@ -102,25 +107,25 @@ int DebugManager_impl::lookupLevel(std::string_view scope, DebugManager::Action 
 
 void DebugManager_impl::followConfiguration() {
   // Held from the reading to the new count, so that a query that read the file after another
-  // thread's change also sees the count that change set.
-  const std::lock_guard<std::mutex> hold(m_followLock);
+  // thread's change also sees the count that change set. A query that finds another thread
+  // reading the file answers from the values as they stand rather than wait: the reading under
+  // way is as recent as one of its own would be, give or take the moment it began.
+  const std::unique_lock<std::mutex> hold(m_followLock, std::try_to_lock);
+  if (!hold.owns_lock()) return;
   // Once a reading switched re-reading off, no query reads the file again.
   if (!m_config->rereads() || !m_config->reread()) return;
-  LevelSite::s_generation.fetch_add(1, std::memory_order_acq_rel);
-  if (!m_config->rereads()) {
-    LevelSite::s_generation.fetch_and(~kRereading, std::memory_order_acq_rel);
-  }
+  detail::LevelProtocol::countChange();
+  if (!m_config->rereads()) detail::LevelProtocol::markRereading(false);
 }
 
 int DebugManager_impl::level(const char* scope, DebugManager::Action action) {
-  // Taken before the sources are asked, so that a change made meanwhile leaves the stored level
-  // stamped stale rather than a stale level stamped current.
-  std::uint64_t generation = LevelSite::s_generation.load(std::memory_order_acquire);
-  if ((generation & kRereading) != 0) {
+  // Taken before the sources are asked (see detail::LevelProtocol).
+  bool rereading = false;
+  std::uint64_t generation = detail::LevelProtocol::generation(rereading);
+  if (rereading) {
     followConfiguration();
-    generation = LevelSite::s_generation.load(std::memory_order_acquire);
+    generation = detail::LevelProtocol::generation(rereading);
   }
-  generation &= ~kRereading;
   const char* const name = scope != nullptr ? scope : "";
   detail::LevelCache::Entry* entry = m_cache.byAddress(name);
   if (entry == nullptr) entry = m_cache.entry(name);
@@ -145,7 +150,7 @@ void DebugManager_impl::setLevel(const char* scope, DebugManager::Action action,
   } else {
     levels.emplace(scope, level);
   }
-  LevelSite::s_generation.fetch_add(1, std::memory_order_acq_rel);
+  detail::LevelProtocol::countChange();
 }
 
 std::string DebugManager_impl::fileName(DebugManager::Action action) const {
@@ -171,7 +176,8 @@ std::ostream& DebugManager_impl::fileStream(DebugManager::Action action) {
     // Opened by the reading that accepted the directory: on Windows a narrow name would be read
     // in the active code page, and the standard UTF-8 conversion throws on bytes that are not
     // UTF-8.
-    file = new detail::ChannelFile(detail::nativePath(fileName(action)));
+    file = new detail::ChannelFile(detail::nativePath(fileName(action)), m_flushLines,
+                                   m_prefixLines ? kChannels[action].name : nullptr);
     slot.store(file, std::memory_order_release);
   }
   return *file;

@@ -50,6 +50,10 @@ public:
   std::string m_directory;
   bool m_hasBreak;
   std::map<std::string, int> m_breakLevels;
+  // Each completed line is written to the channel's file at once ("debug_flush", ZEP_KIV_FLUSH).
+  bool m_flushLines;
+  // Each line of a channel's file begins with a prefix ("debug_prefix", ZEP_KIV_PREFIX).
+  bool m_prefixLines;
 
 private:
   using Levels = std::map<std::string, int, std::less<>>;
@@ -60,8 +64,8 @@ private:
 
   // The level as every source gives it now, without the cache.
   int lookupLevel(std::string_view scope, DebugManager::Action action) const;
-  // Reads a re-read configuration file once for the query; a change of its values moves the
-  // count of changes on.
+  // Reads a re-read configuration file once for the query, unless another thread is reading it;
+  // a change of its values moves the count of changes on.
   void followConfiguration();
 
   // Run-time levels by channel name; only the setters change them, under the lock.

@@ -12,7 +12,7 @@ LevelCache::Entry* LevelCache::find(std::string_view scope, std::uint32_t hash,
                                     std::size_t& slot) const {
   for (slot = hash % kSlots;; slot = (slot + 1) % kSlots) {
     Entry* entry = m_slots[slot].load(std::memory_order_acquire);
-    if (entry == nullptr || entry->is(scope, hash)) return entry;
+    if (entry == nullptr || entry->hasScope(scope, hash)) return entry;
   }
 }
 
@@ -28,7 +28,7 @@ LevelCache::Entry* LevelCache::make(std::string_view scope, std::uint32_t hash, 
       return made;
     }
     // Another thread took the slot first, perhaps for this very scope.
-    if (expected->is(scope, hash)) {
+    if (expected->hasScope(scope, hash)) {
       delete made;
       m_scopes.fetch_sub(1, std::memory_order_relaxed);
       return expected;

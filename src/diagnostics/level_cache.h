@@ -3,6 +3,8 @@
 
 #include <kiv/diagnostics.h>
 
+#include "diagnostics/level_site.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -10,14 +12,6 @@
 #include <string_view>
 
 namespace KIV::detail {
-
-// A level with the count of changes it was found at above it, in the word that LevelSite and
-// the cache keep; 0, never current, when the count has outgrown the stamp's 32 bits (or carries
-// the mark of re-reading).
-inline std::uint64_t levelStamp(std::uint64_t generation, int level) {
-  if (generation > UINT32_MAX) return 0;
-  return generation << 32 | static_cast<std::uint32_t>(level);
-}
 
 // The levels last found for each scope, stamped with the count of changes they were found at,
 // so that a count that moved on tells them stale. Readers take no lock: a scope's entry is made
@@ -29,24 +23,24 @@ public:
   public:
     Entry(std::string_view scope, std::uint32_t hash) : m_scope(scope), m_hash(hash) {}
 
-    bool is(std::string_view scope, std::uint32_t hash) const {
+    // Whether this is the entry of that scope.
+    bool hasScope(std::string_view scope, std::uint32_t hash) const {
       return m_hash == hash && m_scope == scope;
     }
     // Reads scope no further than its end or one byte past the length of this entry's name.
-    bool is(const char* scope) const {
+    bool hasScope(const char* scope) const {
       return std::strncmp(scope, m_scope.c_str(), m_scope.size() + 1) == 0;
     }
 
     // The channel's level when it was stored at generation; false otherwise.
     bool find(DebugManager::Action channel, std::uint64_t generation, int& level) const {
-      const std::uint64_t cached = m_levels[index(channel)].load(std::memory_order_acquire);
-      if ((cached >> 32) != generation) return false;
-      level = static_cast<std::int32_t>(static_cast<std::uint32_t>(cached));
-      return true;
+      return LevelProtocol::current(m_levels[index(channel)].load(std::memory_order_acquire),
+                                    generation, level);
     }
     // Keeps the level found at generation (when the stamp can hold the count).
     void store(DebugManager::Action channel, std::uint64_t generation, int level) {
-      m_levels[index(channel)].store(levelStamp(generation, level), std::memory_order_release);
+      m_levels[index(channel)].store(LevelProtocol::stamp(generation, level),
+                                     std::memory_order_release);
     }
 
   private:
@@ -70,7 +64,7 @@ public:
   // compared all the same, so a buffer that now holds another name is never mistaken.
   Entry* byAddress(const char* scope) const {
     Entry* known = m_byAddress[addressSlot(scope)].load(std::memory_order_acquire);
-    return known != nullptr && known->is(scope) ? known : nullptr;
+    return known != nullptr && known->hasScope(scope) ? known : nullptr;
   }
 
   // The scope's entry, made on first use and then known by the address of scope too; null when

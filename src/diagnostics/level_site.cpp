@@ -1,6 +1,4 @@
-#include <kiv/diagnostics.h>
-
-#include "diagnostics/level_cache.h"
+#include "diagnostics/level_site.h"
 
 namespace KIV {
 
@@ -8,14 +6,15 @@ namespace KIV {
 std::atomic<std::uint64_t> LevelSite::s_generation{1};
 
 int LevelSite::refresh() const {
-  // Taken before the level is asked, so that a change made meanwhile leaves the kept level
-  // stamped stale rather than a stale level stamped current.
-  const std::uint64_t generation = s_generation.load(std::memory_order_acquire);
+  bool rereading = false;
+  const std::uint64_t generation = detail::LevelProtocol::generation(rereading);
   DebugManager& manager = DebugManager::getInstance();
   const int level = m_channel == DebugManager::TestAction    ? manager.testLevel(m_scope)
                     : m_channel == DebugManager::TraceAction ? manager.traceLevel(m_scope)
                                                              : manager.debugLevel(m_scope);
-  m_cached.store(detail::levelStamp(generation, level), std::memory_order_release);
+  // While re-reading, no kept level is current.
+  m_cached.store(rereading ? 0 : detail::LevelProtocol::stamp(generation, level),
+                 std::memory_order_release);
   return level;
 }
 

@@ -1,8 +1,13 @@
 #include <kiv/diagnostics.h>
 
+#include "diagnostics/line_prefix.h"
+#include "diagnostics/per_thread.h"
 #include "diagnostics/prefix_stream.h"
+#include "diagnostics/report.h"
+#include "diagnostics/thread_lines.h"
 
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace KIV {
@@ -16,6 +21,23 @@ namespace {
 // with it a trace file when the trace channel is configured to write to one.
 std::ostream* const s_traceStream = &DebugManager::getInstance().out(DebugManager::TraceAction);
 
+// Each thread's depth of trace objects, and its stream of indented lines.
+thread_local int t_indent = 0;
+using TraceOut = detail::PerThread<std::unique_ptr<detail::opstream>>;
+
+// Where the indented lines go: a channel file takes every thread's lines whole on its own;
+// standard output, which would take them a character at a time, through a line gatherer.
+std::streambuf* traceTarget() {
+  static detail::ThreadLines s_standardOutput(std::cout.rdbuf(), false);
+  return s_traceStream == &std::cout ? &s_standardOutput : s_traceStream->rdbuf();
+}
+
+// Writes one line of the object's own at the thread's indentation, in one piece.
+void writeLine(const std::string& text) {
+  detail::writeWhole(*s_traceStream,
+                     std::string(static_cast<std::size_t>(t_indent), ' ') + text + '\n');
+}
+
 }  // namespace
 
 bool Trace::isActive() {
@@ -24,27 +46,27 @@ bool Trace::isActive() {
 }
 
 std::ostream& Trace::out() {
-  delete m_out;
-  m_out = new detail::opstream(s_traceStream->rdbuf(),
-                               std::string(static_cast<std::size_t>(s_indent), ' '));
-  return *m_out;
+  std::unique_ptr<detail::opstream>& out = TraceOut::get();
+  out = std::make_unique<detail::opstream>(traceTarget(),
+                                           std::string(static_cast<std::size_t>(t_indent), ' '));
+  return *out;
 }
 
 Trace::Trace(const char* name, int line) {
   if (!isActive()) return;
-  out() << (name != nullptr ? name : "") << ", line: " << line << std::endl;
-  out() << "[ " << std::endl;
-  s_indent += 2;
+  writeLine((name != nullptr ? name : "") + std::string(", line: ") + std::to_string(line));
+  writeLine("[ ");
+  t_indent += 2;
+  detail::LineScope::enter(name);
 }
 
 Trace::~Trace() {
   if (!isActive()) return;
-  s_indent -= 2;
-  out() << "]" << std::endl;
-  if (s_indent == 0) {
-    delete m_out;
-    m_out = nullptr;
-  }
+  detail::LineScope::leave();
+  t_indent -= 2;
+  writeLine("]");
+  if (t_indent != 0) return;
+  if (std::unique_ptr<detail::opstream>* out = TraceOut::find()) out->reset();
 }
 
 }  // namespace KIV

@@ -180,7 +180,7 @@ void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coo
   const IdentifyReport& report = identifyReport();
   // Composed here, with the reports of the sorts inside it, and written whole at the end, so that
   // reports on other threads never splice.
-  const detail::Report text(report.out);
+  const detail::Report text(report.out, "Algorithms::KA_identifyPoints");
   if (text) {
     text.out() << "KA_identifyPoints - Identify two sets of points by comparing their geometric "
                   "locations."

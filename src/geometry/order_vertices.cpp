@@ -86,7 +86,7 @@ bool detail::orderVerticesReports() {
 
 void MeshAlgorithms::orderVertices(size_t n, double* coords, int axis, std::vector<int>& order) {
   // Composed here and written whole at the end, so that reports on other threads never splice.
-  const detail::Report text(orderReport().out);
+  const detail::Report text(orderReport().out, "Algorithms::KA_orderVertices");
   if (text) writeOrderBanner(text.out());
   sortIndices(n, coords, axis, order);
   if (text) writeOrderedPoints(text.out(), coords, axis, order);

@@ -1,8 +1,7 @@
 #include "numerics/quarter_turns.h"
 
 #include "numerics/trigonometry_tables.h"
-
-#include <cstring>
+#include "numerics/wide_float.h"
 
 namespace KIV::detail {
 
@@ -25,15 +24,7 @@ std::uint32_t twoOverPiBits(int first) {
 }  // namespace
 
 QuarterTurns reduceQuarterTurns(double x, int limbs, std::uint32_t* fraction) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
-  int e = -1074;
-  if (biased != 0) {
-    m |= std::uint64_t{1} << 52;
-    e = biased - 1075;
-  }
+  const auto [m, e] = binaryParts(x);
   // |x| = m * 2^e. The bits of 2/pi of weight 2^-i with i < e - 1 add multiples of 4 to
   // m * 2^e * 2/pi, so the product starts at i = e - 1; its weight there is 2^1, and the low
   // 32 * limbs bits of m times these bits are |x| * 2/pi mod 4 with two bits before the point.

@@ -302,11 +302,9 @@ double tinyArcTangent(double n, double d) {
   int exponent[2];
   const double operands[2] = {n, d};
   for (int i = 0; i < 2; ++i) {
-    std::memcpy(&bits[i], &operands[i], sizeof bits[i]);
-    const int biased = static_cast<int>(bits[i] >> 52);
-    bits[i] &= (std::uint64_t{1} << 52) - 1;
-    if (biased != 0) bits[i] |= std::uint64_t{1} << 52;
-    exponent[i] = biased != 0 ? biased - 1075 : -1074;
+    const BinaryParts parts = binaryParts(operands[i]);
+    bits[i] = parts.significand;
+    exponent[i] = parts.exponent;
     const int shift = leadingZeros(bits[i]) - 11;
     bits[i] <<= shift;
     exponent[i] -= shift;

@@ -23,6 +23,15 @@ int leadingZeros(std::uint64_t v) {
   return high != 0 ? leadingZeros(high) : 32 + leadingZeros(static_cast<std::uint32_t>(v));
 }
 
+BinaryParts binaryParts(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0) return {fraction, -1074};
+  return {fraction | std::uint64_t{1} << 52, biased - 1075};
+}
+
 namespace {
 
 // 2^k for -1074 <= k <= 1023, subnormal powers included.
@@ -50,21 +59,13 @@ double roundToNearest(std::uint64_t significand, int exponent, int above) {
 
 WideFloat::WideFloat(double value) {
   if (value == 0.0) return;
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
-  int exponent = -1074;
-  if (biased != 0) {
-    significand |= std::uint64_t{1} << 52;
-    exponent = biased - 1075;
-  }
+  const auto [significand, exponent] = binaryParts(value);
   const int shift = leadingZeros(significand);
-  significand <<= shift;
-  m_negative = (bits >> 63) != 0;
+  const std::uint64_t normalized = significand << shift;
+  m_negative = std::signbit(value);
   m_exponent = exponent + 64 - shift;
-  m_limbs[0] = static_cast<std::uint32_t>(significand >> 32);
-  m_limbs[1] = static_cast<std::uint32_t>(significand);
+  m_limbs[0] = static_cast<std::uint32_t>(normalized >> 32);
+  m_limbs[1] = static_cast<std::uint32_t>(normalized);
 }
 
 WideFloat::WideFloat(const std::uint32_t* limbs, int count, int exponent, bool negative) {

@@ -13,6 +13,14 @@ namespace KIV::detail {
 int leadingZeros(std::uint32_t v);
 int leadingZeros(std::uint64_t v);
 
+// A finite double's magnitude as an integer times a power of two, significand * 2^exponent: the
+// significand below 2^53, and subnormals at exponent -1074.
+struct BinaryParts {
+  std::uint64_t significand;
+  int exponent;
+};
+BinaryParts binaryParts(double value);
+
 // The nearest double to (significand + remainder) * 2^exponent, where significand has its top bit
 // set and remainder is a value strictly between 0 and 1 (above > 0), below 0 and -1 (above < 0),
 // or none (above == 0): the sign of what the significand leaves out. Subnormal results and

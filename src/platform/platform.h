@@ -20,6 +20,18 @@ const char* getEnvironmentVariable(const char* name);
 // Present calendar time in whole seconds since the epoch.
 std::int64_t calendarSeconds();
 
+// The operating system's number of the calling thread (what debuggers and process lists show).
+std::uint64_t currentThreadId();
+
+// A slot that holds one pointer per thread, which the system hands to atEnd when a thread ends
+// with a value other than null in it. Unlike a C++ thread_local object with a destructor, it is
+// safe at a thread's end on every platform (MinGW's emulated thread-local storage may be gone by
+// the time such destructors run). Slots are never freed.
+using ThreadEnd = void (*)(void* value);
+std::uintptr_t newThreadSlot(ThreadEnd atEnd);
+void* threadSlot(std::uintptr_t slot);
+void setThreadSlot(std::uintptr_t slot, void* value);
+
 // Local time of a calendar time; false when the platform cannot convert it.
 bool toLocalTime(std::int64_t seconds, std::tm& local);
 

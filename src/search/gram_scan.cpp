@@ -79,7 +79,7 @@ std::size_t GramScan::shiftAt(const unsigned char* text, std::size_t end) const 
   return m_shift[hash(loadWord(text + end + 1 - kWordBytes) & m_gramMask, kHashBits)];
 }
 
-ScanResult GramScan::scan(const Windows& w, const std::size_t* badCharacterShift,
+ScanResult GramScan::scan(const SearchWindows& w, const std::size_t* badCharacterShift,
                           const std::size_t* goodSuffixShift) const {
   const std::size_t last = w.m - 1;
   const std::size_t full = m_fullShift;

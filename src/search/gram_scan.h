@@ -25,7 +25,7 @@ public:
   bool leads() const { return m_leads; }
 
   // The Boyer-Moore tables of the same pattern decide the shift after a comparison.
-  ScanResult scan(const Windows& w, const std::size_t* badCharacterShift,
+  ScanResult scan(const SearchWindows& w, const std::size_t* badCharacterShift,
                   const std::size_t* goodSuffixShift) const;
 
 private:

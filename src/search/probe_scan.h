@@ -6,14 +6,11 @@
 
 #include <cstddef>
 
-// The build's one feature test (simd/features.h) decides whether the x86 kernels exist.
-#define KIV_SEARCH_X86_KERNELS KIV_SIMD_X86
-
 namespace KIV::detail {
 
 // The windows of a search: a pattern of m bytes against the windows of a text of n >= m bytes
 // that start at `from` to `last` = n - m.
-struct Windows {
+struct SearchWindows {
   const unsigned char* pattern;
   std::size_t m;
   const unsigned char* text;
@@ -33,12 +30,19 @@ struct ScanResult {
 };
 
 // Probe filter then a comparison of the whole window, in ascending window order: plain C++
-// eight windows at a time, SSE2 sixteen, AVX2 thirty-two (call only when simdLevel() says so).
-ScanResult probeScanScalar(const Windows& windows, const Probes& probes);
-#if KIV_SEARCH_X86_KERNELS
-ScanResult probeScanSse2(const Windows& windows, const Probes& probes);
-ScanResult probeScanAvx2(const Windows& windows, const Probes& probes);
+// eight windows at a time, SSE2 and NEON sixteen, AVX2 thirty-two (call a level's kernel only
+// where simdLevelRuns says so; probeScan picks the one of the level in force).
+ScanResult probeScanScalar(const SearchWindows& windows, const Probes& probes);
+#if KIV_SIMD_X86
+ScanResult probeScanSse2(const SearchWindows& windows, const Probes& probes);
+ScanResult probeScanAvx2(const SearchWindows& windows, const Probes& probes);
 #endif
+#if KIV_SIMD_NEON
+ScanResult probeScanNeon(const SearchWindows& windows, const Probes& probes);
+#endif
+
+// The kernel of the level in force (a level without one of its own runs its narrower level's).
+ScanResult probeScan(const SearchWindows& windows, const Probes& probes);
 
 }  // namespace KIV::detail
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace KIV::detail {
 
@@ -49,7 +48,7 @@ private:
 
 }  // namespace
 
-ScanResult probeScanScalar(const Windows& w, const Probes& probes) {
+ScanResult probeScanScalar(const SearchWindows& w, const Probes& probes) {
   const WordProbes filter(probes);
   const std::size_t last = w.n - w.m;
   ScanBudget budget = ScanBudget::forComparisons(w.from, w.m);
@@ -61,7 +60,7 @@ ScanResult probeScanScalar(const Windows& w, const Probes& probes) {
     }
     for (const std::size_t end = std::min(start + kWordBytes, last + 1); start < end; ++start) {
       if (!filter.match(w.text + start)) continue;
-      if (std::memcmp(w.text + start, w.pattern, w.m) == 0) return {ScanStop::kFound, start};
+      if (sameBytes(w.text + start, w.pattern, w.m)) return {ScanStop::kFound, start};
       if (budget.spend(start)) return {ScanStop::kBudget, start + 1};
     }
   }

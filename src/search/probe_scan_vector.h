@@ -1,50 +1,46 @@
 #ifndef KIV_SRC_SEARCH_PROBE_SCAN_VECTOR_H
 #define KIV_SRC_SEARCH_PROBE_SCAN_VECTOR_H
 
-// The probe scan for one vector width, included only by the file of each instruction set with
-// that set's `Vector` type:
-//   kWidth                       windows per vector;
-//   Vector::Bytes                the register type;
-//   broadcast(byte), load(ptr)   (unaligned), equal(a, b), both(a, b);
-//   mask(bytes)                  bit i set when byte i is all ones;
-//   prefetch(ptr)                a hint that the bytes at ptr are read soon.
+// The probe scan written once over a level's register operations (simd/<level>/ops.h), included
+// only by each level's kernel file: Ops::kBytes windows a vector, Ops::splat8, load, equal8, both,
+// mask8 and prefetch. Fewer windows than a vector go to the narrower level's scan, Narrower.
 // Everything here has internal linkage (see scan_budget.h).
 
 #include "search/probe_scan.h"
 #include "search/scan_budget.h"
+#include "search/word_bytes.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace KIV::detail {
 namespace {
 
 // The first two probes decide most windows of ordinary text; the others are looked at only
 // where those two pass, which in text of few distinct bytes is nearly everywhere.
-template <class Vector, std::size_t Count>
+template <class Ops, std::size_t Count>
 class VectorProbes {
 public:
   explicit VectorProbes(const Probes& probes) {
     for (std::size_t p = 0; p < Count; ++p) {
       m_offset[p] = probes.offset[p];
-      m_byte[p] = Vector::broadcast(probes.byte[p]);
+      m_byte[p] = Ops::splat8(probes.byte[p]);
     }
   }
 
   // Bit i set when the window at text + i holds the probe bytes First to Last - 1.
   template <std::size_t First, std::size_t Last>
   std::uint64_t matches(const unsigned char* text) const {
-    typename Vector::Bytes all = Vector::equal(Vector::load(text + m_offset[First]), m_byte[First]);
+    typename Ops::Bytes all = Ops::equal8(Ops::load(text + m_offset[First]), m_byte[First]);
     for (std::size_t p = First + 1; p < Last; ++p)
-      all = Vector::both(all, Vector::equal(Vector::load(text + m_offset[p]), m_byte[p]));
-    return Vector::mask(all);
+      all = Ops::both(all, Ops::equal8(Ops::load(text + m_offset[p]), m_byte[p]));
+    return Ops::mask8(all);
   }
 
   // The same for two vectors of windows, text + i for i < 2 * kWidth.
   std::uint64_t matchesTwo(const unsigned char* text) const {
     constexpr std::size_t kFirst = Count < 2 ? Count : 2;
-    constexpr std::size_t kWidth = Vector::kWidth;
+    constexpr std::size_t kWidth = Ops::kBytes;
     std::uint64_t found = matches<0, kFirst>(text) | matches<0, kFirst>(text + kWidth) << kWidth;
     if constexpr (Count > kFirst) {
       if (found != 0)
@@ -57,15 +53,15 @@ public:
 
 private:
   std::size_t m_offset[Count];
-  typename Vector::Bytes m_byte[Count];
+  typename Ops::Bytes m_byte[Count];
 };
 
 // Compares the windows at start + each bit of `candidates`, lowest first.
-inline bool verify(const Windows& w, std::size_t start, std::uint64_t candidates,
+inline bool verify(const SearchWindows& w, std::size_t start, std::uint64_t candidates,
                    ScanBudget& budget, ScanResult& result) {
   for (; candidates != 0; candidates &= candidates - 1) {
     const std::size_t at = start + static_cast<std::size_t>(__builtin_ctzll(candidates));
-    if (std::memcmp(w.text + at, w.pattern, w.m) == 0) {
+    if (sameBytes(w.text + at, w.pattern, w.m)) {
       result = {ScanStop::kFound, at};
       return true;
     }
@@ -77,21 +73,24 @@ inline bool verify(const Windows& w, std::size_t start, std::uint64_t candidates
   return false;
 }
 
-// The processor's own prefetching leaves the scan waiting for memory a tenth of the time on texts
-// beyond the caches; asking this far ahead closes most of that gap (measured on Zen 3).
+// The processor's own prefetching leaves the scan waiting for memory on texts beyond the caches;
+// asking this far ahead gains 10-20% on English on Zen 3 (measured again with the inline
+// comparison, loaded machine; reported to cost as much on the next generation, not measured).
 constexpr std::size_t kPrefetchDistance = 1024;
 
-template <class Vector, std::size_t Count>
-ScanResult scanWithCount(const Windows& w, const Probes& probes) {
-  constexpr std::size_t kWidth = Vector::kWidth;
-  const VectorProbes<Vector, Count> filter(probes);
+using ProbeScan = ScanResult (*)(const SearchWindows&, const Probes&);
+
+template <class Ops, ProbeScan Narrower, std::size_t Count>
+ScanResult scanWithCount(const SearchWindows& w, const Probes& probes) {
+  constexpr std::size_t kWidth = Ops::kBytes;
+  const VectorProbes<Ops, Count> filter(probes);
   const std::size_t last = w.n - w.m;
   ScanBudget budget = ScanBudget::forComparisons(w.from, w.m);
   ScanResult result{ScanStop::kEnd, 0};
   std::size_t start = w.from;
   // Two vectors a round, so that one branch decides 2 * kWidth windows.
   for (; start <= last && last - start >= 2 * kWidth - 1; start += 2 * kWidth) {
-    Vector::prefetch(w.text + std::min(start + kPrefetchDistance, w.n - 1));
+    Ops::prefetch(w.text + std::min(start + kPrefetchDistance, w.n - 1));
     const std::uint64_t candidates = filter.matchesTwo(w.text + start);
     if (candidates != 0 && verify(w, start, candidates, budget, result)) return result;
   }
@@ -105,28 +104,25 @@ ScanResult scanWithCount(const Windows& w, const Probes& probes) {
     }
     return result;
   }
-  // Fewer windows than a vector holds: one at a time.
-  for (; start <= last; ++start) {
-    if (std::memcmp(w.text + start, w.pattern, w.m) == 0) return {ScanStop::kFound, start};
-  }
-  return result;
+  // Fewer windows than a vector holds; a narrower one may still hold them all.
+  return Narrower(w, probes);
 }
 
-template <class Vector>
-ScanResult scanWith(const Windows& w, const Probes& probes) {
+template <class Ops, ProbeScan Narrower>
+ScanResult scanWith(const SearchWindows& w, const Probes& probes) {
   switch (probes.count) {
     case 1:
-      return scanWithCount<Vector, 1>(w, probes);
+      return scanWithCount<Ops, Narrower, 1>(w, probes);
     case 2:
-      return scanWithCount<Vector, 2>(w, probes);
+      return scanWithCount<Ops, Narrower, 2>(w, probes);
     case 3:
-      return scanWithCount<Vector, 3>(w, probes);
+      return scanWithCount<Ops, Narrower, 3>(w, probes);
     case 4:
-      return scanWithCount<Vector, 4>(w, probes);
+      return scanWithCount<Ops, Narrower, 4>(w, probes);
     case 5:
-      return scanWithCount<Vector, 5>(w, probes);
+      return scanWithCount<Ops, Narrower, 5>(w, probes);
     default:
-      return scanWithCount<Vector, 6>(w, probes);
+      return scanWithCount<Ops, Narrower, 6>(w, probes);
   }
 }
 

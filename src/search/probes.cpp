@@ -1,9 +1,6 @@
 #include "search/probes.h"
 
-#include <algorithm>
 #include <array>
-#include <numeric>
-#include <vector>
 
 namespace KIV::detail {
 
@@ -43,25 +40,107 @@ constexpr std::array<unsigned short, 256> frequencies() {
 
 constexpr std::array<unsigned short, 256> kFrequency = frequencies();
 
+// The rarest positions in order of frequency, ties by position: the order a stable sort would
+// give, kept in one pass without sorting the whole pattern, so that choosing costs about what
+// reading the pattern once does.
+class RarestPositions {
+public:
+  static constexpr std::size_t kKept = Probes::kMax + 1;
+
+  void offer(const unsigned char* pattern, std::size_t at) {
+    const unsigned short frequency = kFrequency[pattern[at]];
+    if (m_count == kKept && frequency >= m_frequency[kKept - 1]) return;
+    std::size_t slot = m_count < kKept ? m_count++ : kKept - 1;
+    for (; slot > 0 && frequency < m_frequency[slot - 1]; --slot) {
+      m_at[slot] = m_at[slot - 1];
+      m_frequency[slot] = m_frequency[slot - 1];
+    }
+    m_at[slot] = at;
+    m_frequency[slot] = frequency;
+  }
+
+  std::size_t count() const { return m_count; }
+  std::size_t operator[](std::size_t i) const { return m_at[i]; }
+
+private:
+  std::size_t m_count = 0;
+  std::size_t m_at[kKept] = {};
+  unsigned short m_frequency[kKept] = {};
+};
+
+// The rarest position of a byte other than `byte`, or m if every byte is that one.
+std::size_t rarestOf(const unsigned char* pattern, std::size_t m, int except) {
+  // The frequency is carried, not looked up again through the index, which would chain each
+  // step to the last.
+  std::size_t rarest = m;
+  unsigned frequency = ~0u;
+  for (std::size_t at = 0; at < m; ++at) {
+    const unsigned here = kFrequency[pattern[at]];
+    if (pattern[at] != except && here < frequency) {
+      rarest = at;
+      frequency = here;
+    }
+  }
+  return rarest;
+}
+
+// The kept positions are the first of the order by frequency, so the first of them that holds
+// another byte than the rarest one is the rarest of another byte; only a pattern whose kept
+// positions all hold one byte is read again.
+std::size_t rarestOther(const unsigned char* pattern, std::size_t m,
+                        const RarestPositions& rarest) {
+  const unsigned char first = pattern[rarest[0]];
+  for (std::size_t i = 1; i < rarest.count(); ++i)
+    if (pattern[rarest[i]] != first) return rarest[i];
+  return rarestOf(pattern, m, first);
+}
+
+void add(Probes& probes, const unsigned char* pattern, std::size_t at) {
+  probes.offset[probes.count] = at;
+  probes.byte[probes.count++] = pattern[at];
+}
+
+// A pattern taken from a periodic text with its end changed holds the text's own bytes at every
+// rare position, and only its last byte tells a window of it from the text; so the last probe
+// is always the last byte. It is looked at only where the first two probes pass.
+void keepLastByte(Probes& probes, const unsigned char* pattern, std::size_t m) {
+  for (std::size_t p = 0; p < probes.count; ++p)
+    if (probes.offset[p] == m - 1) return;
+  // Only a pattern longer than kMax leaves a position out.
+  --probes.count;
+  add(probes, pattern, m - 1);
+}
+
 }  // namespace
 
 Probes chooseProbes(const unsigned char* pattern, std::size_t m) {
   Probes probes;
   if (m == 0) return probes;
-  std::vector<std::size_t> order(m);
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [pattern](std::size_t a, std::size_t b) {
-    return kFrequency[pattern[a]] < kFrequency[pattern[b]];
-  });
-  const auto other = std::find_if(order.begin() + 1, order.end(),
-                                  [&](std::size_t at) { return pattern[at] != pattern[order[0]]; });
-  if (other != order.end()) std::rotate(order.begin() + 1, other, other + 1);
-  order.resize(std::min(m, Probes::kMax));
-  probes.count = order.size();
-  for (std::size_t p = 0; p < probes.count; ++p) {
-    probes.offset[p] = order[p];
-    probes.byte[p] = pattern[order[p]];
-  }
+  RarestPositions rarest;
+  for (std::size_t at = 0; at < m; ++at) rarest.offer(pattern, at);
+  const std::size_t other = rarestOther(pattern, m, rarest);
+  add(probes, pattern, rarest[0]);
+  if (other != m) add(probes, pattern, other);
+  for (std::size_t i = 1; i < rarest.count() && probes.count < Probes::kMax; ++i)
+    if (rarest[i] != other) add(probes, pattern, rarest[i]);
+  keepLastByte(probes, pattern, m);
+  return probes;
+}
+
+Probes chooseEndProbes(const unsigned char* pattern, std::size_t m) {
+  Probes probes;
+  if (m > 0) add(probes, pattern, 0);
+  if (m > 1) add(probes, pattern, m - 1);
+  return probes;
+}
+
+Probes chooseTwoProbes(const unsigned char* pattern, std::size_t m) {
+  Probes probes;
+  if (m == 0) return probes;
+  const std::size_t first = rarestOf(pattern, m, -1);
+  add(probes, pattern, first);
+  const std::size_t other = rarestOf(pattern, m, pattern[first]);
+  if (other != m) add(probes, pattern, other);
   return probes;
 }
 

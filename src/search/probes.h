@@ -17,8 +17,16 @@ struct Probes {
 
 // The pattern's kMax rarest positions (all of them in a shorter pattern), rarest first, the first
 // two of different bytes where the pattern has two, so that no text of one repeated byte passes
-// them unless it holds the pattern itself.
+// them unless it holds the pattern itself; the last probe is the pattern's last byte.
 Probes chooseProbes(const unsigned char* pattern, std::size_t m);
+
+// The first two of the same (one if the pattern has one distinct byte), in two quick passes: for
+// a search of one short text, where the others would cost more than they save.
+Probes chooseTwoProbes(const unsigned char* pattern, std::size_t m);
+
+// The first and the last byte: nothing to choose, for a text so short that even two quick
+// passes over the pattern cost more than the windows they would spare.
+Probes chooseEndProbes(const unsigned char* pattern, std::size_t m);
 
 }  // namespace KIV::detail
 

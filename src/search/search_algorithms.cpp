@@ -8,7 +8,7 @@ namespace KIV::SearchAlgorithms {
 
 bool boyerMoore(const char* pattern, std::size_t patternLength, const char* text,
                 std::size_t textLength, std::size_t& position) {
-  return Scanner_impl(pattern, patternLength, false).search(text, textLength, position);
+  return Scanner_impl::searchOnce(pattern, patternLength, text, textLength, position);
 }
 
 BasicScanner::BasicScanner(const char* pattern, std::size_t length, bool incremental)

@@ -2,7 +2,9 @@
 kiv_add_component(kiv_search
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/gram_scan.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/probe_scan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/probe_scan_avx2.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/probe_scan_neon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/probe_scan_scalar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/probe_scan_sse2.cpp
     ${CMAKE_CURRENT_LIST_DIR}/prefix_ends.cpp
@@ -10,6 +12,7 @@ kiv_add_component(kiv_search
     ${CMAKE_CURRENT_LIST_DIR}/scanner_impl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/search_algorithms.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shift_tables.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/short_scan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/two_way.cpp
   DEPENDS kiv_platform kiv_simd)
 

@@ -53,11 +53,11 @@ TwoWay::TwoWay(const unsigned char* pattern, std::size_t m) {
   m_period = m_periodic ? critical.period : std::max(m_critical, m - m_critical) + 1;
 }
 
-std::size_t TwoWay::find(const Windows& w, std::size_t lastStart) const {
+std::size_t TwoWay::find(const SearchWindows& w, std::size_t lastStart) const {
   return m_periodic ? findPeriodic(w, lastStart) : findAperiodic(w, lastStart);
 }
 
-std::size_t TwoWay::findPeriodic(const Windows& w, std::size_t lastStart) const {
+std::size_t TwoWay::findPeriodic(const SearchWindows& w, std::size_t lastStart) const {
   const unsigned char* x = w.pattern;
   const std::size_t m = w.m;
   // The first `known` bytes of the window are known to match from the previous window.
@@ -81,7 +81,7 @@ std::size_t TwoWay::findPeriodic(const Windows& w, std::size_t lastStart) const 
   return start;
 }
 
-std::size_t TwoWay::findAperiodic(const Windows& w, std::size_t lastStart) const {
+std::size_t TwoWay::findAperiodic(const SearchWindows& w, std::size_t lastStart) const {
   const unsigned char* x = w.pattern;
   const std::size_t m = w.m;
   std::size_t start = w.from;

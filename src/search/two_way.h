@@ -17,11 +17,11 @@ public:
 
   // The first window from w.from to lastStart (at most n - m) that holds the pattern, or a
   // value above lastStart when none does.
-  std::size_t find(const Windows& w, std::size_t lastStart) const;
+  std::size_t find(const SearchWindows& w, std::size_t lastStart) const;
 
 private:
-  std::size_t findPeriodic(const Windows& w, std::size_t lastStart) const;
-  std::size_t findAperiodic(const Windows& w, std::size_t lastStart) const;
+  std::size_t findPeriodic(const SearchWindows& w, std::size_t lastStart) const;
+  std::size_t findAperiodic(const SearchWindows& w, std::size_t lastStart) const;
 
   std::size_t m_critical = 0;
   std::size_t m_period = 1;

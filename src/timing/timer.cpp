@@ -1,9 +1,14 @@
 #include <kiv/diagnostics.h>
 #include <kiv/timing.h>
 
+#include "diagnostics/line_prefix.h"
+#include "diagnostics/report.h"
+
 #include <iomanip>
 #include <map>
+#include <mutex>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 namespace KIV {
@@ -16,6 +21,7 @@ public:
 
   void start(const char* name) {
     if (!m_active) return;
+    const std::lock_guard<std::mutex> hold(m_lock);
     const auto [entry, added] = m_registry.try_emplace(name);
     if (!added) entry->second = Stopwatch();  // a restart drops the earlier measurement unreported
     // Last, so that the bookkeeping above is not measured.
@@ -24,32 +30,42 @@ public:
 
   void stop(const char* name) {
     if (!m_active) return;
-    const auto entry = m_registry.find(name);
-    if (entry == m_registry.end()) {
-      report(name) << "!!!!!!!!!!!!!!!!!!" << std::endl;
-      return;
+    // First, so that the report's own cost is not measured.
+    double cpu = 0;
+    const bool running = finish(name, cpu);
+    // Composed apart and written in one piece: the line never splices with another thread's,
+    // and the width set for the name stays this line's.
+    std::ostringstream line;
+    detail::formatLike(*m_out, line);
+    line << std::setw(30) << name << ' ';
+    if (running) {
+      line << cpu << 's';
+    } else {
+      line << "!!!!!!!!!!!!!!!!!!";
     }
-    const double cpu = finish(entry);
-    report(name) << cpu << 's' << std::endl;
+    line << '\n';
+    const detail::LineScope scope(name);
+    detail::writeWhole(*m_out, line.str());
   }
 
 private:
   using Registry = std::map<std::string, Stopwatch, std::less<>>;
 
-  // Stops the timer before anything is written, so that the report's own cost is not measured.
-  double finish(Registry::iterator entry) {
-    double cpu = 0;
+  // Stops the running timer of that name and takes it out of the registry; false when none runs.
+  bool finish(const char* name, double& cpu) {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    const auto entry = m_registry.find(name);
+    if (entry == m_registry.end()) return false;
     double wall = 0;
     entry->second.stop();
     entry->second.getTotalTime(cpu, wall);
     m_registry.erase(entry);
-    return cpu;
+    return true;
   }
-
-  std::ostream& report(const char* name) { return *m_out << std::setw(30) << name << ' '; }
 
   std::ostream* m_out;
   bool m_active;
+  std::mutex m_lock;
   // std::less<> finds a name without first copying it into a std::string.
   Registry m_registry;
 };

@@ -333,6 +333,35 @@ TEST_F(ConfigurationFileTest, AReadingOfUnchangedBytesChangesNothing) {
   EXPECT_FALSE(file.reread());
 }
 
+// Each version names a section of its own and drops the one before, and sets the global level:
+// every section ever read keeps its last value, the file's own values win, and a section that
+// comes back takes its new value, however the removed lines were put behind the readings.
+TEST_F(ConfigurationFileTest, RemovedLinesOfManyVersionsKeepTheirLastValues) {
+  const auto version = [](int n) {
+    return "dynamic_configuration = 1\ndebug = " + std::to_string(n) + "\n[Run" +
+           std::to_string(n % 300) + "]\ndebug = " + std::to_string(n) + "\n";
+  };
+  const std::string path = write(version(0));
+  const ConfigurationFile file(path);
+  constexpr int kVersions = 1000;
+  for (int n = 1; n <= kVersions; ++n) {
+    write(version(n));
+    ASSERT_TRUE(file.reread());
+  }
+  EXPECT_EQ(intValue(file, "", "debug"), kVersions);
+  Levels expected{{"", kVersions}};
+  for (int run = 0; run < 300; ++run) {
+    const int last = kVersions - (kVersions - run) % 300;
+    expected["Run" + std::to_string(run)] = last;
+    EXPECT_EQ(intValue(file, "Run" + std::to_string(run), "debug"), last) << run;
+  }
+  Levels levels;
+  EXPECT_EQ(file.getValues("debug", levels), 301u);
+  EXPECT_EQ(levels, expected);
+  EXPECT_TRUE(file.hasKey("debug"));
+  EXPECT_TRUE(file.rereads());
+}
+
 TEST_F(ConfigurationFileTest, LookupsOnManyThreadsWhileTheFileIsReplacedSeeWholeReadings) {
   // Each version holds its number twice; a reading seen half done would show two numbers.
   const auto version = [](int n) {

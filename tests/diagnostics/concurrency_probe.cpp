@@ -5,8 +5,14 @@
 //   identifyOnce | orderOnce: one report of each kind, to learn their texts
 //   stress PATH VERSIONS: queries, setters, a writer replacing PATH by versions 2 to VERSIONS
 //     (each "[Solver] debug = N"), reports, and first uses of the test channel's file
+//   lines ROLES ROUNDS: one thread per letter of ROLES, each ROUNDS times: w one write of
+//     "write T R\n" on the debug stream; c "chain T R" by a << chain ending in '\n', std::endl
+//     or '\n' and flush in turn; m Timer start and stop of "mT"; t a Trace "tT" at line R with
+//     the line "in T R" inside; r a report of each kind. Ends with _Exit after the last round
+//     when the argument after ROUNDS is "kill".
 #include <kiv/diagnostics.h>
 #include <kiv/mesh_algorithms.h>
+#include <kiv/timing.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -124,6 +130,48 @@ int stress(const std::string& path, int versions) {
   return 0;
 }
 
+void writeRole(char role, int thread, int rounds) {
+  std::ostream& out = KIV::Core::Debug::debugStream();
+  const std::string name = std::string(1, role) + std::to_string(thread);
+  for (int r = 0; r < rounds; ++r) {
+    switch (role) {
+      case 'w': {
+        const std::string line = "write " + std::to_string(thread) + ' ' + std::to_string(r) + '\n';
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        break;
+      }
+      case 'c':
+        out << "chain " << thread << ' ' << r;
+        if (r % 3 == 0) out << '\n';
+        if (r % 3 == 1) out << std::endl;
+        if (r % 3 == 2) out << '\n' << std::flush;
+        break;
+      case 'm':
+        KIV::Timer::getInstance().start(name.c_str());
+        KIV::Timer::getInstance().stop(name.c_str());
+        break;
+      case 't': {
+        const KIV::Trace trace(name.c_str(), r);
+        KIV::Trace::out() << "in " << thread << ' ' << r << '\n';
+        break;
+      }
+      default:
+        identifyPair();
+        orderTriple();
+    }
+  }
+}
+
+int writeLines(const std::string& roles, int rounds, bool kill) {
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < roles.size(); ++t) {
+    threads.emplace_back(writeRole, roles[t], static_cast<int>(t), rounds);
+  }
+  for (std::thread& thread : threads) thread.join();
+  if (kill) std::_Exit(0);
+  return DebugManager::getInstance().lostLines(DebugManager::DebugAction) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,8 +182,12 @@ int main(int argc, char** argv) {
     orderTriple();
   } else if (mode == "stress" && argc == 4) {
     return stress(argv[2], std::atoi(argv[3]));
+  } else if (mode == "lines" && argc >= 4) {
+    return writeLines(argv[2], std::atoi(argv[3]), argc > 4 && std::strcmp(argv[4], "kill") == 0);
   } else {
-    std::cout << "usage: identifyOnce | orderOnce | stress PATH VERSIONS" << std::endl;
+    std::cout
+        << "usage: identifyOnce | orderOnce | stress PATH VERSIONS | lines ROLES ROUNDS [kill]"
+        << std::endl;
     return 2;
   }
   return 0;

@@ -152,6 +152,26 @@ TEST(DebugManagerOutput, AChannelSetToTwoGetsItsOwnFile) {
   EXPECT_EQ(s.text("<stamp>_kiv_test.txt"), "t\n");
 }
 
+// One thread, every channel in a file of its own: each file holds byte for byte what was written,
+// lines begun and left open included (handed on at the flush or at the end of the process).
+TEST(DebugManagerOutput, EachChannelsFileHoldsExactlyWhatWasWritten) {
+  Scenario s;
+  s.config("debug_out = 2\ntest_out = 2\ntime_out = 2\ntrace_out = 2\n").env("ZEP_KIV_TRACE", "0");
+  const ChildResult r = s.run(
+      {"write", "0", "a",    "put",   "0",     "b",     "put",   "0", "c", "write", "0", "d",
+       "put",   "1", "t",    "write", "2",     "m",     "enter", "f", "7", "line",  "x", "enter",
+       "g",     "8", "line", "",      "leave", "leave", "put",   "3", "y", "put",   "1", " u\nv"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(s.files(), (std::vector<std::string>{"<stamp>_kiv_debug.txt", "<stamp>_kiv_test.txt",
+                                                 "<stamp>_kiv_time.txt", "<stamp>_kiv_trace.txt"}));
+  EXPECT_EQ(s.text("<stamp>_kiv_debug.txt"), "a\nbcd\n");
+  EXPECT_EQ(s.text("<stamp>_kiv_test.txt"), "t u\nv");
+  EXPECT_EQ(s.text("<stamp>_kiv_time.txt"), "m\n");
+  EXPECT_EQ(s.text("<stamp>_kiv_trace.txt"),
+            lines({"f, line: 7", "[ ", "  x", "  g, line: 8", "  [ ", "    ", "  ]", "]"}) + "y");
+}
+
 TEST(DebugManagerOutput, OtherSettingsOfTheDebugChannelMeanStandardOutput) {
   for (const char* text :
        {"debug_out = 7\ntime_out = 0\n", "debug_out = -1\ntrace_out = 3\n", "debug_out = x\n"}) {

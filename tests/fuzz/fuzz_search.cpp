@@ -79,6 +79,13 @@ void checkAll(const Input& in, std::size_t expected) {
   if (scanner.search(in.text, position) != exists || position != (exists ? expected : 0))
     __builtin_trap();
 
+  // The same scanner once a long text has made it build its tables, which short texts do not.
+  static const std::string kLongText(std::size_t{64} << 10, '\0');
+  (void)scanner.search(kLongText, position);
+  position = 1;
+  if (scanner.search(in.text, position) != exists || position != (exists ? expected : 0))
+    __builtin_trap();
+
   checkIncremental(in, expected);
 }
 
@@ -87,7 +94,10 @@ void checkAll(const Input& in, std::size_t expected) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Input in = split(data, size);
   const std::size_t expected = std::string_view(in.text).find(in.pattern);
-  for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2})
-    if (KIV::detail::forceSimdLevel(level) == level) checkAll(in, expected);
+  for (const SimdLevel level : KIV::detail::runningSimdLevels()) {
+    KIV::detail::forceSimdLevel(level);
+    checkAll(in, expected);
+  }
+  KIV::detail::forceSimdLevel(KIV::detail::supportedSimdLevel());
   return 0;
 }

@@ -23,11 +23,6 @@ using KIV::Test::searchWith;
 
 namespace {
 
-Outcome expected(const std::string& pattern, const std::string& text) {
-  const std::size_t at = std::string_view(text).find(pattern);
-  return at == std::string_view::npos ? Outcome{false, 0} : Outcome{true, at};
-}
-
 // The text in a buffer of exactly its size, so that a read past its end shows under a sanitizer.
 std::vector<char> exactCopy(const std::string& text) {
   return std::vector<char>(text.begin(), text.end());
@@ -63,7 +58,7 @@ TEST_P(Differential, BoyerMooreAndScannerAgreeWithFind) {
     const std::string text = random.text(alphabet, random.below(round % 10 == 0 ? 5000 : 400));
     const std::string pattern = random.pattern(alphabet, text, patternLength(random));
     const std::vector<char> bytes = exactCopy(text);
-    const Outcome want = expected(pattern, text);
+    const Outcome want = KIV::Test::findOutcome(pattern, text);
 
     std::size_t position = KIV::Test::kUnsetPosition;
     const bool found =
@@ -82,7 +77,7 @@ TEST_P(Differential, IncrementalScannerAgreesWithTheWholeStream) {
     IncrementalScanner scanner(pattern);
     for (int stream = 0; stream < 4; ++stream) {
       const std::string text = random.text(alphabet, random.below(3000));
-      const Outcome want = expected(pattern, text);
+      const Outcome want = KIV::Test::findOutcome(pattern, text);
       Outcome got{false, 0};
       std::size_t offset = 0;
       // Chunks keep coming after a find, which must not change the answer.
@@ -134,7 +129,7 @@ TEST_P(Differential, RepetitiveTextHandsOverAndBack) {
           std::size_t{131077}, std::size_t{200002}, c.text.size() - pattern.size()}) {
       std::string text = c.text;
       text.replace(at, pattern.size(), pattern);
-      const Outcome want = expected(pattern, text);
+      const Outcome want = KIV::Test::findOutcome(pattern, text);
       ASSERT_TRUE(want.found);
       EXPECT_EQ(searchWith(scanner, text), want) << pattern.size() << " at " << at;
       stream.reset();

@@ -27,7 +27,7 @@ const unsigned char* bytesOf(const std::string& bytes) {
 }
 
 // A window-finding method for one pattern, as the scanner calls it.
-using Scan = std::function<ScanResult(const Windows&)>;
+using Scan = std::function<ScanResult(const SearchWindows&)>;
 
 struct Kernel {
   std::string name;
@@ -35,9 +35,10 @@ struct Kernel {
   std::size_t minPattern;
 };
 
-Scan probeKernel(ScanResult (*kernel)(const Windows&, const Probes&), const std::string& pattern) {
+Scan probeKernel(ScanResult (*kernel)(const SearchWindows&, const Probes&),
+                 const std::string& pattern) {
   const Probes probes = chooseProbes(bytesOf(pattern), pattern.size());
-  return [kernel, probes](const Windows& w) {
+  return [kernel, probes](const SearchWindows& w) {
     return kernel(w, probes);
   };
 }
@@ -48,7 +49,7 @@ Scan gramKernel(const std::string& pattern) {
       badCharacterShift(bytesOf(pattern), pattern.size()));
   auto goodSuffix =
       std::make_shared<std::vector<std::size_t>>(goodSuffixShift(bytesOf(pattern), pattern.size()));
-  return [grams, badCharacter, goodSuffix](const Windows& w) {
+  return [grams, badCharacter, goodSuffix](const SearchWindows& w) {
     return grams->scan(w, badCharacter->data(), goodSuffix->data());
   };
 }
@@ -59,12 +60,16 @@ std::vector<Kernel> kernels() {
       {"probe-scalar", [](const std::string& p) { return probeKernel(probeScanScalar, p); }, 1},
       {"gram", gramKernel, GramScan::kMinPattern},
   };
-#if KIV_SEARCH_X86_KERNELS
+#if KIV_SIMD_X86
   all.push_back(
       {"probe-sse2", [](const std::string& p) { return probeKernel(probeScanSse2, p); }, 1});
-  if (supportedSimdLevel() == SimdLevel::kAvx2)
+  if (simdLevelRuns(SimdLevel::kAvx2))
     all.push_back(
         {"probe-avx2", [](const std::string& p) { return probeKernel(probeScanAvx2, p); }, 1});
+#endif
+#if KIV_SIMD_NEON
+  all.push_back(
+      {"probe-neon", [](const std::string& p) { return probeKernel(probeScanNeon, p); }, 1});
 #endif
   return all;
 }
@@ -93,8 +98,9 @@ std::vector<Kernel> kernels() {
 
 ScanResult run(const Scan& scan, const std::string& pattern, const std::vector<char>& text,
                std::size_t from) {
-  return scan(Windows{bytesOf(pattern), pattern.size(),
-                      reinterpret_cast<const unsigned char*>(text.data()), text.size(), from});
+  return scan(SearchWindows{bytesOf(pattern), pattern.size(),
+                            reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                            from});
 }
 
 }  // namespace
@@ -147,9 +153,10 @@ TEST(Kernels, GiveWayWhereMostWindowsPass) {
   std::string periodic, repeated(40000, 'a');
   for (int i = 0; i < 20000; ++i) periodic += "ab";
   for (std::size_t half : {8, 40, 200}) {
+    // The period broken next to the end, where no probe looks: the last byte is always a probe.
     std::string periodicPattern;
     for (std::size_t i = 0; i < half; ++i) periodicPattern += "ab";
-    periodicPattern += "b";
+    periodicPattern[periodicPattern.size() - 2] = 'b';
     const std::string repeatedPattern = std::string(2 * half, 'a') + "b";
     for (const Kernel& kernel : kernels()) {
       const bool gram = kernel.name == "gram";
@@ -161,6 +168,17 @@ TEST(Kernels, GiveWayWhereMostWindowsPass) {
       EXPECT_TRUE(keepsContract(pattern, text, 0, result)) << kernel.name;
       EXPECT_LT(result.start, text.size() / 4) << kernel.name << " m " << pattern.size();
     }
+  }
+}
+
+// A pattern cut from a periodic text with its end changed differs from the text only in its last
+// byte, which no choice by rarity would pick.
+TEST(Probes, LastByteIsAlwaysAProbe) {
+  for (const std::string pattern : {"ababababababababa", "the quiz of the quartz", "zzzzzzzzze"}) {
+    const Probes probes = chooseProbes(bytesOf(pattern), pattern.size());
+    const std::set<std::size_t> offsets(probes.offset, probes.offset + probes.count);
+    EXPECT_EQ(offsets.size(), Probes::kMax) << pattern;
+    EXPECT_EQ(offsets.count(pattern.size() - 1), 1u) << pattern;
   }
 }
 
@@ -188,8 +206,8 @@ TEST(TwoWay, AgreesWithFindFromAnyStartToAnyLastWindow) {
 
     const TwoWay twoWay(bytesOf(pattern), pattern.size());
     const std::size_t found = twoWay.find(
-        Windows{bytesOf(pattern), pattern.size(),
-                reinterpret_cast<const unsigned char*>(buffer.data()), buffer.size(), from},
+        SearchWindows{bytesOf(pattern), pattern.size(),
+                      reinterpret_cast<const unsigned char*>(buffer.data()), buffer.size(), from},
         lastStart);
     const std::size_t first = std::string_view(text).find(pattern, from);
     if (first <= lastStart) {

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 namespace KIV::Test {
 
@@ -18,6 +20,12 @@ struct Outcome {
 
 inline std::ostream& operator<<(std::ostream& out, const Outcome& o) {
   return out << (o.found ? "found at " : "not found, position ") << o.position;
+}
+
+// What every search must answer: the first occurrence, as std::string_view::find reports it.
+inline Outcome findOutcome(const std::string& pattern, const std::string& text) {
+  const std::size_t at = std::string_view(text).find(pattern);
+  return at == std::string_view::npos ? Outcome{false, 0} : Outcome{true, at};
 }
 
 // A position that no case expects, so that a search that leaves it unset shows.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace KIV::Test {
 
@@ -14,16 +15,19 @@ namespace KIV::Test {
 class EachSimdLevel : public ::testing::TestWithParam<detail::SimdLevel> {
 protected:
   void SetUp() override {
-    if (detail::forceSimdLevel(GetParam()) != GetParam())
+    if (!detail::simdLevelRuns(GetParam()) || detail::forceSimdLevel(GetParam()) != GetParam())
       GTEST_SKIP() << detail::simdLevelName(GetParam()) << " kernels are not available here";
   }
   void TearDown() override { detail::forceSimdLevel(detail::supportedSimdLevel()); }
 };
 
+// Every level of levels.def, those that do not run here included (they skip).
 // INSTANTIATE_TEST_SUITE_P(Levels, Fixture, eachSimdLevel(), levelName);
 inline auto eachSimdLevel() {
-  return ::testing::Values(detail::SimdLevel::kScalar, detail::SimdLevel::kSse2,
-                           detail::SimdLevel::kAvx2);
+  std::vector<detail::SimdLevel> levels;
+  for (std::size_t level = 0; level < detail::kSimdLevelCount; ++level)
+    levels.push_back(static_cast<detail::SimdLevel>(level));
+  return ::testing::ValuesIn(levels);
 }
 
 inline std::string levelName(const ::testing::TestParamInfo<detail::SimdLevel>& level) {

@@ -36,10 +36,17 @@ TEST(ChildProcess, StartsInTheGivenDirectory) {
   EXPECT_EQ(runChild(echo, {"cwd"}, options).output, "marker found\n");
 }
 
+// The child never ends, so every timeout kills it; what it wrote first must be kept. On a loaded
+// machine (Wine, qemu) a child may not have written yet when a short timeout passes, so the
+// timeout grows until the child has: no clock bounds what the test asserts.
 TEST(ChildProcess, KillsAChildThatOutlivesItsTimeout) {
   ChildOptions options;
-  options.timeout = std::chrono::milliseconds(500);
-  const ChildResult r = runChild(echo, {"started", "sleep"}, options);
-  EXPECT_TRUE(r.timedOut);
+  ChildResult r;
+  for (options.timeout = std::chrono::milliseconds(500); options.timeout.count() <= 64000;
+       options.timeout *= 4) {
+    r = runChild(echo, {"started", "sleep"}, options);
+    ASSERT_TRUE(r.timedOut) << "a child that sleeps forever ended with status " << r.exitCode;
+    if (!r.output.empty()) break;
+  }
   EXPECT_EQ(r.output, "started\n");
 }

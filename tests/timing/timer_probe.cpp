@@ -2,8 +2,6 @@
 // against the one Timer of this process. Only the Timer writes to standard output.
 #include <kiv/timing.h>
 
-#include "timing/busy.h"
-
 #include <chrono>
 #include <cstring>
 #include <iomanip>
@@ -11,9 +9,21 @@
 #include <thread>
 
 using namespace std::chrono_literals;
-using KIV::Test::spin;
 
 namespace {
+
+// Keeps the processor busy until the process has used the given processor seconds more, as the
+// library's own stopwatch counts them: on a loaded machine this takes longer, but it is never
+// less work, so the reports it is compared with do not depend on the load.
+void spin(double seconds) {
+  KIV::Stopwatch watch;
+  watch.start();
+  volatile unsigned sink = 0;
+  for (double cpu = 0, wall = 0; cpu < seconds; watch.getIntervalTime(cpu, wall)) {
+    for (int i = 0; i < 100000; ++i) sink = sink + 1;
+    watch.stop();
+  }
+}
 
 const KIV::Timer& timer() {
   return KIV::Timer::getInstance();
@@ -37,11 +47,11 @@ const Scenario scenarios[] = {
      }},
     {"busy",
      [] {
-       measure("solve", [] { spin(250ms); });
+       measure("solve", [] { spin(0.25); });
      }},
     {"sleep",
      [] {
-       measure("solve", [] { std::this_thread::sleep_for(200ms); });
+       measure("solve", [] { std::this_thread::sleep_for(1500ms); });
      }},
     {"format",
      [] {
@@ -52,7 +62,7 @@ const Scenario scenarios[] = {
     {"restart",
      [] {
        timer().start("solve");
-       spin(200ms);
+       spin(1.1);
        measure("solve", [] {});
      }},
     {"long",
@@ -63,9 +73,9 @@ const Scenario scenarios[] = {
      [] {
        timer().start("a");
        timer().start("b");
-       spin(100ms);
+       spin(0.1);
        timer().stop("a");
-       spin(200ms);
+       spin(0.2);
        timer().stop("b");
      }},
     {"running",

@@ -113,11 +113,13 @@ TEST(Timer, ReportsProcessorSecondsNotWallClock) {
   ASSERT_EQ(report.size(), 2u) << r.output;
   EXPECT_EQ(report[0].substr(0, 31), std::string(25, ' ') + "solve ");
   const Report busy = parse(report[0]);
-  EXPECT_GE(busy.seconds, 0.05);  // a quarter second of spinning, loosely: the machine is shared
-  EXPECT_LE(busy.seconds, 0.35);
+  // Only what load cannot break: at least the quarter second of processor time spun (less the
+  // stopwatch's resolution), and for a sleep of 1.5 s far less than that, whatever the load.
+  EXPECT_GE(busy.seconds, 0.249);
+  EXPECT_LE(busy.seconds, 30);
   const Report sleep = parse(report[1]);
   EXPECT_GE(sleep.seconds, 0);
-  EXPECT_LE(sleep.seconds, 0.05);
+  EXPECT_LE(sleep.seconds, 1);
 }
 
 TEST(Timer, WritesWithTheStreamsFormatAndFill) {
@@ -139,7 +141,8 @@ TEST(Timer, ASecondStartRestartsWithoutAReport) {
   EXPECT_EQ(r.exitCode, 0);
   const std::vector<std::string> report = lines(r.output);
   ASSERT_EQ(report.size(), 1u) << r.output;
-  EXPECT_LE(parse(report[0]).seconds, 0.05);  // the spin before the restart is not counted
+  // The 1.1 s of processor time spun before the restart is not counted.
+  EXPECT_LE(parse(report[0]).seconds, 1);
 }
 
 TEST(Timer, WritesALongNameWhole) {
@@ -162,7 +165,9 @@ TEST(Timer, OverlappingTimersReportEachTheirOwnTime) {
   const Report b = parse(report[1]);
   EXPECT_EQ(a.name, "a");
   EXPECT_EQ(b.name, "b");
-  EXPECT_GT(b.seconds, a.seconds);  // b spans a's spin and one more
+  // b spans a's spin and 0.2 s of processor time more, which no load takes away.
+  EXPECT_GE(a.seconds, 0.099);
+  EXPECT_GE(b.seconds, a.seconds + 0.19);
 }
 
 TEST(Timer, DropsTimersStillRunningAtExitWithoutReports) {

@@ -47,7 +47,7 @@ TEST_F(CommandLine, UsageErrorsNameTheProblemAndPrintTheUsageLine) {
       {{"config", "check"}, "FILE is required", "Usage: kiv config check [OPTIONS] FILE"},
       {{"convert", "--from", "utf8"}, "--to is required", "Usage: kiv convert [OPTIONS] [INPUT]"},
       {{"convert", "--from", "ebcdic", "--to", "utf8"},
-       "--from: unknown encoding 'ebcdic' (known: UTF-8, ISO-8859-1 or latin1, UTF-16LE)",
+       "--from: unknown encoding 'ebcdic' (kiv convert -l lists the known ones)",
        "Usage: kiv convert"},
       {{"transform", "--rotate", "1,2"},
        "--rotate: expected 4 numbers, found 2",

@@ -16,8 +16,21 @@ TEST_F(Convert, ConvertsBetweenTheThreeEncodings) {
       {"utf8", "utf16le", "\xf0\x9f\x98\x80", std::string("\x3d\xd8\x00\xde", 4)},
       {"utf16le", "utf8", std::string("\x3d\xd8\x00\xde", 4), "\xf0\x9f\x98\x80"},
       {"utf16le", "latin1", std::string("a\0\xff\0", 4), "a\xff"},
-      // The six-byte form of UTF-8 passes unchanged.
-      {"utf8", "utf8", "\xfc\x84\x80\x80\x80\x80", "\xfc\x84\x80\x80\x80\x80"},
+      {"utf8", "utf16be", "h\xc3\xa9", std::string("\0h\0\xe9", 4)},
+      {"utf16be", "utf8", std::string("\xd8\x3d\xde\x00", 4), "\xf0\x9f\x98\x80"},
+      // UTF-16 reads its byte-order mark (big-endian without one) and writes one, little-endian.
+      {"utf16", "utf8",
+       std::string("\xff\xfe"
+                   "a\0",
+                   4),
+       "a"},
+      {"utf16", "utf8", std::string("\xfe\xff\0a", 4), "a"},
+      {"utf16", "utf8", std::string("\0a", 2), "a"},
+      {"utf8", "utf16", "h\xc3\xa9", std::string("\xff\xfeh\0\xe9\0", 6)},
+      {"utf8", "utf16", "", ""},
+      // Windows-1252: the euro sign and its neighbours where Latin-1 has control codes.
+      {"windows1252", "utf8", "\x80\x85\x9f\xe9", "\xe2\x82\xac\xe2\x80\xa6\xc5\xb8\xc3\xa9"},
+      {"utf8", "cp1252", "\xe2\x82\xac\xc5\xb8\xc3\xa9", "\x80\x9f\xe9"},
       // Zero characters are characters like any other.
       {"latin1", "utf16le", std::string("a\0b", 3), std::string("a\0\0\0b\0", 6)},
       {"utf16le", "utf8", std::string("\0\0", 2), std::string("\0", 1)},
@@ -64,7 +77,7 @@ TEST_F(Convert, FaultsNameTheirByteOffsetAndLeaveNoOutput) {
       {"utf8", "latin1", std::string(100000, 'a') + "\xfe",
        "invalid UTF-8 sequence at byte offset 100000"},
       {"utf8", "latin1", "x\xe2\x82\xac", "the character at byte offset 1 has no Latin-1 form"},
-      {"utf8", "utf16le", "ok\xed\xa0\x80", "the character at byte offset 2 has no UTF-16LE form"},
+      {"utf8", "utf16le", "ok\xed\xa0\x80", "invalid UTF-8 sequence at byte offset 2 (standard"},
       {"utf16le", "utf8",
        std::string("a\0\0\xd8"
                    "b\0",
@@ -73,6 +86,15 @@ TEST_F(Convert, FaultsNameTheirByteOffsetAndLeaveNoOutput) {
       {"utf16le", "utf8", std::string("a\0\0\xdc", 4),
        "invalid UTF-16LE sequence at byte offset 2"},
       {"utf16le", "utf8", std::string("a\0b", 3), "incomplete UTF-16 code unit at byte offset 2"},
+      {"utf16", "utf8",
+       std::string("\xff\xfe"
+                   "a\0\0\xdc",
+                   6),
+       "invalid UTF-16LE sequence at byte offset 4"},
+      {"cp1252", "utf8", "ab\x81", "invalid Windows-1252 sequence at byte offset 2"},
+      {"utf8", "windows-1252", "a\xc2\x81",
+       "the character at byte offset 1 has no Windows-1252 form"},
+      {"utf8", "utf8", "a\xed\xa0\x80", "invalid UTF-8 sequence at byte offset 1 (standard UTF-8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -145,9 +167,17 @@ TEST_F(Convert, StreamsItsInput) {
 }
 #endif
 
-// The spellings of iconv and others, its -f and -t, and --strict, which refuses what Unicode
-// forbids in UTF-8 where the library's original form accepts it.
-TEST_F(Convert, TakesCommonSpellingsAndAStrictMode) {
+// The spellings of iconv and others, its -f, -t and -l, and standard UTF-8 by default, where
+// --extended accepts the library's extended form.
+TEST_F(Convert, TakesCommonSpellingsAndStandardUtf8ByDefault) {
+  const Run list = kiv({"convert", "-l"});
+  EXPECT_EQ(list.status, 0);
+  for (const std::string name :
+       {"UTF-8", "UTF-16 ", "UTF-16LE", "UTF-16BE", "ISO-8859-1", "WINDOWS-1252", "CP1252"})
+    EXPECT_TRUE(contains(list.out, name));
+  const Run unknown = kiv({"convert", "-f", "ebcdic", "-t", "utf8"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_TRUE(contains(unknown.err, "--from: unknown encoding 'ebcdic' (kiv convert -l lists"));
   for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
            {"ISO-8859-1", "UTF-8"}, {"latin1", "utf-8"}, {"iso_8859-1", "Utf8"}}) {
     SCOPED_TRACE(from + " " + to);
@@ -169,16 +199,24 @@ TEST_F(Convert, TakesCommonSpellingsAndAStrictMode) {
   };
   for (const Case& c : forbidden) {
     SCOPED_TRACE(c.offset);
-    const Run lax = kiv({"convert", "-f", "utf8", "-t", "utf8"}, c.input);
-    EXPECT_EQ(lax.status, 0);
-    EXPECT_EQ(lax.out, c.input);
-    const Run strict = kiv({"convert", "-f", "utf8", "-t", "utf8", "--strict"}, c.input);
-    EXPECT_EQ(strict.status, 2);
-    EXPECT_EQ(strict.out, "");
-    EXPECT_TRUE(contains(strict.err, "invalid UTF-8 sequence at byte offset " +
-                                         std::to_string(c.offset) + " (--strict"));
+    const Run extended = kiv({"convert", "-f", "utf8", "-t", "utf8", "--extended"}, c.input);
+    EXPECT_EQ(extended.status, 0);
+    EXPECT_EQ(extended.out, c.input);
+    for (const bool strict : {false, true}) {
+      std::vector<std::string> arguments{"convert", "-f", "utf8", "-t", "utf8"};
+      if (strict) arguments.push_back("--strict");
+      const Run standard = kiv(arguments, c.input);
+      EXPECT_EQ(standard.status, 2);
+      EXPECT_EQ(standard.out, "");
+      EXPECT_TRUE(contains(standard.err, "invalid UTF-8 sequence at byte offset " +
+                                             std::to_string(c.offset) + " (standard UTF-8 has"));
+    }
   }
-  const Run edge = kiv({"convert", "-f", "utf8", "-t", "utf16le", "--strict"},
+  // The extended form reads what UTF-16 cannot hold.
+  const Run wide = kiv({"convert", "-f", "utf8", "-t", "utf16le", "--extended"}, "ok\xed\xa0\x80");
+  EXPECT_EQ(wide.status, 2);
+  EXPECT_TRUE(contains(wide.err, "the character at byte offset 2 has no UTF-16LE form"));
+  const Run edge = kiv({"convert", "-f", "utf8", "-t", "utf16le"},
                        "\xed\x9f\xbf\xf4\x8f\xbf\xbf");  // U+D7FF, U+10FFFF
   EXPECT_EQ(edge.status, 0) << edge.err;
   EXPECT_EQ(edge.out, std::string("\xff\xd7\xff\xdb\xff\xdf", 6));

@@ -77,6 +77,7 @@ HeldFifo::HeldFifo(const std::filesystem::path& path, std::string bytes) : m_pat
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
     }
+    m_delivered = true;
     released.wait();
     ::close(descriptor);
   });

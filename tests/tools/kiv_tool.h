@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -55,8 +56,12 @@ public:
   HeldFifo(const HeldFifo&) = delete;
   HeldFifo& operator=(const HeldFifo&) = delete;
 
+  // Whether every byte has gone into the FIFO (the reader has taken all but a pipe's buffer).
+  bool delivered() const { return m_delivered; }
+
 private:
   std::filesystem::path m_path;
+  std::atomic<bool> m_delivered{false};
   std::promise<void> m_release;
   std::thread m_writer;
 };

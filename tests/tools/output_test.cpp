@@ -46,7 +46,7 @@ TEST_F(Output, ADirectoryIsRefusedBeforeAnyWork) {
   std::filesystem::create_directory(m_directory.path() / "folder");
   const Run run = kiv(convertTo("folder"));
   EXPECT_EQ(run.status, 2);
-  EXPECT_TRUE(contains(run.err, "kiv: folder: is a directory"));
+  EXPECT_TRUE(contains(run.err, "kiv convert: folder: is a directory"));
 }
 
 #ifndef _WIN32
@@ -158,7 +158,7 @@ TEST_F(Output, ADeviceIsWrittenInPlaceAndItsErrorReported) {
   file("in", "caf\xe9");
   const Run run = kiv(convertTo("full"));
   EXPECT_EQ(run.status, 2);
-  EXPECT_TRUE(contains(run.err, "kiv: write error: full: No space left on device"));
+  EXPECT_TRUE(contains(run.err, "kiv convert: write error: full: No space left on device"));
   EXPECT_TRUE(S_ISCHR(statusOf(node).st_mode));
 }
 
@@ -211,7 +211,13 @@ TEST_F(Output, WriteErrorsOfStandardOutputEndWithStatusTwo) {
       SCOPED_TRACE(output + ": kiv " + command[0] + " " + (command.size() > 1 ? command[1] : ""));
       const Run run = kivWritingTo(output, command);
       EXPECT_EQ(run.status, 2);
-      EXPECT_TRUE(contains(run.err, "kiv: write error: "));
+      // Messages begin with the name of the command that ran, "kiv" before one runs.
+      const std::string prefix =
+          command[0] == "config" ? "kiv config " + command[1]
+          : command.front().rfind("--", 0) == 0 || command.back() == "--version"
+              ? std::string("kiv")
+              : "kiv " + command[0];
+      EXPECT_TRUE(contains(run.err, prefix + ": write error: "));
     }
   }
 }

@@ -85,16 +85,24 @@ TEST_F(PointCommands, OrderSortsAlongTheAxis) {
 TEST_F(PointCommands, InputErrorsNameTheFileAndLine) {
   file("good.xyz", "0 0 0\n");
   file("bad.xyz", "0 0 0\n1 2 3\n1 2 three\n");
+  // Words where points were meant: no point line at all, named at the first other line.
+  file("words.txt", "# notes\n\nhello world\nmore text\n");
+  file("faces.obj", "o shape\nf 1 2 3\n");
+  file("empty.xyz", "# nothing yet\n\n");
   struct Case {
     std::vector<std::string> arguments;
     std::string message;
   };
   const std::vector<Case> cases{
-      {{"identify", "good.xyz", "bad.xyz"}, "kiv: bad.xyz:3: malformed number 'three'"},
+      {{"identify", "good.xyz", "bad.xyz"}, "kiv identify: bad.xyz:3: malformed number 'three'"},
       {{"match", "bad.xyz", "good.xyz", "--tolerance", "1"},
-       "kiv: bad.xyz:3: malformed number 'three'"},
-      {{"order", "bad.xyz", "--axis", "x"}, "kiv: bad.xyz:3: malformed number 'three'"},
-      {{"identify", "good.xyz", "missing.xyz"}, "kiv: missing.xyz: "},
+       "kiv match: bad.xyz:3: malformed number 'three'"},
+      {{"order", "bad.xyz", "--axis", "x"}, "kiv order: bad.xyz:3: malformed number 'three'"},
+      {{"identify", "good.xyz", "missing.xyz"}, "kiv identify: missing.xyz: "},
+      {{"order", "words.txt", "--axis", "x"},
+       "kiv order: words.txt:3: no point line in the file, and this is none: 'hello'"},
+      {{"identify", "good.xyz", "faces.obj"},
+       "kiv identify: faces.obj:1: no point line in the file, and this is none: 'o'"},
       {{"identify", "-", "-"}, "only one of SET1 and SET2 can be standard input"},
       {{"match", "good.xyz", "good.xyz", "--tolerance", "1", "--reference", "1,2"},
        "--reference: expected 3 numbers"},
@@ -115,6 +123,10 @@ TEST_F(PointCommands, InputErrorsNameTheFileAndLine) {
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(contains(run.err, c.message));
   }
+  // A file of comments and blank lines only is an empty set, as before.
+  const Run empty = kiv({"order", "empty.xyz", "--axis", "x"});
+  EXPECT_EQ(empty.status, 0) << empty.err;
+  EXPECT_EQ(empty.out, "");
 }
 
 }  // namespace

@@ -4,30 +4,14 @@
 // --stdout, goes to PATH ("-" starts PROGRAM with standard output closed). It lets the tests feed
 // the tool's standard input, read its messages and make its writes fail.
 #ifdef _WIN32
-#include <windows.h>
+#include "support/Windows/process_start.h"
 
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 namespace {
-
-// Quotes one argument the way the C runtime's command-line parser reads it back.
-void appendQuoted(std::wstring& line, const wchar_t* argument) {
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (const wchar_t* c = argument; *c != L'\0'; ++c) {
-    if (*c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    line.append(*c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    line += *c;
-  }
-  line.append(2 * backslashes, L'\\');
-  line += L'"';
-}
 
 HANDLE openInherited(const wchar_t* path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -49,11 +33,8 @@ int main() {
     first = 3;
   }
   if (argc < first + 3) return 125;
-  std::wstring commandLine;
-  for (int i = first + 2; i < argc; ++i) {
-    if (i > first + 2) commandLine += L' ';
-    appendQuoted(commandLine, argv[i]);
-  }
+  std::wstring commandLine =
+      KIV::Test::quotedCommandLine(std::vector<std::wstring>(argv + first + 2, argv + argc));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -61,15 +42,8 @@ int main() {
   startup.hStdOutput = output;
   startup.hStdError = openInherited(argv[first + 1], GENERIC_WRITE, CREATE_ALWAYS);
   PROCESS_INFORMATION process{};
-  // Under Wine on a loaded machine a process start now and then fails for a moment; a few tries
-  // keep that from reading as the tool's own exit status.
-  constexpr int kStartAttempts = 5;
-  bool started = false;
-  for (int attempt = 0; attempt < kStartAttempts && !started; ++attempt) {
-    if (attempt > 0) Sleep(200);
-    started = CreateProcessW(argv[first + 2], commandLine.data(), nullptr, nullptr, TRUE, 0,
-                             nullptr, nullptr, &startup, &process) != 0;
-  }
+  const bool started =
+      KIV::Test::startProcess(argv[first + 2], commandLine, 0, nullptr, nullptr, startup, process);
   if (!started) return 126;
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 0;

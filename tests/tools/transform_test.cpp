@@ -96,7 +96,7 @@ TEST_F(Transform, MalformedPointFilesNameTheLine) {
     const Run run = kiv({"transform", "--scale", "2"}, c.input);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(contains(run.err, "kiv: " + c.message));
+    EXPECT_TRUE(contains(run.err, "kiv transform: " + c.message));
   }
 }
 
@@ -106,8 +106,28 @@ TEST_F(Transform, ResultsBeyondTheDoublesAreRefused) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(contains(run.err,
-                       "kiv: (standard input): point 1 (counting from 0) has no finite "
+                       "kiv transform: (standard input): point 1 (counting from 0) has no finite "
                        "result under the transform; nothing written"));
+}
+
+// One rule for the transform as for the points: no result that is not finite, printed or applied.
+TEST_F(Transform, ATransformBeyondTheDoublesIsRefused) {
+  for (const std::vector<std::string>& steps :
+       {std::vector<std::string>{"--translate=1e308,0,0", "--translate=1e308,0,0"},
+        std::vector<std::string>{"--scale", "1e200", "--scale", "1e200"}}) {
+    for (const bool print : {true, false}) {
+      std::vector<std::string> arguments{"transform"};
+      arguments.insert(arguments.end(), steps.begin(), steps.end());
+      if (print) arguments.push_back("--print");
+      SCOPED_TRACE(arguments[1] + (print ? " --print" : ""));
+      const Run run = kiv(arguments, "0 0 0\n");
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.out, "");
+      EXPECT_TRUE(contains(run.err,
+                           "kiv transform: the composed transform has an element that "
+                           "is not finite"));
+    }
+  }
 }
 
 TEST_F(Transform, StepsThatCannotBeMadeAreErrors) {
@@ -121,7 +141,7 @@ TEST_F(Transform, StepsThatCannotBeMadeAreErrors) {
 
   const Run missing = kiv({"transform", "nowhere.xyz"});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_TRUE(contains(missing.err, "kiv: nowhere.xyz: "));
+  EXPECT_TRUE(contains(missing.err, "kiv transform: nowhere.xyz: "));
 }
 
 }  // namespace

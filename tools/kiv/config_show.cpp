@@ -64,7 +64,8 @@ std::string destination(DebugManager& manager, const Channel& channel,
   std::string file = channelFile(manager, loadStamp, shared ? "debug" : channel.name);
   // The library drops the text of a file it cannot create, and says nothing.
   if (!System::doesFileExist(file)) file += " (cannot be created: its text is lost)";
-  return shared ? "the debug channel's file " + file : "its own file " + file;
+  return shared ? "the debug channel's file " + escapedText(file)
+                : "its own file " + escapedText(file);
 }
 
 void showChannels(DebugManager& manager, const LoadStamps& loadStamp) {
@@ -79,9 +80,9 @@ void showLevels(const DebugManager& manager, const std::vector<std::string>& sco
   std::printf("\n%-32s%7s%7s%7s%7s\n", "scope", "debug", "test", "trace", "break");
   for (const std::string& scope : scopes) {
     const char* name = scope.c_str();
-    std::printf("%-32s%7d%7d%7d%7d\n", scope.empty() ? "(all scopes)" : name,
-                manager.debugLevel(name), manager.testLevel(name), manager.traceLevel(name),
-                manager.breakLevel(name));
+    const std::string shown = scope.empty() ? "(all scopes)" : escapedText(scope);
+    std::printf("%-32s%7d%7d%7d%7d\n", shown.c_str(), manager.debugLevel(name),
+                manager.testLevel(name), manager.traceLevel(name), manager.breakLevel(name));
   }
 }
 
@@ -89,7 +90,7 @@ void showLevels(const DebugManager& manager, const std::vector<std::string>& sco
 std::string configurationFile(const char* name) {
   if (name == nullptr) return "none (ZEP_KIV_CONFIG is not set)";
   const std::string why = whyIgnored(name);
-  return shownText(name) + (why.empty() ? std::string() : " (ignored: " + why + ")");
+  return escapedText(name) + (why.empty() ? std::string() : " (ignored: " + why + ")");
 }
 
 struct ShowOptions {
@@ -100,8 +101,9 @@ int show(const ShowOptions& options, const LoadStamps& loadStamp) {
   DebugManager& manager = DebugManager::getInstance();
   const char* config = Environment::getString("ZEP_KIV_CONFIG", nullptr);
   std::printf("configuration file: %s\n", configurationFile(config).c_str());
-  std::printf("output directory: %s\n\n",
-              *manager.directory() != '\0' ? manager.directory() : "the working directory");
+  std::printf("output directory: %s\n\n", *manager.directory() != '\0'
+                                              ? escapedText(manager.directory()).c_str()
+                                              : "the working directory");
   showChannels(manager, loadStamp);
   std::vector<std::string> scopes{"", "Algorithms::KA_orderVertices",
                                   "Algorithms::KA_identifyPoints"};
@@ -111,7 +113,7 @@ int show(const ShowOptions& options, const LoadStamps& loadStamp) {
       "\nA level of -1 is off. Levels 0 or more of ZEP_KIV_DEBUG, ZEP_KIV_TEST and ZEP_KIV_TRACE "
       "switch "
       "their channel on for every scope.\n");
-  return ExitSuccess;
+  return kExitSuccess;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "input.h"
 #include "output.h"
 #include "progress.h"
+#include "text_encodings.h"
 
 #include <kiv/strings.h>
 
@@ -15,39 +16,15 @@ namespace KIV::Tool {
 
 namespace {
 
-enum class Encoding { Latin1, Utf8, Utf16le };
-
-const char* encodingName(Encoding encoding) {
-  switch (encoding) {
-    case Encoding::Latin1:
-      return "Latin-1";
-    case Encoding::Utf8:
-      return "UTF-8";
-    case Encoding::Utf16le:
-      return "UTF-16LE";
-  }
-  return "";
-}
-
-// The spellings iconv and others use: case, "-" and "_" do not count.
-Encoding parseEncoding(const std::string& name, const char* option) {
-  std::string key;
-  for (char c : name) {
-    if (c != '-' && c != '_') key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  if (key == "utf8") return Encoding::Utf8;
-  if (key == "latin1" || key == "iso88591" || key == "l1") return Encoding::Latin1;
-  if (key == "utf16le") return Encoding::Utf16le;
-  throw UsageError(std::string(option) + ": unknown encoding '" + name +
-                   "' (known: UTF-8, ISO-8859-1 or latin1, UTF-16LE)");
-}
-
 struct ConvertOptions {
   std::string fromName;
   std::string toName;
-  Encoding from = Encoding::Utf8;
-  Encoding to = Encoding::Utf8;
+  Encoding from = Encoding::kUtf8;
+  Encoding to = Encoding::kUtf8;
+  bool list = false;
   bool strict = false;
+  bool extended = false;
+  bool force = false;
   std::string input = "-";
   std::string output = "-";
 };
@@ -57,44 +34,6 @@ struct ConvertOptions {
 // that small and in cache, and a failing piece is small enough to search for the exact place of its
 // fault. Pieces never hold a zero character (the library's views end there).
 constexpr std::size_t kPieceSize = std::size_t{64} * 1024;
-
-std::size_t unitSize(Encoding encoding) {
-  return encoding == Encoding::Utf16le ? 2 : 1;
-}
-
-unsigned unitAt(const char* bytes, std::size_t offset, Encoding encoding) {
-  const auto byte = [&](std::size_t i) {
-    return static_cast<unsigned>(static_cast<unsigned char>(bytes[i]));
-  };
-  return encoding == Encoding::Utf16le ? byte(offset) | byte(offset + 1) << 8 : byte(offset);
-}
-
-// Longest encoded form of one character: six bytes of UTF-8, a surrogate pair.
-std::size_t longestCharacter(Encoding encoding) {
-  switch (encoding) {
-    case Encoding::Latin1:
-      return 1;
-    case Encoding::Utf8:
-      return 6;
-    case Encoding::Utf16le:
-      return 4;
-  }
-  return 1;
-}
-
-// Whether a character may begin at the unit at offset.
-bool startsCharacter(const char* bytes, std::size_t offset, Encoding encoding) {
-  const unsigned unit = unitAt(bytes, offset, encoding);
-  switch (encoding) {
-    case Encoding::Latin1:
-      return true;
-    case Encoding::Utf8:
-      return unit < 0x80 || unit > 0xBF;
-    case Encoding::Utf16le:
-      return unit < 0xDC00 || unit > 0xDFFF;
-  }
-  return true;
-}
 
 // The last place before end, within a character's length of it, where a character begins; end
 // itself (whole units only) when there is none, for the bytes there are then invalid anyway.
@@ -154,13 +93,21 @@ using UnicodeText = std::unique_ptr<UnicodeString, UnicodeStringDeleter>;
 
 // Null when the bytes are not valid text of the encoding. The bytes are never empty.
 UnicodeText decode(const char* bytes, std::size_t size, Encoding encoding) {
-  if (encoding == Encoding::Latin1)
+  if (encoding == Encoding::kLatin1)
     return UnicodeText(UnicodeString::createFromLatin1String(std::string(bytes, size)));
-  if (encoding == Encoding::Utf8)
+  if (encoding == Encoding::kUtf8)
     return UnicodeText(UnicodeString::createFromUTF8String(std::string(bytes, size)));
-  WideString units(size / 2, 0);
-  for (std::size_t i = 0; i < units.size(); ++i)
-    units[i] = static_cast<WideChar>(unitAt(bytes, 2 * i, encoding));
+  WideString units(size / unitSize(encoding), 0);
+  if (encoding == Encoding::kWindows1252) {
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      const char16_t character = windows1252Character(static_cast<unsigned char>(bytes[i]));
+      if (character == 0xFFFF) return nullptr;
+      units[i] = static_cast<WideChar>(character);
+    }
+  } else {
+    for (std::size_t i = 0; i < units.size(); ++i)
+      units[i] = static_cast<WideChar>(unitAt(bytes, 2 * i, encoding));
+  }
   UnicodeText text(UnicodeString::createFromWideString(units));
   // Undecodable UTF-16 gives a string in the invalid state, which has no views at all.
   if (text->asUTF8String() == nullptr) text.reset();
@@ -169,21 +116,31 @@ UnicodeText decode(const char* bytes, std::size_t size, Encoding encoding) {
 
 // Appends the text in the encoding; false when a character has no form in it.
 bool encode(const UnicodeString& text, Encoding encoding, std::string& out) {
-  if (encoding == Encoding::Utf16le) {
-    const WideChar* units = text.asWideString();
-    if (units == nullptr) return false;
-    const std::size_t length = std::char_traits<WideChar>::length(units);
-    std::size_t at = out.size();
-    out.resize(at + 2 * length);
-    for (std::size_t i = 0; i < length; ++i, at += 2) {
-      out[at] = static_cast<char>(units[i] & 0xFF);
-      out[at + 1] = static_cast<char>(units[i] >> 8 & 0xFF);
+  if (encoding == Encoding::kLatin1 || encoding == Encoding::kUtf8) {
+    const char* bytes = encoding == Encoding::kLatin1 ? text.asLatin1String() : text.asUTF8String();
+    if (bytes == nullptr) return false;
+    out += bytes;
+    return true;
+  }
+  const WideChar* units = text.asWideString();
+  if (units == nullptr) return false;
+  const std::size_t length = std::char_traits<WideChar>::length(units);
+  std::size_t at = out.size();
+  out.resize(at + unitSize(encoding) * length);
+  if (encoding == Encoding::kWindows1252) {
+    for (std::size_t i = 0; i < length; ++i) {
+      const int byte = windows1252Byte(static_cast<char16_t>(units[i]));
+      if (byte < 0) return false;
+      out[at++] = static_cast<char>(byte);
     }
     return true;
   }
-  const char* bytes = encoding == Encoding::Latin1 ? text.asLatin1String() : text.asUTF8String();
-  if (bytes == nullptr) return false;
-  out += bytes;
+  const int low = encoding == Encoding::kUtf16le ? 0 : 1;
+  for (std::size_t i = 0; i < length; ++i, at += 2) {
+    const auto unit = static_cast<unsigned>(units[i]);
+    out[at + static_cast<std::size_t>(low)] = static_cast<char>(unit & 0xFF);
+    out[at + static_cast<std::size_t>(1 - low)] = static_cast<char>(unit >> 8 & 0xFF);
+  }
   return true;
 }
 
@@ -228,7 +185,7 @@ bool convertBytes(const char* bytes, std::size_t size, const ConvertOptions& opt
 void convertChunk(const char* bytes, std::size_t end, std::uint64_t base,
                   const ConvertOptions& options, std::string& out) {
   const std::size_t unit = unitSize(options.from);
-  const bool strict = options.strict && options.from == Encoding::Utf8;
+  const bool strict = !options.extended && options.from == Encoding::kUtf8;
   for (std::size_t begin = 0; begin < end;) {
     std::size_t cut = pieceEnd(bytes, begin, end, options.from);
     const std::size_t forbidden = strict ? begin + firstForbidden(bytes + begin, cut - begin) : cut;
@@ -238,8 +195,8 @@ void convertChunk(const char* bytes, std::size_t end, std::uint64_t base,
       reportFault(bytes, begin, cut, base, options);
     if (refused) {
       invalidSequence(options, base + forbidden,
-                      " (--strict: a surrogate, a value above U+10FFFF, or a five- or six-byte "
-                      "form)");
+                      " (standard UTF-8 has no surrogate, no value above U+10FFFF and no five- "
+                      "or six-byte form; --extended reads them)");
     }
     if (cut < end && unitAt(bytes, cut, options.from) == 0) {
       out.append(unitSize(options.to), '\0');
@@ -250,26 +207,53 @@ void convertChunk(const char* bytes, std::size_t end, std::uint64_t base,
   }
 }
 
-void convertStream(InputFile& input, Output& output, const ConvertOptions& options,
-                   Progress& progress) {
+// UTF-16 with a mark is read in the order its first two bytes give, which are no character of
+// the text; big-endian without one. The number of bytes the mark takes.
+std::size_t takeByteOrderMark(const char* bytes, std::size_t size, Encoding& from) {
+  if (from != Encoding::kUtf16) return 0;
+  const bool marked = size >= 2 && unitAt(bytes, 0, Encoding::kUtf16be) == 0xFEFF;
+  if (size >= 2 && unitAt(bytes, 0, Encoding::kUtf16le) == 0xFEFF) {
+    from = Encoding::kUtf16le;
+    return 2;
+  }
+  from = Encoding::kUtf16be;
+  return marked ? 2 : 0;
+}
+
+void convertStream(InputFile& input, Output& output, ConvertOptions options, Progress& progress) {
   progress.phase(input.name(), input.size());
-  const std::size_t longest = longestCharacter(options.from);
+  // Reads go to a page boundary, which the kernel copies to several times faster; the bytes of
+  // a character cut by the chunk before stand just ahead of it.
   std::vector<char> storage;
-  char* buffer = pageAlignedBuffer(storage, kChunkSize + longest);
+  char* const reads = pageAlignedBuffer(storage, kPageSize + kChunkSize) + kPageSize;
+  // UTF-16 is written little-endian after its mark, which goes before the first character.
+  bool markDue = options.to == Encoding::kUtf16;
+  if (markDue) options.to = Encoding::kUtf16le;
   std::string out;
   std::size_t carried = 0;
   std::uint64_t offset = 0;
   for (bool last = false; !last;) {
-    const std::size_t read = input.read(buffer + carried, kChunkSize);
-    const std::size_t filled = carried + read;
+    const char* chunk = reads - carried;
+    const std::size_t read = input.read(reads, kChunkSize);
+    std::size_t filled = carried + read;
     last = read < kChunkSize;
+    if (offset == 0 && carried == 0) {
+      const std::size_t mark = takeByteOrderMark(chunk, filled, options.from);
+      chunk += mark;
+      filled -= mark;
+      offset = mark;
+    }
     const std::size_t whole = filled - filled % unitSize(options.from);
-    const std::size_t usable = last ? whole : lastCharacterStart(buffer, filled, options.from);
+    const std::size_t usable = last ? whole : lastCharacterStart(chunk, filled, options.from);
     out.clear();
-    convertChunk(buffer, usable, offset, options, out);
+    convertChunk(chunk, usable, offset, options, out);
+    if (markDue && !out.empty()) {
+      output.write("\xff\xfe");
+      markDue = false;
+    }
     output.write(out);
     carried = filled - usable;
-    std::memmove(buffer, buffer + usable, carried);
+    std::memmove(reads - carried, chunk + usable, carried);
     offset += usable;
     progress.advance(offset);
   }
@@ -278,43 +262,57 @@ void convertStream(InputFile& input, Output& output, const ConvertOptions& optio
 }
 
 int runConvert(ConvertOptions& options) {
+  if (options.list) {
+    writeText(encodingList());
+    return kExitSuccess;
+  }
+  if (options.fromName.empty()) throw UsageError("--from is required");
+  if (options.toName.empty()) throw UsageError("--to is required");
   options.from = parseEncoding(options.fromName, "--from");
   options.to = parseEncoding(options.toName, "--to");
   InputFile input(options.input);
-  Output output(options.output);
+  Output output(options.output, options.force);
   Progress progress("kiv convert");
   convertStream(input, output, options, progress);
   output.commit(progress);
-  return ExitSuccess;
+  return kExitSuccess;
 }
 
 }  // namespace
 
 std::vector<Command> addConvertCommand(CLI::App& tool) {
   auto options = std::make_shared<ConvertOptions>();
-  CLI::App* app =
-      tool.add_subcommand("convert", "Convert text between Latin-1, UTF-8 and UTF-16LE");
+  CLI::App* app = tool.add_subcommand(
+      "convert",
+      "Convert text between UTF-8, UTF-16 (LE, BE, with a byte-order mark), Latin-1 and "
+      "Windows-1252");
   app->add_option("-f,--from", options->fromName,
-                  "Encoding of the input: UTF-8, ISO-8859-1 (latin1) or UTF-16LE")
-      ->required();
-  app->add_option("-t,--to", options->toName, "Encoding of the output, as for --from")->required();
+                  "Encoding of the input (required): UTF-8, UTF-16, UTF-16LE, UTF-16BE, "
+                  "ISO-8859-1 (latin1) or WINDOWS-1252 (cp1252)");
+  app->add_option("-t,--to", options->toName, "Encoding of the output (required), as for --from");
+  app->add_flag("-l,--list", options->list, "List the encodings and their spellings");
+  CLI::Option* extended = app->add_flag(
+      "--extended", options->extended,
+      "Read UTF-8 in the library's extended form too: surrogates, values up to 2^31 - 1, five- "
+      "and six-byte forms (written back as read)");
   app->add_flag("--strict", options->strict,
-                "Reject in UTF-8 input what Unicode forbids: surrogates, values above U+10FFFF, "
-                "five- and six-byte forms");
+                "Standard UTF-8 only (RFC 3629), the default; kept for scripts that give it")
+      ->excludes(extended);
   app->add_option("INPUT", options->input, "Input file, \"-\" for standard input")
       ->capture_default_str();
   app->add_option("-o,--output", options->output, "Output file, \"-\" for standard output")
       ->capture_default_str();
+  app->add_flag("--force", options->force,
+                "Replace an output file even when it is write-protected (as rm -f would)");
   app->footer(
       "Nothing is written unless the whole input converts: an invalid sequence, or a character "
       "the\n"
       "output encoding cannot hold, is reported with its byte offset in the input. A regular "
       "output\n"
-      "file is replaced in one step, keeping its mode and owner; any other output gets the text "
-      "once\n"
-      "all of it has converted. Names of encodings ignore case, \"-\" and \"_\".\n"
-      "UTF-8 is read and written in its original form of up to six bytes per character unless\n"
-      "--strict is given.");
+      "file is replaced in one step, keeping its mode and owner, and is never left half written;\n"
+      "any other output gets the text once all of it has converted. Names of encodings ignore\n"
+      "case, \"-\" and \"_\". UTF-8 is standard UTF-8 (RFC 3629) in and out unless --extended "
+      "is given.");
   return {{app, [options] {
              return runConvert(*options);
            }}};

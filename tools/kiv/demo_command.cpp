@@ -98,7 +98,7 @@ int demo() {
   double wall = 0;
   stopwatch.getTotalTime(cpu, wall);
   std::printf("   and a stopwatch measured %.3f s of processor time for it.\n", cpu);
-  return ExitSuccess;
+  return kExitSuccess;
 }
 
 }  // namespace

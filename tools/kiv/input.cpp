@@ -1,8 +1,9 @@
 #include "input.h"
 
-#include "command_line.h"
+#include "failure.h"
 #include "platform/platform.h"
 #include "progress.h"
+#include "shown_text.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -11,15 +12,14 @@ namespace KIV::Tool {
 
 namespace {
 
-std::FILE* openForReading(const std::string& name) {
-  if (Platform::fileKind(name) == Platform::FileKind::Directory)
+std::FILE* openForReading(const std::string& file) {
+  const std::string name = escapedText(file);
+  if (Platform::fileKind(file) == Platform::FileKind::kDirectory)
     throw InputFailure(name + ": is a directory");
-  std::FILE* file = Platform::openFile(name, "rb");
-  if (file == nullptr) throw InputFailure(name + ": " + Platform::errorText(errno));
-  return file;
+  std::FILE* opened = Platform::openFile(file, "rb");
+  if (opened == nullptr) throw InputFailure(name + ": " + Platform::errorText(errno));
+  return opened;
 }
-
-constexpr std::size_t kPageSize = 4096;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ char* pageAlignedBuffer(std::vector<char>& storage, std::size_t size) {
 InputFile::InputFile(const std::string& name)
     : m_file(name == "-" ? stdin : openForReading(name)),
       m_owned(name != "-"),
-      m_name(name == "-" ? "(standard input)" : name),
+      m_name(m_owned ? escapedText(name) : "(standard input)"),
       m_size(Platform::regularFileSize(m_file)) {
   if (!m_owned) Platform::useBinaryMode(stdin);
   // Reads are of whole chunks already: a stdio buffer would only add a copy.

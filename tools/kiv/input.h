@@ -15,13 +15,13 @@ class Progress;
 // A file named on the command line, read as raw bytes, or standard input for "-".
 class InputFile {
 public:
-  // Throws Failure naming the file when it cannot be opened or is a directory.
+  // Throws InputFailure naming the file when it cannot be opened or is a directory.
   explicit InputFile(const std::string& name);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // The name for messages: the path as given, or "(standard input)".
+  // The name for messages: the path as given (escaped as escapedText), or "(standard input)".
   const std::string& name() const { return m_name; }
   // The size in bytes when the input is a regular file, else 0.
   std::uint64_t size() const { return m_size; }
@@ -46,6 +46,8 @@ private:
 // cache for the search or conversion that reads it next (measured: 1 MiB chunks make `kiv find`
 // a third slower on first-generation Zen and on Zen 3).
 constexpr std::size_t kChunkSize = std::size_t(256) << 10;
+
+constexpr std::size_t kPageSize = 4096;
 
 // A buffer on a page boundary: the kernel copies into it several times faster than into a merely
 // 16-byte-aligned one (measured on first-generation Zen). storage gets size and a page more.

@@ -1,6 +1,6 @@
 #include "numbers.h"
 
-#include "command_line.h"
+#include "failure.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,10 +14,10 @@ NumberStatus parseDouble(std::string_view text, double& value) {
   // from_chars takes no plus sign, but files and command lines often carry one.
   if (last - first > 1 && *first == '+' && first[1] != '-') ++first;
   const auto [end, error] = std::from_chars(first, last, value);
-  if (error == std::errc::result_out_of_range) return NumberStatus::OutOfRange;
-  if (error != std::errc() || end != last) return NumberStatus::Malformed;
-  if (!std::isfinite(value)) return NumberStatus::NotFinite;
-  return NumberStatus::Ok;
+  if (error == std::errc::result_out_of_range) return NumberStatus::kOutOfRange;
+  if (error != std::errc() || end != last) return NumberStatus::kMalformed;
+  if (!std::isfinite(value)) return NumberStatus::kNotFinite;
+  return NumberStatus::kOk;
 }
 
 namespace {
@@ -40,7 +40,7 @@ std::vector<double> parseNumberList(const std::string& text, const std::string& 
     const std::size_t comma = std::min(text.find(',', start), text.size());
     double value = 0;
     if (parseDouble(std::string_view(text).substr(start, comma - start), value) !=
-        NumberStatus::Ok) {
+        NumberStatus::kOk) {
       throw UsageError(option + ": '" + text + "' is not a comma-separated list of numbers");
     }
     values.push_back(value);

@@ -8,7 +8,7 @@
 
 namespace KIV::Tool {
 
-enum class NumberStatus { Ok, Malformed, OutOfRange, NotFinite };
+enum class NumberStatus { kOk, kMalformed, kOutOfRange, kNotFinite };
 
 // Reads the whole text as one finite double with std::from_chars, a leading plus sign allowed;
 // "nan" and "inf" read, but are NotFinite.

@@ -1,8 +1,8 @@
 #include "output.h"
 
-#include "command_line.h"
-#include "platform/platform.h"
+#include "failure.h"
 #include "progress.h"
+#include "shown_text.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -46,6 +46,8 @@ public:
     if (!writeAll(m_spill, bytes)) writeError("temporary file", errno);
   }
 
+  std::uint64_t size() const { return m_size; }
+
   // False with errno set when writing to file fails.
   bool copyTo(std::FILE* file, Progress& progress) {
     if (m_spill == nullptr) return writeAll(file, m_memory);
@@ -79,35 +81,38 @@ private:
   std::uint64_t m_size = 0;
 };
 
-Output::Output(const std::string& name) : m_name(name) {
+Output::Output(const std::string& name, bool force) : m_name(name) {
   if (name != "-") {
     m_target = Platform::finalTarget(name);
     const Platform::FileKind kind = Platform::fileKind(m_target);
-    if (kind == Platform::FileKind::Directory) throw Failure(name + ": is a directory");
-    if (kind == Platform::FileKind::Regular || kind == Platform::FileKind::Missing)
-      m_file = Platform::createReplacement(m_target, m_replacement);
+    if (kind == Platform::FileKind::kDirectory) throw Failure(name + ": is a directory");
+    m_regular = kind == Platform::FileKind::kRegular;
+    if (m_regular && !force && Platform::isWriteProtected(m_target))
+      throw Failure(name + ": " + Platform::errorText(EACCES) +
+                    " (the file is write-protected; --force replaces it)");
+    if (m_regular || kind == Platform::FileKind::kMissing)
+      Platform::createReplacement(m_target, m_replacement);
     // Without a replacement the file is written in place at the end: a file that cannot be
     // created or written then is named now, before any work.
-    if (m_file == nullptr && kind == Platform::FileKind::Missing) writeError(name, errno);
-    if (m_file == nullptr && kind == Platform::FileKind::Regular) {
+    if (m_replacement.file == nullptr && kind == Platform::FileKind::kMissing) fail(errno);
+    if (m_replacement.file == nullptr && m_regular) {
       std::FILE* probe = Platform::openFile(m_target, "ab");
-      if (probe == nullptr) writeError(name, errno);
+      if (probe == nullptr) fail(errno);
       std::fclose(probe);
     }
   }
-  if (m_file == nullptr) m_stage = std::make_unique<Stage>();
+  if (m_replacement.file == nullptr) m_stage = std::make_unique<Stage>();
 }
 
 Output::~Output() {
-  if (m_file == nullptr) return;
-  std::fclose(m_file);
-  Platform::removeFile(m_replacement);
+  if (m_replacement.file != nullptr || !m_replacement.name.empty())
+    Platform::discardReplacement(m_replacement);
 }
 
 void Output::write(std::string_view bytes) {
   if (m_stage) {
     m_stage->write(bytes);
-  } else if (!writeAll(m_file, bytes)) {
+  } else if (!writeAll(m_replacement.file, bytes)) {
     fail(errno);
   }
 }
@@ -125,13 +130,10 @@ void Output::commit(Progress& progress) {
 }
 
 void Output::commitReplacement() {
-  const bool flushed = std::fflush(m_file) == 0 && std::ferror(m_file) == 0;
-  const int error = errno;
-  const bool closed = std::fclose(m_file) == 0;
-  m_file = nullptr;
-  if (flushed && closed && Platform::replaceFile(m_replacement, m_target)) return;
-  const int reason = !flushed ? error : errno;
-  Platform::removeFile(m_replacement);
+  const bool flushed = std::fflush(m_replacement.file) == 0 && std::ferror(m_replacement.file) == 0;
+  if (flushed && Platform::placeReplacement(m_replacement, m_target)) return;
+  const int reason = errno;
+  Platform::discardReplacement(m_replacement);
   fail(reason);
 }
 
@@ -143,17 +145,61 @@ void Output::commitInPlace(Progress& progress) {
     if (!m_stage->copyTo(stdout, progress) || std::fflush(stdout) != 0) fail(errno);
     return;
   }
-  std::FILE* file = Platform::openFile(m_target, "wb");
+  std::FILE* file = Platform::openForOverwriting(m_target);
   if (file == nullptr) fail(errno);
-  const bool written = m_stage->copyTo(file, progress) && std::fflush(file) == 0;
-  const int error = errno;
-  if (std::fclose(file) != 0 && written) fail(errno);
-  if (!written) fail(error);
+  try {
+    overwrite(file, progress);
+  } catch (...) {
+    std::fclose(file);
+    throw;
+  }
+  if (std::fclose(file) != 0) fail(errno);
+}
+
+// A regular file gets its space first: a disk too full for the output fails here, before a byte
+// of the old content changes. The old length comes back with a failed reservation, which may
+// have lengthened the file.
+void Output::overwrite(std::FILE* file, Progress& progress) {
+  const std::uint64_t size = m_stage->size();
+  if (m_regular) {
+    const std::uint64_t before = Platform::regularFileSize(file);
+    if (!Platform::reserveSpace(file, size)) {
+      const int error = errno;
+      Platform::resizeFile(file, before);
+      fail(error);
+    }
+  }
+  if (!m_stage->copyTo(file, progress) || std::fflush(file) != 0) fail(errno);
+  if (m_regular && !Platform::resizeFile(file, size)) fail(errno);
 }
 
 void writeText(std::string_view text) {
   clearProgress();
   if (!writeAll(stdout, text)) writeError(std::string(), errno);
+}
+
+namespace {
+
+std::string& prefix() {
+  static std::string s_prefix = "kiv";
+  return s_prefix;
+}
+
+}  // namespace
+
+void setMessagePrefix(std::string name) {
+  prefix() = std::move(name);
+}
+
+const std::string& messagePrefix() {
+  return prefix();
+}
+
+void writeMessage(std::string_view message) {
+  clearProgress();
+  std::fflush(stdout);
+  const std::string line = prefix() + ": " + escapedText(message, true) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 bool closeStandardOutput(bool quiet) {
@@ -162,9 +208,7 @@ bool closeStandardOutput(bool quiet) {
   const int error = errno;
   const bool closed = Platform::closeDescriptor(stdout);
   if (flushed && closed) return true;
-  if (!quiet)
-    std::fprintf(stderr, "kiv: write error: %s\n",
-                 Platform::errorText(flushed ? errno : error).c_str());
+  if (!quiet) writeMessage("write error: " + Platform::errorText(flushed ? errno : error));
   return false;
 }
 

@@ -129,7 +129,7 @@ int identify(const PairOptions& options) {
   } else {
     writeIndices(map, progress);
   }
-  return ExitSuccess;
+  return kExitSuccess;
 }
 
 int match(const PairOptions& options) {
@@ -156,17 +156,15 @@ int match(const PairOptions& options) {
                                            tolerances.data(), point.data(), map);
   });
   if (!paired) {
-    progress.clear();
-    std::fprintf(stderr,
-                 "kiv match: the points cannot all be paired one to one within the tolerance\n");
-    return ExitNotFound;
+    writeMessage("the points cannot all be paired one to one within the tolerance");
+    return kExitNotFound;
   }
   if (options.summary) {
     writeText(pointCounts(set1, set2) + "paired: " + std::to_string(set1.count()) + "\n");
   } else {
     writeIndices(map, progress);
   }
-  return ExitSuccess;
+  return kExitSuccess;
 }
 
 int order(const OrderOptions& options) {
@@ -179,7 +177,7 @@ int order(const OrderOptions& options) {
                                   permutation);
   });
   writeIndices(permutation, progress);
-  return ExitSuccess;
+  return kExitSuccess;
 }
 
 const char* kPointFileHelp =
@@ -190,10 +188,9 @@ const char* kIdentifyHelp =
     "Two points are at the same place when their distance is below the tolerance: 1e-5 of the\n"
     "widest extent of SET1's bounding box (of both sets' box when all SET1 points coincide), at\n"
     "least 1e-17; --summary prints it for the data given. Of several SET2 points the nearest\n"
-    "wins. The search is a plane sweep along that widest axis: a SET2 point is compared only\n"
-    "while it is within the tolerance, along that axis, of the cluster of SET2 points the sweep\n"
-    "is at, so a partner just inside the tolerance can be missed. Several SET1 points may map to\n"
-    "one SET2 point.";
+    "wins; several SET1 points may map to one SET2 point. The search is the library's plane\n"
+    "sweep, which can miss a partner near the tolerance: identifyPoints in kiv/mesh_algorithms.h\n"
+    "gives its contract.";
 
 CLI::App* addPairCommand(CLI::App& tool, const char* name, const char* description,
                          PairOptions& options) {

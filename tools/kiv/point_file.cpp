@@ -1,6 +1,6 @@
 #include "point_file.h"
 
-#include "command_line.h"
+#include "failure.h"
 #include "input.h"
 #include "numbers.h"
 #include "progress.h"
@@ -42,7 +42,7 @@ private:
 // malformed one included).
 bool isNumber(std::string_view field) {
   double value = 0;
-  return parseDouble(field, value) != NumberStatus::Malformed ||
+  return parseDouble(field, value) != NumberStatus::kMalformed ||
          !std::isalpha(static_cast<unsigned char>(field[0]));
 }
 
@@ -74,22 +74,30 @@ public:
         m_progress->advance(static_cast<std::uint64_t>(lineEnd - begin));
       next = lineEnd == end ? end : lineEnd + 1;
     }
+    // Text with no point in it is no point file (plain words would otherwise read as no points).
+    if (m_set.coords.empty() && m_firstOther > 0) {
+      m_line = m_firstOther;
+      fail("no point line in the file, and this is none: '" + m_firstOtherText + "'");
+    }
     return std::move(m_set);
   }
 
 private:
-  enum class Kind { Unknown, Plain, Obj };
+  enum class Kind { kUnknown, kPlain, kObj };
 
   void parseLine(Fields fields) {
     std::string_view first;
     if (!fields.next(first)) return;
-    if (m_kind == Kind::Unknown) m_kind = isNumber(first) ? Kind::Plain : Kind::Obj;
-    if (m_kind == Kind::Plain) {
+    if (m_kind == Kind::kUnknown) m_kind = isNumber(first) ? Kind::kPlain : Kind::kObj;
+    if (m_kind == Kind::kPlain) {
       parsePlainLine(first, fields);
     } else if (first == "v") {
       parseObjVertex(fields);
     } else if (isNumber(first)) {
       fail("expected an OBJ statement, found '" + shownText(first) + "'");
+    } else if (m_firstOther == 0) {
+      m_firstOther = m_line;
+      m_firstOtherText = shownText(first);
     }
   }
 
@@ -113,9 +121,9 @@ private:
   void addCoordinate(std::string_view field) {
     double value = 0;
     const NumberStatus status = parseDouble(field, value);
-    if (status == NumberStatus::OutOfRange) fail("number out of range '" + shownText(field) + "'");
-    if (status == NumberStatus::Malformed) fail("malformed number '" + shownText(field) + "'");
-    if (status == NumberStatus::NotFinite) fail("not a finite number '" + shownText(field) + "'");
+    if (status == NumberStatus::kOutOfRange) fail("number out of range '" + shownText(field) + "'");
+    if (status == NumberStatus::kMalformed) fail("malformed number '" + shownText(field) + "'");
+    if (status == NumberStatus::kNotFinite) fail("not a finite number '" + shownText(field) + "'");
     m_set.coords.push_back(value);
   }
 
@@ -133,8 +141,11 @@ private:
   std::string_view m_text;
   PointSet m_set;
   Progress* m_progress;
-  Kind m_kind = Kind::Unknown;
+  Kind m_kind = Kind::kUnknown;
   long long m_line = 0;
+  // The first statement that is not a vertex, and its keyword.
+  long long m_firstOther = 0;
+  std::string m_firstOtherText;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "progress.h"
 
 #include "platform/platform.h"
+#include "shown_text.h"
 
 #include <kiv/system.h>
 
@@ -99,7 +100,7 @@ bool Progress::due() {
 void Progress::show(const std::string& text) {
   std::size_t columns = 0;
   const std::string line =
-      fitted(m_label + ": " + text, Platform::terminalColumns(stderr), columns);
+      fitted(escapedText(m_label + ": " + text), Platform::terminalColumns(stderr), columns);
   const int padding = m_shownColumns > columns ? static_cast<int>(m_shownColumns - columns) : 0;
   std::fprintf(stderr, "\r%s%*s", line.c_str(), padding, "");
   std::fflush(stderr);

@@ -59,6 +59,18 @@ void applyStep(AffineTransform& transform, const TransformOptions& options,
   }
 }
 
+// Steps whose product leaves the doubles give a transform that prints as "inf" or "nan" and
+// makes every point it reaches one: refused, as a point without a finite result is.
+void checkFinite(AffineTransform& transform) {
+  double linear[3][3];
+  double translation[3];
+  transform.get(linear, translation);
+  const bool finite =
+      std::all_of(&linear[0][0], &linear[0][0] + 9, [](double x) { return std::isfinite(x); }) &&
+      std::all_of(translation, translation + 3, [](double x) { return std::isfinite(x); });
+  if (!finite) throw Failure("the composed transform has an element that is not finite");
+}
+
 // The steps in the order they stand on the command line, each option's values taken in turn.
 Transform compose(const TransformOptions& options, const CLI::App& app) {
   Transform transform(AffineTransform::create());
@@ -68,6 +80,7 @@ Transform compose(const TransformOptions& options, const CLI::App& app) {
     const std::vector<std::string>& results = option->results();
     applyStep(*transform, options, option, index < results.size() ? results[index] : std::string());
   }
+  checkFinite(*transform);
   return transform;
 }
 
@@ -118,14 +131,14 @@ int transformPoints(const TransformOptions& options, const CLI::App& app) {
   const Transform transform = compose(options, app);
   if (options.print) {
     print(*transform);
-    return ExitSuccess;
+    return kExitSuccess;
   }
   Progress progress("kiv transform");
   PointSet points = readPointFile(options.input, progress);
   apply(*transform, points, progress);
   checkFinite(points);
   write(points, progress);
-  return ExitSuccess;
+  return kExitSuccess;
 }
 
 CLI::Option* addStep(CLI::App& app, const char* name, const char* type, const char* description) {

@@ -1,10 +1,11 @@
 #ifndef KIV_TOOLS_KIV_PLATFORM_PLATFORM_H
 #define KIV_TOOLS_KIV_PLATFORM_PLATFORM_H
 
-// The tool's one interface over the operating system, as the library has its own: posix/ and
-// windows/ each implement the calls that differ, files.cpp holds what is the same everywhere, and
-// nothing else in the tool includes a system header. File names are UTF-8 bytes on every
-// platform (on Windows they pass to the system as UTF-16, as the library passes its own).
+// The tool's one interface over the operating system, as the library has its own: platform.cpp
+// holds the bodies written once and includes Unix/platform.inc or Windows/platform.inc for the
+// calls that differ, and nothing else in the tool includes a system header. File names are UTF-8
+// bytes on every platform (on Windows they pass to the system as UTF-16, as the library passes its
+// own).
 
 #include <cstdint>
 #include <cstdio>
@@ -18,11 +19,17 @@ namespace KIV::Tool::Platform {
 // names in any script arrive whole).
 std::vector<std::string> commandLineArguments(int argc, char** argv);
 
-enum class FileKind { Missing, Regular, Directory, Other };
+enum class FileKind { kMissing, kRegular, kDirectory, kOther };
 
 // The kind of what the name leads to, symbolic links followed; Missing also when it cannot be
 // examined.
 FileKind fileKind(const std::string& name);
+
+// Opens the name for reading only when it leads to a regular file, as the library opens its
+// configuration file: a FIFO is opened without waiting for a writer and refused with devices,
+// sockets and directories. Null when refused or when it cannot be opened; kind then says what it
+// is (kMissing with errno set when it could not be examined).
+std::FILE* openRegularFile(const std::string& name, FileKind& kind);
 
 // The size of an open regular file; 0 for anything else.
 std::uint64_t regularFileSize(std::FILE* file);
@@ -33,21 +40,53 @@ std::FILE* openFile(const std::string& name, const char* mode);
 // The name as the standard library's file functions take it.
 std::filesystem::path nativePath(const std::string& name);
 
+// The regular files in the folder and the folders under it, in the order of their names, named
+// as the folder's name followed by "/" and their path inside it; symbolic links and what cannot
+// be read are passed over, as grep -r passes them.
+std::vector<std::string> filesUnder(const std::string& folder);
+
 // The file that writing to the name reaches: symbolic links followed to their last target, which
 // need not exist yet. The name itself when it is not a link (or links loop).
 std::string finalTarget(const std::string& name);
 
+// A file written beside a target, which can later take its place.
+struct Replacement {
+  std::FILE* file = nullptr;
+  // Empty while the file has no name: on Linux it is made unnamed (O_TMPFILE), so that nothing of
+  // it is left however the tool ends, and is named only to be renamed into place. A named one is
+  // removed when SIGHUP, SIGINT, SIGQUIT, SIGTERM or SIGPIPE ends the tool (Ctrl-C or Ctrl-Break
+  // on Windows).
+  std::string name;
+};
+
 // A new, empty file in the directory of target, which can later take target's place with the
 // mode and owner target has (or, when target does not exist, those a file created there gets).
-// Null, and nothing left behind, when that cannot be had: the directory is not writable, the
+// False, and nothing left behind, when that cannot be had: the directory is not writable, the
 // owner cannot be kept, or target has further hard links that a replacement would split off.
-// name receives the new file's name.
-std::FILE* createReplacement(const std::string& target, std::string& name);
+bool createReplacement(const std::string& target, Replacement& replacement);
 
-// Puts the file from in the place of the file to, in one step; false with errno set on failure.
-bool replaceFile(const std::string& from, const std::string& to);
+// Closes the replacement, whose stream the caller has flushed, and puts it in target's place in
+// one step; false with errno set, the replacement then gone.
+bool placeReplacement(Replacement& replacement, const std::string& target);
 
-bool removeFile(const std::string& name);
+// Closes and removes a replacement that is not wanted.
+void discardReplacement(Replacement& replacement);
+
+// Whether the regular file's permissions forbid writing to it: for the file's owner, its owner
+// bit, even for root (as rm asks root before removing a write-protected file); for others what
+// the system grants; on Windows the read-only attribute.
+bool isWriteProtected(const std::string& name);
+
+// Opens an existing file for writing from its start without truncating it; null with errno set.
+std::FILE* openForOverwriting(const std::string& name);
+
+// Reserves the blocks for the first size bytes of the open regular file, its content unchanged
+// (posix_fallocate; on Windows by extending the file): writing that many bytes from its start
+// then cannot fail for lack of space. False with errno set (ENOSPC) when the space is not there.
+bool reserveSpace(std::FILE* file, std::uint64_t size);
+
+// Sets the length of the open regular file; false with errno set.
+bool resizeFile(std::FILE* file, std::uint64_t size);
 
 // A file in the system's temporary folder that is gone once closed; null with errno set.
 std::FILE* anonymousFile();
