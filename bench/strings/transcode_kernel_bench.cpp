@@ -1,8 +1,9 @@
 // The conversion kernels alone, at every vector level that runs here, on 16 MiB texts: the chain
-// of kernels that UnicodeString runs for each conversion (scan, decode into the stored width,
-// build the view), writing into buffers of the right size that were made and touched before the
-// clock starts. This is the kernels' speed, apart from the heap and the page faults of fresh
-// memory that the round trips of kiv_bench_strings and kiv_bench_strings_sweep include.
+// of kernels that UnicodeString runs for each conversion (one validating pass into the stored
+// width, or scan and decode; then build the view), writing into buffers of the right size that were
+// made and touched before the clock starts. This is the kernels' speed, apart from the heap and the
+// page faults of fresh memory that the round trips of kiv_bench_strings and kiv_bench_strings_sweep
+// include.
 //
 // Names are "family/kiv_<level>/text"; GB/s are of the input.
 #include "strings/texts.h"
@@ -37,27 +38,40 @@ const unsigned char* bytesOf(const std::string& text) {
   return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-// As createFromUTF8String and asWideString: scan, decode into the narrowest width, widen or
-// encode the wide view.
-void utf8ToWide(const Transcoder& k, const std::string& utf8, Room& room) {
+// As createFromUTF8String: one validating pass into bytes where the level has one and the first
+// 64 bytes hold no code point past Latin-1, else scan and decode. BMP code points go into
+// room.wide, which they are the view of, the others into room.codePoints.
+KIV::detail::UTF8Shape decodeStored(const Transcoder& k, const std::string& utf8, Room& room) {
   KIV::detail::UTF8Shape shape;
-  if (!k.scanUTF8(bytesOf(utf8), utf8.size(), shape)) throw std::runtime_error("invalid UTF-8");
-  const size_t length = shape.length;
-  if (shape.largestByte < 0xC4) {
-    unsigned char* stored = room.codePoints.data();
-    if (shape.largestByte < 0x80) {
-      std::copy(utf8.begin(), utf8.end(), stored);
-    } else {
-      k.decodeUTF8To1(bytesOf(utf8), utf8.size(), stored, length);
-    }
-    k.widenTo2(stored, length, room.wide.data());
+  const unsigned char* const text = bytesOf(utf8);
+  const size_t size = utf8.size();
+  const bool wide = std::any_of(text, text + std::min<size_t>(size, 64),
+                                [](unsigned char byte) { return byte >= 0xC4; });
+  if (k.decodeUTF8InOnePassTo1 != nullptr && !wide &&
+      k.decodeUTF8InOnePassTo1(text, size, room.codePoints.data(), shape)) {
+    return shape;
+  }
+  if (!k.scanUTF8(text, size, shape)) throw std::runtime_error("invalid UTF-8");
+  if (shape.largestByte < 0x80) {
+    std::copy(utf8.begin(), utf8.end(), room.codePoints.data());
+  } else if (shape.largestByte < 0xC4) {
+    k.decodeUTF8To1(text, size, room.codePoints.data(), shape.length);
   } else if (shape.largestByte < 0xF0) {
-    // The stored units are the wide view.
-    k.decodeUTF8To2(bytesOf(utf8), utf8.size(), room.wide.data(), length);
+    k.decodeUTF8To2(text, size, room.wide.data(), shape.length);
   } else {
-    auto* stored = reinterpret_cast<uint32_t*>(room.codePoints.data());
-    k.decodeUTF8To4(bytesOf(utf8), utf8.size(), stored, length);
-    k.encodeUTF16From4(stored, length, room.wide.data(), room.wide.size());
+    k.decodeUTF8To4(text, size, reinterpret_cast<uint32_t*>(room.codePoints.data()), shape.length);
+  }
+  return shape;
+}
+
+// As createFromUTF8String and asWideString: decode, then widen or encode the wide view.
+void utf8ToWide(const Transcoder& k, const std::string& utf8, Room& room) {
+  const KIV::detail::UTF8Shape shape = decodeStored(k, utf8, room);
+  if (shape.largestByte < 0xC4) {
+    k.widenTo2(room.codePoints.data(), shape.length, room.wide.data());
+  } else if (shape.largestByte >= 0xF0) {
+    k.encodeUTF16From4(reinterpret_cast<uint32_t*>(room.codePoints.data()), shape.length,
+                       room.wide.data(), room.wide.size());
   }
   benchmark::DoNotOptimize(room.wide.data());
 }

@@ -49,6 +49,9 @@ size_t encodeUTF16From4(const uint32_t* codePoints, size_t count, WideChar* unit
   return encodeUTF16Units(codePoints, count, units);
 }
 
+// The scan and the decoder serve instead.
+constexpr std::nullptr_t decodeUTF8InOnePass = nullptr;
+
 }  // namespace
 
 const Transcoder kScalarTranscoder = {

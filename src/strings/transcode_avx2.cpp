@@ -15,6 +15,8 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 namespace KIV::detail {
 namespace {
 
@@ -211,6 +213,17 @@ private:
   __m256i m_largest = _mm256_setzero_si256();
 };
 
+// The last `left` bytes (fewer than 32) in a block of zeros, and then a block of zeros: a
+// sequence cut short by the end meets a zero, which is no continuation byte. Returns the block.
+__m256i addLastBytes(UTF8Validator& validator, const unsigned char* p, size_t left) {
+  unsigned char last[32] = {};
+  std::memcpy(last, p, left);
+  const __m256i block = load32(last);
+  validator.add(block);
+  validator.add(_mm256_setzero_si256());
+  return block;
+}
+
 // The bytes that are not continuation bytes (the signed ones above -65), summed.
 __m256i startsOf(__m256i input) {
   return _mm256_cmpgt_epi8(input, _mm256_set1_epi8(static_cast<char>(0xBF)));
@@ -240,16 +253,11 @@ bool scanUTF8(const unsigned char* text, size_t size, UTF8Shape& shape) {
     starts += sumCounters(counters);
     beyondBMP += sumCounters(leads);
   }
-  // The last bytes in a block of zeros, and then a block of zeros: a sequence cut short by the
-  // end meets a zero, which is no continuation byte.
-  unsigned char last[32] = {};
   for (size_t k = i; k < size; ++k) {
-    last[k - i] = text[k];
     starts += !isContinuation(text[k]);
     beyondBMP += text[k] >= 0xF0;
   }
-  validator.add(load32(last));
-  validator.add(_mm256_setzero_si256());
+  addLastBytes(validator, text + i, size - i);
   if (!validator.valid()) {
     // Invalid text, or five- and six-byte sequences, which the tables leave out: the plain scan
     // decides.
@@ -328,7 +336,7 @@ __m256i keep(__m256i v, unsigned mask) {
 // Decodes the characters that end in the 16 bytes at p, which starts a character and is followed
 // by at least one more byte, into 16 elements of room at out. Returns the bytes taken.
 template <class Element>
-size_t decodeBlock(const unsigned char* p, Element*& out) {
+[[gnu::always_inline]] inline size_t decodeBlock(const unsigned char* p, Element*& out) {
   const __m128i bytes = load16(p);
   const unsigned continuations = static_cast<unsigned>(
       _mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC0)))));
@@ -383,23 +391,33 @@ bool decodeThreeByteRun(const unsigned char* p, unsigned continuations, Element*
   return true;
 }
 
+// Decodes the characters at p, which starts one in valid text of at least 33 more bytes, into 32
+// elements of room at out: a block of ASCII, a run of three-byte characters or the characters
+// that end in 16 bytes. Returns the bytes taken, or 0 before five- and six-byte sequences.
+// Inlined into both loops (it is most of their work), as the compiler would not do by itself.
+template <class Element>
+[[gnu::always_inline]] inline size_t decodeStep(const unsigned char* p, Element*& out) {
+  const __m256i input = load32(p);
+  if (mask32(input) == 0) {
+    storeAscii(input, out);
+    out += 32;
+    return 32;
+  }
+  const unsigned continuations =
+      mask32(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), input));
+  if (decodeThreeByteRun(p, continuations, out)) return 24;
+  if (hasFiveOrSixByteLeads<Element>(p)) return 0;
+  return decodeBlock(p, out);
+}
+
 template <class Element>
 void decodeUTF8(const unsigned char* text, size_t size, Element* out, size_t length) {
   const unsigned char* p = text;
   const unsigned char* const end = text + size;
   const Element* const outEnd = out + length;
   while (end - p > 32 && outEnd - out >= 32) {
-    const __m256i input = load32(p);
-    const unsigned continuations =
-        mask32(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), input));
-    if (mask32(input) == 0) {
-      storeAscii(input, out);
-      p += 32;
-      out += 32;
-    } else if (decodeThreeByteRun(p, continuations, out)) {
-      p += 24;
-    } else if (!hasFiveOrSixByteLeads<Element>(p)) {
-      p += decodeBlock(p, out);
+    if (const size_t taken = decodeStep(p, out)) {
+      p += taken;
     } else {
       for (const unsigned char* const stop = p + 16; p < stop;) {
         uint32_t codePoint = 0;
@@ -409,6 +427,97 @@ void decodeUTF8(const unsigned char* text, size_t size, Element* out, size_t len
     }
   }
   decodeUTF8Scalar(p, end, out);
+}
+
+// For each 8-bit mask of bytes to keep: the byte shuffle that closes them up.
+struct BytePackTable {
+  unsigned char m_shuffle[256][8];
+};
+constexpr BytePackTable makeBytePackTable() {
+  BytePackTable table{};
+  for (unsigned mask = 0; mask < 256; ++mask) {
+    unsigned at = 0;
+    for (unsigned byte = 0; byte < 8; ++byte) {
+      if ((mask >> byte) & 1) table.m_shuffle[mask][at++] = static_cast<unsigned char>(byte);
+    }
+    for (; at < 8; ++at) table.m_shuffle[mask][at] = 0x80;
+  }
+  return table;
+}
+constexpr BytePackTable kBytePack = makeBytePackTable();
+
+// Valid text of code points below 0x100 is ASCII and two-byte sequences led by C2 or C3. Each
+// byte that ends a character (all but the leads) becomes its code point, the six payload bits
+// of a continuation byte joined by the two of its lead, the byte before (`before` holds the
+// byte before each); the leads are closed out. A character cut by the block's end is written by
+// the next block. The stores reach 16 bytes past out.
+void decodeLatin1Sixteen(__m128i bytes, __m128i before, unsigned char*& out) {
+  const __m128i continuation = _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC0)));
+  const __m128i joined =
+      _mm_or_si128(_mm_and_si128(_mm_slli_epi16(before, 6), _mm_set1_epi8(static_cast<char>(0xC0))),
+                   _mm_and_si128(bytes, _mm_set1_epi8(0x3F)));
+  const __m128i codePoints = _mm_blendv_epi8(bytes, joined, continuation);
+  const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+  const unsigned leads = high & ~static_cast<unsigned>(_mm_movemask_epi8(continuation));
+  const unsigned kept = ~leads & 0xFFFF;
+  const auto shuffle = [](unsigned mask) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBytePack.m_shuffle[mask]));
+  };
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                   _mm_shuffle_epi8(codePoints, shuffle(kept & 0xFF)));
+  out += bitCount(kept & 0xFF);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                   _mm_shuffle_epi8(_mm_srli_si128(codePoints, 8), shuffle(kept >> 8)));
+  out += bitCount(kept >> 8);
+}
+
+// Decodes the 32 bytes at p, text's first or preceded by the bytes of text before it, into 32
+// bytes of room at out. The steps take fixed strides, so that the next load waits for nothing.
+void decodeLatin1Block(const unsigned char* text, const unsigned char* p, unsigned char*& out) {
+  const __m256i input = load32(p);
+  if (mask32(input) == 0) {
+    store32(out, input);
+    out += 32;
+    return;
+  }
+  const __m128i low = _mm256_castsi256_si128(input);
+  decodeLatin1Sixteen(low, p == text ? _mm_slli_si128(low, 1) : load16(p - 1), out);
+  decodeLatin1Sixteen(_mm256_extracti128_si256(input, 1), load16(p + 15), out);
+}
+
+// Bytes validated before the decoding catches up with them: the decoding reads them again from
+// the first level of cache, and its loop, whose steps take varying numbers of bytes, ends and
+// mispredicts once per this many (once per block cost a sixth of the time).
+constexpr size_t kCheckedAhead = 1024;
+
+// Each stretch is validated before the decoding reaches it, so the decoding reads only valid
+// text, which its steps need; a fault or a code point past Latin-1 ends it there.
+bool decodeUTF8InOnePass(const unsigned char* text, size_t size, unsigned char* out,
+                         UTF8Shape& shape) {
+  UTF8Validator validator;
+  // 0xC4 leads the first code point past Latin-1.
+  const auto inRange = [&] {
+    return validator.valid() && validator.largest() < 0xC4;
+  };
+  unsigned char* const start = out;
+  const unsigned char* p = text;
+  size_t checked = 0;
+  while (size - checked >= 32) {
+    const size_t stop = size - checked >= kCheckedAhead ? checked + kCheckedAhead : size - 31;
+    for (; checked < stop; checked += 32) validator.add(load32(text + checked));
+    if (!inRange()) return false;
+    for (; p + 32 <= text + checked; p += 32) decodeLatin1Block(text, p, out);
+  }
+  addLastBytes(validator, text + checked, size - checked);
+  if (!inRange()) return false;
+  const unsigned char* const end = text + size;
+  for (; end - p >= 32; p += 32) decodeLatin1Block(text, p, out);
+  // The plain steps start at the character that the blocks cut, if they cut one.
+  if (p != text && p[-1] >= 0xC0) --p;
+  out = decodeUTF8Scalar(p, end, out);
+  shape.length = static_cast<size_t>(out - start);
+  shape.largestByte = validator.largest();
+  return true;
 }
 
 // ---- UTF-8 encoding -----------------------------------------------------------------------------

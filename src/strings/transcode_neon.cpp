@@ -34,6 +34,8 @@ constexpr auto scanUTF16 = &Steps::scanUTF16;
 constexpr auto decodeUTF16To4 = &Steps::decodeUTF16To4;
 constexpr auto copyLatin1 = &Steps::copyLatin1;
 constexpr auto widenTo2 = &Steps::widenTo2;
+// The scan and the decoder, two passes, serve instead.
+constexpr std::nullptr_t decodeUTF8InOnePass = nullptr;
 
 }  // namespace
 

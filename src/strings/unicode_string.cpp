@@ -3,6 +3,7 @@
 #include "strings/buffer.h"
 #include "strings/transcode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -284,10 +285,37 @@ void buildWide(const UnicodeString_impl& impl, View<WideChar>& wide) {
   }
 }
 
+// A long text whose first bytes hold no code point past Latin-1 is decoded in one validating
+// pass where the level has one, into room for a byte per byte, trimmed to the code points after.
+// Text that turns out wider (or invalid) is given back, null, for the scan and the decoders,
+// which take it from the start again. Wider text is scanned first: decoded into room bounded by
+// its bytes, its round trip measured slower than a scan and room of exactly its size.
+NewString decodeLongUTF8(const Transcoder& kernels, const std::string& text) {
+  constexpr size_t kGuessBytes = 64;
+  const unsigned char* const first = bytes(text);
+  if (kernels.decodeUTF8InOnePassTo1 == nullptr ||
+      std::any_of(first, first + std::min(text.size(), kGuessBytes),
+                  [](unsigned char byte) { return byte >= 0xC4; })) {
+    return NewString();
+  }
+  NewString string(NewString::roomFor(SIZE_MAX));
+  Storage codePoints(text.size(), 1, string.room());
+  UTF8Shape shape;
+  if (!kernels.decodeUTF8InOnePassTo1(first, text.size(), codePoints.as<unsigned char>(), shape)) {
+    return NewString();
+  }
+  codePoints.finish(shape.length);
+  string.make(std::move(codePoints), shape.length, text.size());
+  return string;
+}
+
 // A short text's block has room for its code points and every view it can have: the wide view
 // unless the code points are its units, the UTF-8 view unless they are its bytes.
 NewString decodeUTF8(const std::string& text) {
   const Transcoder& kernels = transcoderFor(text.size());
+  if (text.size() > NewString::kShortText) {
+    if (NewString string = decodeLongUTF8(kernels, text)) return string;
+  }
   UTF8Shape shape;
   if (!kernels.scanUTF8(bytes(text), text.size(), shape)) return NewString();
   // The largest lead byte tells the largest code point's range: 0xC4 starts 0x100, 0xF0 0x10000.

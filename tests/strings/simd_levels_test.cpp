@@ -332,3 +332,55 @@ TEST(SimdLevels, RunsOfEachSequenceLengthAtEveryLevel) {
     }
   }
 }
+
+// A long text that starts as Latin-1 is validated a stretch ahead of its decoding, and given to
+// the scan and the decoders when it turns out wider or damaged: one sequence, valid or not, put
+// at every place around the edges of a block and of a stretch, into texts that start as each
+// width, gives what the plain level gives.
+TEST(SimdLevels, OneSequenceAtEveryPlaceAroundTheBlockEdgesOfALongText) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } fillers[] = {{"ascii", "a"}, {"latin1", "\xC3\xA9"}, {"cyrillic", "\xD0\xB6"}};
+  const std::string sequences[] = {
+      "\xC3\xA9",              // Latin-1
+      "\xD0\xB6",              // past Latin-1
+      "\xE4\xB8\xAD",          // three bytes
+      "\xED\xA0\x80",          // a surrogate value, which UTF-16 cannot hold
+      "\xF0\x9F\x98\x80",      // beyond the BMP
+      "\xF8\x88\x80\x80\x80",  // five bytes
+      "\x80",                  // a continuation byte without a lead
+      "\xC0\x80",              // overlong
+      "\xE4\xB8",              // cut short
+      "\xFF",                  // no sequence starts so
+  };
+  // Places in bytes: the first block, around the edges of blocks and of stretches, and in the
+  // last bytes of the text, which ends at 2100 bytes (or with the sequence).
+  constexpr size_t kSize = 2100;
+  std::vector<size_t> places;
+  for (size_t edge : {0, 32, 64, 1024, 2048}) {
+    for (size_t at = edge < 5 ? 0 : edge - 5; at <= edge + 5; ++at) places.push_back(at);
+  }
+  for (size_t at = kSize - 40; at < kSize; ++at) places.push_back(at);
+  for (const auto& filler : fillers) {
+    for (const std::string& sequence : sequences) {
+      for (size_t place : places) {
+        std::string utf8;
+        while (utf8.size() < place) utf8 += filler.bytes;
+        utf8 += sequence;
+        while (utf8.size() < kSize) utf8 += filler.bytes;
+        std::string expected;
+        for (SimdLevel level : simdLevels()) {
+          const ForcedSimdLevel forced(level);
+          const std::string got = describe(fromUTF8(utf8));
+          if (level == SimdLevel::kScalar) {
+            expected = got;
+          } else {
+            ASSERT_EQ(got, expected) << KIV::detail::simdLevelName(level) << ", " << filler.name
+                                     << ", " << testing::PrintToString(sequence) << " at " << place;
+          }
+        }
+      }
+    }
+  }
+}
