@@ -154,11 +154,6 @@ public:
   }
 
 private:
-  struct Entry {
-    double q[3];
-    std::uint32_t r;
-  };
-
   template <class Visit>
   static void forFree(const KeyedIndex* b, std::size_t n, const double* coords2, Visit visit) {
     for (std::size_t r = 0; r < n; ++r) {
@@ -170,44 +165,51 @@ private:
            m_cell[2](q[2]);
   }
   // The coordinates' bits: one place is one bit pattern (a NaN equals itself, -0 is not +0).
-  static std::array<std::uint64_t, 3> placeOf(const Entry& e) {
+  static std::array<std::uint64_t, 3> placeOf(const Place& place) {
     std::array<std::uint64_t, 3> bits;
-    std::memcpy(bits.data(), e.q, sizeof e.q);
+    std::memcpy(bits.data(), place.q, sizeof place.q);
     return bits;
   }
 
   // The free vertices by cell, and within a cell by place, each place's positions ascending.
+  // The vertex copies (a place each, its position in begin) become the places where they lie:
+  // a cell's places never outnumber the copies read before them.
   void fill(const KeyedIndex* b, std::size_t n, const double* coords2) {
     const std::size_t cells = m_cell[0].count() * m_cell[1].count() * m_cell[2].count();
-    std::vector<std::size_t> start(cells + 1, 0);
-    forFree(b, n, coords2, [&](std::size_t, const double* q) { ++start[cellOf(q) + 1]; });
-    for (std::size_t c = 1; c <= cells; ++c) start[c] += start[c - 1];
-    std::vector<Entry> entries(start.back());
-    std::vector<std::size_t> next(start.begin(), start.end() - 1);
-    forFree(b, n, coords2, [&](std::size_t r, const double* q) {
-      entries[next[cellOf(q)]++] = {{q[0], q[1], q[2]}, static_cast<std::uint32_t>(r)};
-    });
-    const auto byPlace = [](const Entry& x, const Entry& y) {
-      const std::array<std::uint64_t, 3> px = placeOf(x), py = placeOf(y);
-      return px != py ? px < py : x.r < y.r;
-    };
     m_start.assign(cells + 1, 0);
-    m_positions.reserve(entries.size());
-    for (std::size_t c = 0; c < cells; ++c) {
-      Entry* first = entries.data() + start[c];
-      Entry* last = entries.data() + start[c + 1];
-      std::sort(first, last, byPlace);
-      for (const Entry* e = first; e != last; ++e) {
-        if (e == first || placeOf(e[-1]) != placeOf(*e)) {
-          const auto at = static_cast<std::uint32_t>(m_positions.size());
-          m_places.push_back({{e->q[0], e->q[1], e->q[2]}, at, at});
-        }
-        m_placeOf[e->r] = static_cast<std::uint32_t>(m_places.size() - 1);
-        m_positions.push_back(e->r);
-        ++m_places.back().end;
-      }
-      m_start[c + 1] = m_places.size();
+    forFree(b, n, coords2, [&](std::size_t, const double* q) { ++m_start[cellOf(q) + 1]; });
+    for (std::size_t c = 1; c <= cells; ++c) m_start[c] += m_start[c - 1];
+    m_places.resize(m_start.back());
+    {
+      std::vector<std::size_t> next(m_start.begin(), m_start.end() - 1);
+      forFree(b, n, coords2, [&](std::size_t r, const double* q) {
+        m_places[next[cellOf(q)]++] = {{q[0], q[1], q[2]}, static_cast<std::uint32_t>(r), 0};
+      });
     }
+    const auto byPlace = [](const Place& x, const Place& y) {
+      const std::array<std::uint64_t, 3> px = placeOf(x), py = placeOf(y);
+      return px != py ? px < py : x.begin < y.begin;
+    };
+    m_positions.reserve(m_places.size());
+    std::size_t places = 0;
+    for (std::size_t c = 0; c < cells; ++c) {
+      Place* first = m_places.data() + m_start[c];
+      Place* last = m_places.data() + m_start[c + 1];
+      if (last - first > 1) std::sort(first, last, byPlace);
+      m_start[c] = places;
+      for (const Place* e = first; e != last; ++e) {
+        const Place copy = *e;
+        if (e == first || placeOf(m_places[places - 1]) != placeOf(copy)) {
+          const auto at = static_cast<std::uint32_t>(m_positions.size());
+          m_places[places++] = {{copy.q[0], copy.q[1], copy.q[2]}, at, at};
+        }
+        m_placeOf[copy.begin] = static_cast<std::uint32_t>(places - 1);
+        m_positions.push_back(copy.begin);
+        ++m_places[places - 1].end;
+      }
+    }
+    m_start[cells] = places;
+    m_places.resize(places);
   }
 
   double m_reach;
@@ -237,11 +239,12 @@ std::size_t searchCells(const KeyedIndex* b, std::size_t n, std::size_t s, const
   candidates.clear();
   const std::vector<std::uint32_t>& positions = cells.positions();
   cells.near(search.p, [&](const CellIndex::Place& place) {
+    // The distance first: it reads only the place, the positions lie elsewhere.
+    const double d = detail::correctlyRoundedSqrt(detail::squaredDistance(place.q, search.p));
+    if (!(d <= search.radius)) return;
     const std::size_t first = positions[place.begin];
     // All the vertices of a place share a key: all lie before s or none does.
-    if (first < s) return;
-    const double d = detail::correctlyRoundedSqrt(detail::squaredDistance(place.q, search.p));
-    if (d <= search.radius) candidates.push_back({first, positions[place.end - 1], d});
+    if (first >= s) candidates.push_back({first, positions[place.end - 1], d});
   });
   std::sort(candidates.begin(), candidates.end(),
             [](const Candidate& x, const Candidate& y) { return x.first < y.first; });
