@@ -42,17 +42,7 @@ using MakeSearch = std::function<Search(const SearchWorkload&)>;
 
 void run(benchmark::State& state, TextKind kind, std::size_t patternSize, const MakeSearch& make) {
   const SearchWorkload& w = workload(kind, patternSize);
-  const Search search = make(w);
-  for (auto _ : state) {
-    const std::size_t position = search(w);
-    benchmark::DoNotOptimize(position);
-    if (position != w.position) {
-      state.SkipWithError("wrong position");
-      break;
-    }
-  }
-  state.SetBytesProcessed(
-      static_cast<std::int64_t>(state.iterations() * (w.position + patternSize)));
+  KIV::Bench::timeSearch(state, w, make(w));
 }
 
 Search incrementalScanner(const SearchWorkload& w) {

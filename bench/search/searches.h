@@ -9,7 +9,10 @@
 #include "search/search_texts.h"
 #include "search/vectorscan_literal.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -22,6 +25,21 @@ using Search = std::function<std::size_t(const SearchWorkload&)>;
 
 inline std::size_t orSize(bool found, std::size_t position, const SearchWorkload& w) {
   return found ? position : w.text.size();
+}
+
+// Times one search on its workload, stopping with an error at a wrong answer. The bytes counted
+// are those a search must read to find the occurrence.
+inline void timeSearch(benchmark::State& state, const SearchWorkload& w, const Search& search) {
+  for (auto _ : state) {
+    const std::size_t position = search(w);
+    benchmark::DoNotOptimize(position);
+    if (position != w.position) {
+      state.SkipWithError("wrong position");
+      break;
+    }
+  }
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * (w.position + w.pattern.size())));
 }
 
 inline Search prebuiltScanner(const SearchWorkload& w) {

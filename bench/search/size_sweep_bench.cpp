@@ -50,18 +50,10 @@ Search stringFind(const SearchWorkload&) {
   };
 }
 
+// The occurrence ends the text, so the bytes counted are the whole text.
 void run(benchmark::State& state, std::size_t textSize, std::size_t patternSize, MakeSearch make) {
   const SearchWorkload& w = workload(textSize, patternSize);
-  const Search search = make(w);
-  for (auto _ : state) {
-    const std::size_t position = search(w);
-    benchmark::DoNotOptimize(position);
-    if (position != w.position) {
-      state.SkipWithError("wrong position");
-      break;
-    }
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * textSize));
+  KIV::Bench::timeSearch(state, w, make(w));
 }
 
 const std::pair<const char*, MakeSearch> kImplementations[] = {
