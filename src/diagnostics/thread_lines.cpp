@@ -88,6 +88,22 @@ private:
 
 using ThreadPending = PerThread<PendingText>;
 
+// Adds text to the thread's pending line, a prefix before each line begun; returns where the last
+// completed line ends in its text.
+std::size_t addPrefixed(Pending& pending, std::string_view added, const char* channel) {
+  std::size_t complete = 0;
+  while (!added.empty()) {
+    if (!pending.midLine) appendLinePrefix(pending.text, channel);
+    const std::size_t feed = added.find('\n');
+    const std::size_t part = feed == std::string_view::npos ? added.size() : feed + 1;
+    pending.text.append(added.substr(0, part));
+    added.remove_prefix(part);
+    pending.midLine = feed == std::string_view::npos;
+    if (!pending.midLine) complete = pending.text.size();
+  }
+  return complete;
+}
+
 }  // namespace
 
 ThreadLines::ThreadLines(std::streambuf* shared, bool flushLines, const char* prefixChannel)
@@ -124,17 +140,16 @@ void ThreadLines::handOn(std::string_view text, bool flush) {
 std::streamsize ThreadLines::xsputn(const char* bytes, std::streamsize size) {
   if (size <= 0) return 0;
   const std::string_view added(bytes, static_cast<std::size_t>(size));
-  PendingText& pending = ThreadPending::get();
+  Pending& line = ThreadPending::get().of(m_id);
+  std::string& text = line.text;
   if (m_prefixChannel != nullptr) {
-    std::string& text = pending.of(m_id).text;
-    const std::size_t complete = addPrefixed(added);
+    const std::size_t complete = addPrefixed(line, added, m_prefixChannel);
     if (complete > 0) {
       handOn(std::string_view(text).substr(0, complete), false);
       text.erase(0, complete);
     }
     return size;
   }
-  std::string& text = pending.of(m_id).text;
   // A whole line or lines in one piece, the common case of a report or a composed line, go on
   // without a copy.
   if (text.empty() && added.back() == '\n') {
@@ -150,21 +165,6 @@ std::streamsize ThreadLines::xsputn(const char* bytes, std::streamsize size) {
   handOn(text, false);
   text.assign(added.substr(feed + 1));
   return size;
-}
-
-std::size_t ThreadLines::addPrefixed(std::string_view added) {
-  Pending& pending = ThreadPending::get().of(m_id);
-  std::size_t complete = 0;
-  while (!added.empty()) {
-    if (!pending.midLine) appendLinePrefix(pending.text, m_prefixChannel);
-    const std::size_t feed = added.find('\n');
-    const std::size_t part = feed == std::string_view::npos ? added.size() : feed + 1;
-    pending.text.append(added.substr(0, part));
-    added.remove_prefix(part);
-    pending.midLine = feed == std::string_view::npos;
-    if (!pending.midLine) complete = pending.text.size();
-  }
-  return complete;
 }
 
 ThreadLines::int_type ThreadLines::overflow(int_type c) {

@@ -35,10 +35,6 @@ protected:
 private:
   static constexpr int kSpins = 16;
 
-  // Adds text to the thread's line, a prefix before each line begun; returns where the last
-  // completed line ends in the thread's text.
-  std::size_t addPrefixed(std::string_view added);
-
   std::streambuf* const m_shared;
   const bool m_flushLines;
   const char* const m_prefixChannel;
