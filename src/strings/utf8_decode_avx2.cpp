@@ -227,16 +227,14 @@ __m256i codePointsEndingAt(__m256i block, __m256i gather) {
 }
 
 // Decodes the characters that end in the 16 bytes at p, which starts a character and is followed
-// by at least one more byte, into 16 elements of room at out. Returns the bytes taken.
+// by at least one more byte, into 16 elements of room at out; `continuations` has a bit for each
+// of the 17 bytes. Returns the bytes taken.
 template <class Element>
-[[gnu::always_inline]] inline size_t decodeBlock(const unsigned char* p, Element*& out) {
-  const __m128i bytes = load16(p);
-  const unsigned continuations = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC0)))));
+[[gnu::always_inline]] inline size_t decodeBlock(const unsigned char* p, unsigned continuations,
+                                                 Element*& out) {
   // A position ends a character where the next byte is no continuation byte.
-  const unsigned ends =
-      ~((continuations >> 1) | (static_cast<unsigned>(isContinuation(p[16])) << 15)) & 0xFFFF;
-  const __m256i block = _mm256_broadcastsi128_si256(bytes);
+  const unsigned ends = ~(continuations >> 1) & 0xFFFF;
+  const __m256i block = _mm256_broadcastsi128_si256(load16(p));
   const __m256i gatherLow = _mm256_setr_epi8(0, -1, -1, -1, 1, 0, -1, -1, 2, 1, 0, -1, 3, 2, 1, 0,
                                              4, 3, 2, 1, 5, 4, 3, 2, 6, 5, 4, 3, 7, 6, 5, 4);
   const __m256i gatherHigh =
@@ -248,10 +246,9 @@ template <class Element>
   out += kKeep.m_count[ends & 0xFF];
   storeLanes(keep(high, ends >> 8), out);
   out += kKeep.m_count[ends >> 8];
-  // The last end is among the last four bytes.
-  unsigned last = 15;
-  while (((ends >> last) & 1) == 0) --last;
-  return last + 1;
+  // The last end is among the last four bytes; found without a branch, which in text of mixed
+  // lengths would mispredict on most blocks.
+  return static_cast<size_t>(32 - __builtin_clz(ends));
 }
 
 template <class Element>
@@ -284,23 +281,82 @@ bool decodeThreeByteRun(const unsigned char* p, unsigned continuations, Element*
   return true;
 }
 
+// Of the 32 bytes at a step's start, one bit each: the continuation bytes and those that are no
+// ASCII.
+struct ByteClasses {
+  unsigned m_continuations;
+  unsigned m_high;
+
+  static ByteClasses of(__m256i input) {
+    return {mask32(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), input)),
+            mask32(input)};
+  }
+};
+
+// The classes of 96 bytes, from which the steps that start in the first 64 take theirs with a
+// shift. A step's classes then wait for nothing but where it starts, where classes loaded at the
+// step's start wait for the load that the step before decided (twice as long a chain, in text of
+// mixed lengths the loop's limit).
+class ClassWindow {
+public:
+  static constexpr size_t kSteps = 64;
+  static constexpr size_t kBytes = kSteps + 32;
+
+  explicit ClassWindow(const unsigned char* p) {
+    const ByteClasses first = ByteClasses::of(load32(p));
+    const ByteClasses second = ByteClasses::of(load32(p + 32));
+    const ByteClasses third = ByteClasses::of(load32(p + 64));
+    m_continuations = {first.m_continuations | uint64_t{second.m_continuations} << 32,
+                       third.m_continuations};
+    m_high = {first.m_high | uint64_t{second.m_high} << 32, third.m_high};
+  }
+
+  // The classes of the 32 bytes from `offset`, below kSteps.
+  ByteClasses at(size_t offset) const { return {m_continuations.at(offset), m_high.at(offset)}; }
+
+private:
+  struct Bits {
+    uint64_t m_low;
+    uint64_t m_high;
+    // The shift in two parts, so that an offset of 0 shifts by no more than 63.
+    unsigned at(size_t offset) const {
+      return static_cast<unsigned>((m_low >> offset) | ((m_high << 1) << (63 - offset)));
+    }
+  };
+  Bits m_continuations{};
+  Bits m_high{};
+};
+
 // Decodes the characters at p, which starts one in valid text of at least 33 more bytes, into 32
 // elements of room at out: a block of ASCII, a run of three-byte characters or the characters
 // that end in 16 bytes. Returns the bytes taken, or 0 before five- and six-byte sequences.
 // Inlined into both loops (it is most of their work), as the compiler would not do by itself.
 template <class Element>
-[[gnu::always_inline]] inline size_t decodeStep(const unsigned char* p, Element*& out) {
-  const __m256i input = load32(p);
-  if (mask32(input) == 0) {
-    storeAscii(input, out);
+[[gnu::always_inline]] inline size_t decodeStep(const unsigned char* p, ByteClasses classes,
+                                                Element*& out) {
+  if (classes.m_high == 0) {
+    storeAscii(load32(p), out);
     out += 32;
     return 32;
   }
-  const unsigned continuations =
-      mask32(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), input));
-  if (decodeThreeByteRun(p, continuations, out)) return 24;
+  if (decodeThreeByteRun(p, classes.m_continuations, out)) return 24;
   if (hasFiveOrSixByteLeads<Element>(p)) return 0;
-  return decodeBlock(p, out);
+  return decodeBlock(p, classes.m_continuations, out);
+}
+
+// The step at p, or where it returns 0, sixteen bytes' worth of plain steps; the bytes taken.
+template <class Element>
+[[gnu::always_inline]] inline size_t decodeStepOrPlainly(const unsigned char* p,
+                                                         const unsigned char* end,
+                                                         ByteClasses classes, Element*& out) {
+  if (const size_t taken = decodeStep(p, classes, out)) return taken;
+  const unsigned char* q = p;
+  for (const unsigned char* const stop = p + 16; q < stop;) {
+    uint32_t codePoint = 0;
+    q += decodeUTF8Step(q, static_cast<size_t>(end - q), codePoint);
+    *out++ = static_cast<Element>(codePoint);
+  }
+  return static_cast<size_t>(q - p);
 }
 
 }  // namespace
@@ -310,16 +366,18 @@ void decodeUTF8(const unsigned char* text, size_t size, Element* out, size_t len
   const unsigned char* p = text;
   const unsigned char* const end = text + size;
   const Element* const outEnd = out + length;
-  while (end - p > 32 && outEnd - out >= 32) {
-    if (const size_t taken = decodeStep(p, out)) {
-      p += taken;
-    } else {
-      for (const unsigned char* const stop = p + 16; p < stop;) {
-        uint32_t codePoint = 0;
-        p += decodeUTF8Step(p, static_cast<size_t>(end - p), codePoint);
-        *out++ = static_cast<Element>(codePoint);
-      }
+  // The steps of a window may end up to 32 bytes past its steps' part, and take room for 32
+  // elements each.
+  while (static_cast<size_t>(end - p) > ClassWindow::kBytes + 32 && outEnd - out >= 32) {
+    const ClassWindow window(p);
+    size_t at = 0;
+    while (at < ClassWindow::kSteps && outEnd - out >= 32) {
+      at += decodeStepOrPlainly(p + at, end, window.at(at), out);
     }
+    p += at;
+  }
+  while (end - p > 32 && outEnd - out >= 32) {
+    p += decodeStepOrPlainly(p, end, ByteClasses::of(load32(p)), out);
   }
   decodeUTF8Scalar(p, end, out);
 }
