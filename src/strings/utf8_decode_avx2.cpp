@@ -61,6 +61,16 @@ __m256i highNibbles(__m256i v) {
   return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
 }
 
+// The largest of 32 bytes.
+unsigned char largestOf(__m256i bytes) {
+  __m128i v = _mm_max_epu8(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
+  v = _mm_max_epu8(v, _mm_srli_si128(v, 8));
+  v = _mm_max_epu8(v, _mm_srli_si128(v, 4));
+  v = _mm_max_epu8(v, _mm_srli_si128(v, 2));
+  v = _mm_max_epu8(v, _mm_srli_si128(v, 1));
+  return static_cast<unsigned char>(_mm_cvtsi128_si32(v));
+}
+
 class UTF8Validator {
 public:
   // Checks the 32 bytes of input, which follow those of the last call (or zeros).
@@ -105,15 +115,7 @@ public:
   bool surrogates() const {
     return _mm256_testz_si256(m_surrogates, _mm256_set1_epi8(kSurrogate)) == 0;
   }
-  unsigned char largest() const {
-    __m128i v =
-        _mm_max_epu8(_mm256_castsi256_si128(m_largest), _mm256_extracti128_si256(m_largest, 1));
-    v = _mm_max_epu8(v, _mm_srli_si128(v, 8));
-    v = _mm_max_epu8(v, _mm_srli_si128(v, 4));
-    v = _mm_max_epu8(v, _mm_srli_si128(v, 2));
-    v = _mm_max_epu8(v, _mm_srli_si128(v, 1));
-    return static_cast<unsigned char>(_mm_cvtsi128_si32(v));
-  }
+  unsigned char largest() const { return largestOf(m_largest); }
 
 private:
   __m256i m_previous = _mm256_setzero_si256();
@@ -124,7 +126,8 @@ private:
 
 // The last `left` bytes (fewer than 32) in a block of zeros, and then a block of zeros: a
 // sequence cut short by the end meets a zero, which is no continuation byte. Returns the block.
-__m256i addLastBytes(UTF8Validator& validator, const unsigned char* p, size_t left) {
+template <class Validator>
+__m256i addLastBytes(Validator& validator, const unsigned char* p, size_t left) {
   unsigned char last[32] = {};
   std::memcpy(last, p, left);
   const __m256i block = load32(last);
@@ -444,35 +447,61 @@ void decodeLatin1Block(const unsigned char* text, const unsigned char* p, unsign
   decodeLatin1Sixteen(_mm256_extracti128_si256(input, 1), load16(p + 15), out);
 }
 
-// Bytes validated before the decoding catches up with them: the decoding reads them again from
-// the first level of cache, and its loop, whose steps take varying numbers of bytes, ends and
-// mispredicts once per this many (once per block cost a sixth of the time).
-constexpr size_t kCheckedAhead = 1024;
+// Valid UTF-8 of code points below 0x100 is ASCII, the leads C2 and C3 and continuation bytes,
+// each continuation byte right after a lead and each lead right before one: a check of a few
+// steps a block, where the general validator takes some twenty.
+class Latin1Validator {
+public:
+  // Checks the 32 bytes of input, which follow those of the last call (or zeros).
+  void add(__m256i input) {
+    const __m256i lead =
+        _mm256_cmpeq_epi8(_mm256_and_si256(input, _mm256_set1_epi8(static_cast<char>(0xFE))),
+                          _mm256_set1_epi8(static_cast<char>(0xC2)));
+    const __m256i continuation =
+        _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), input);
+    const __m256i fromC0 =
+        _mm256_cmpeq_epi8(_mm256_max_epu8(input, _mm256_set1_epi8(static_cast<char>(0xC0))), input);
+    m_faults = _mm256_or_si256(
+        m_faults, _mm256_or_si256(_mm256_xor_si256(continuation, before<1>(lead, m_previousLead)),
+                                  _mm256_andnot_si256(lead, fromC0)));
+    m_largest = _mm256_max_epu8(m_largest, input);
+    m_previousLead = lead;
+  }
+
+  bool valid() const { return _mm256_testz_si256(m_faults, m_faults) != 0; }
+  unsigned char largest() const { return largestOf(m_largest); }
+
+private:
+  __m256i m_previousLead = _mm256_setzero_si256();
+  __m256i m_faults = _mm256_setzero_si256();
+  __m256i m_largest = _mm256_setzero_si256();
+};
+
+// Faults are looked for once per this many bytes, so that text that turns out wider or damaged
+// is given up soon, and the loop, of fixed strides, ends and mispredicts once per as many.
+constexpr size_t kStretch = 1024;
 
 }  // namespace
 
-// Each stretch is validated before the decoding reaches it, so the decoding reads only valid
-// text, which its steps need; a fault or a code point past Latin-1 ends it there.
+// The blocks are checked and decoded in the same steps; the decoding of a damaged block writes
+// no more than a valid one would, and its bytes are given up with the rest.
 bool decodeUTF8InOnePass(const unsigned char* text, size_t size, unsigned char* out,
                          UTF8Shape& shape) {
-  UTF8Validator validator;
-  // 0xC4 leads the first code point past Latin-1.
-  const auto inRange = [&] {
-    return validator.valid() && validator.largest() < 0xC4;
-  };
+  Latin1Validator validator;
   unsigned char* const start = out;
   const unsigned char* p = text;
-  size_t checked = 0;
-  while (size - checked >= 32) {
-    const size_t stop = size - checked >= kCheckedAhead ? checked + kCheckedAhead : size - 31;
-    for (; checked < stop; checked += 32) validator.add(load32(text + checked));
-    if (!inRange()) return false;
-    for (; p + 32 <= text + checked; p += 32) decodeLatin1Block(text, p, out);
-  }
-  addLastBytes(validator, text + checked, size - checked);
-  if (!inRange()) return false;
   const unsigned char* const end = text + size;
-  for (; end - p >= 32; p += 32) decodeLatin1Block(text, p, out);
+  while (end - p >= 32) {
+    const unsigned char* const stop =
+        static_cast<size_t>(end - p) >= kStretch ? p + kStretch : end - 31;
+    for (; p < stop; p += 32) {
+      validator.add(load32(p));
+      decodeLatin1Block(text, p, out);
+    }
+    if (!validator.valid()) return false;
+  }
+  addLastBytes(validator, p, static_cast<size_t>(end - p));
+  if (!validator.valid()) return false;
   // The plain steps start at the character that the blocks cut, if they cut one.
   if (p != text && p[-1] >= 0xC0) --p;
   out = decodeUTF8Scalar(p, end, out);

@@ -351,6 +351,8 @@ TEST(SimdLevels, OneSequenceAtEveryPlaceAroundTheBlockEdgesOfALongText) {
       "\xF8\x88\x80\x80\x80",  // five bytes
       "\x80",                  // a continuation byte without a lead
       "\xC0\x80",              // overlong
+      "\xC1",                  // the lead of an overlong form, alone
+      "\xC3",                  // a Latin-1 lead without its continuation byte
       "\xE4\xB8",              // cut short
       "\xFF",                  // no sequence starts so
   };
