@@ -116,11 +116,6 @@ size_t encodeUTF16From4(const uint32_t* codePoints, size_t count, WideChar* unit
     }
     const __m256i beyond = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0xFFFF));
     p += 8;
-    if (_mm256_testz_si256(beyond, beyond)) {
-      storeLanes(v, out);
-      out += 8;
-      continue;
-    }
     // A pair in its lane, the high surrogate first.
     const __m256i offset = _mm256_sub_epi32(v, _mm256_set1_epi32(0x10000));
     const __m256i pairs = _mm256_or_si256(
