@@ -249,8 +249,11 @@ template <class Element>
   out += kKeep.m_count[ends & 0xFF];
   storeLanes(keep(high, ends >> 8), out);
   out += kKeep.m_count[ends >> 8];
-  // The last end is among the last four bytes; found without a branch, which in text of mixed
-  // lengths would mispredict on most blocks.
+  // The last end is among the last four bytes. Where it is the last byte, as in most blocks of
+  // alphabetic and BMP text, a branch predicts the next block's start without waiting for the
+  // count (Polish 3% faster, CJK words 7%); four-byte text mixes every length, the branch would
+  // mispredict on most blocks, and the count is taken without one (the emoji mix 15% faster).
+  if (sizeof(Element) < 4 && (ends >> 15) != 0) return 16;
   return static_cast<size_t>(32 - __builtin_clz(ends));
 }
 
@@ -296,38 +299,42 @@ struct ByteClasses {
   }
 };
 
-// The classes of 96 bytes, from which the steps that start in the first 64 take theirs with a
-// shift. A step's classes then wait for nothing but where it starts, where classes loaded at the
-// step's start wait for the load that the step before decided (twice as long a chain, in text of
-// mixed lengths the loop's limit).
+// The classes of kBytes bytes, from which the steps that start in the first kSteps take theirs
+// with a shift. A step's classes then wait for nothing but where it starts, where classes loaded
+// at the step's start wait for the load that the step before decided (twice as long a chain, in
+// text of mixed lengths the loop's limit). The loop over a window's steps mispredicts its end
+// about once a window.
 class ClassWindow {
 public:
-  static constexpr size_t kSteps = 64;
+  static constexpr size_t kWords = 1;
+  static constexpr size_t kSteps = 64 * kWords;
   static constexpr size_t kBytes = kSteps + 32;
 
   explicit ClassWindow(const unsigned char* p) {
-    const ByteClasses first = ByteClasses::of(load32(p));
-    const ByteClasses second = ByteClasses::of(load32(p + 32));
-    const ByteClasses third = ByteClasses::of(load32(p + 64));
-    m_continuations = {first.m_continuations | uint64_t{second.m_continuations} << 32,
-                       third.m_continuations};
-    m_high = {first.m_high | uint64_t{second.m_high} << 32, third.m_high};
+    for (size_t word = 0; word <= kWords; ++word) {
+      const ByteClasses first = ByteClasses::of(load32(p + 64 * word));
+      const ByteClasses second =
+          word < kWords ? ByteClasses::of(load32(p + 64 * word + 32)) : ByteClasses{0, 0};
+      m_continuations[word] = first.m_continuations | uint64_t{second.m_continuations} << 32;
+      m_high[word] = first.m_high | uint64_t{second.m_high} << 32;
+    }
   }
 
   // The classes of the 32 bytes from `offset`, below kSteps.
-  ByteClasses at(size_t offset) const { return {m_continuations.at(offset), m_high.at(offset)}; }
+  ByteClasses at(size_t offset) const {
+    return {bitsAt(m_continuations, offset), bitsAt(m_high, offset)};
+  }
 
 private:
-  struct Bits {
-    uint64_t m_low;
-    uint64_t m_high;
-    // The shift in two parts, so that an offset of 0 shifts by no more than 63.
-    unsigned at(size_t offset) const {
-      return static_cast<unsigned>((m_low >> offset) | ((m_high << 1) << (63 - offset)));
-    }
-  };
-  Bits m_continuations{};
-  Bits m_high{};
+  // The shift in two parts, so that a shift of 0 shifts by no more than 63.
+  static unsigned bitsAt(const uint64_t (&words)[kWords + 1], size_t offset) {
+    const size_t word = offset / 64;
+    const size_t shift = offset % 64;
+    return static_cast<unsigned>((words[word] >> shift) | ((words[word + 1] << 1) << (63 - shift)));
+  }
+
+  uint64_t m_continuations[kWords + 1];
+  uint64_t m_high[kWords + 1];
 };
 
 // Decodes the characters at p, which starts one in valid text of at least 33 more bytes, into 32
@@ -370,8 +377,11 @@ void decodeUTF8(const unsigned char* text, size_t size, Element* out, size_t len
   const unsigned char* const end = text + size;
   const Element* const outEnd = out + length;
   // The steps of a window may end up to 32 bytes past its steps' part, and take room for 32
-  // elements each.
-  while (static_cast<size_t>(end - p) > ClassWindow::kBytes + 32 && outEnd - out >= 32) {
+  // elements each. Windows pay in four-byte text, which mixes every length of sequence (the emoji
+  // mix's decoding took a fifth less time); in narrower text, whose steps the branch on the last
+  // end predicts, the end of each window's loop cost more than it saved (CJK words 12%).
+  while (sizeof(Element) == 4 && static_cast<size_t>(end - p) > ClassWindow::kBytes + 32 &&
+         outEnd - out >= 32) {
     const ClassWindow window(p);
     size_t at = 0;
     while (at < ClassWindow::kSteps && outEnd - out >= 32) {
