@@ -299,42 +299,39 @@ struct ByteClasses {
   }
 };
 
-// The classes of kBytes bytes, from which the steps that start in the first kSteps take theirs
-// with a shift. A step's classes then wait for nothing but where it starts, where classes loaded
-// at the step's start wait for the load that the step before decided (twice as long a chain, in
-// text of mixed lengths the loop's limit). The loop over a window's steps mispredicts its end
-// about once a window.
+// The classes of 96 bytes, from which the steps that start in the first 64 take theirs with a
+// shift. A step's classes then wait for nothing but where it starts, where classes loaded at the
+// step's start wait for the load that the step before decided (twice as long a chain, in text of
+// mixed lengths the loop's limit). Wider windows, their words picked by the offset, measured
+// slower: the pick is a load in the same chain.
 class ClassWindow {
 public:
-  static constexpr size_t kWords = 1;
-  static constexpr size_t kSteps = 64 * kWords;
+  static constexpr size_t kSteps = 64;
   static constexpr size_t kBytes = kSteps + 32;
 
   explicit ClassWindow(const unsigned char* p) {
-    for (size_t word = 0; word <= kWords; ++word) {
-      const ByteClasses first = ByteClasses::of(load32(p + 64 * word));
-      const ByteClasses second =
-          word < kWords ? ByteClasses::of(load32(p + 64 * word + 32)) : ByteClasses{0, 0};
-      m_continuations[word] = first.m_continuations | uint64_t{second.m_continuations} << 32;
-      m_high[word] = first.m_high | uint64_t{second.m_high} << 32;
-    }
+    const ByteClasses first = ByteClasses::of(load32(p));
+    const ByteClasses second = ByteClasses::of(load32(p + 32));
+    const ByteClasses third = ByteClasses::of(load32(p + 64));
+    m_continuations = {first.m_continuations | uint64_t{second.m_continuations} << 32,
+                       third.m_continuations};
+    m_high = {first.m_high | uint64_t{second.m_high} << 32, third.m_high};
   }
 
   // The classes of the 32 bytes from `offset`, below kSteps.
-  ByteClasses at(size_t offset) const {
-    return {bitsAt(m_continuations, offset), bitsAt(m_high, offset)};
-  }
+  ByteClasses at(size_t offset) const { return {m_continuations.at(offset), m_high.at(offset)}; }
 
 private:
-  // The shift in two parts, so that a shift of 0 shifts by no more than 63.
-  static unsigned bitsAt(const uint64_t (&words)[kWords + 1], size_t offset) {
-    const size_t word = offset / 64;
-    const size_t shift = offset % 64;
-    return static_cast<unsigned>((words[word] >> shift) | ((words[word + 1] << 1) << (63 - shift)));
-  }
-
-  uint64_t m_continuations[kWords + 1];
-  uint64_t m_high[kWords + 1];
+  struct Bits {
+    uint64_t m_low;
+    uint64_t m_high;
+    // The shift in two parts, so that an offset of 0 shifts by no more than 63.
+    unsigned at(size_t offset) const {
+      return static_cast<unsigned>((m_low >> offset) | ((m_high << 1) << (63 - offset)));
+    }
+  };
+  Bits m_continuations{};
+  Bits m_high{};
 };
 
 // Decodes the characters at p, which starts one in valid text of at least 33 more bytes, into 32
