@@ -37,14 +37,15 @@ public:
     return Ops::mask8(all);
   }
 
-  // The same for two vectors of windows, text + i for i < 2 * kWidth.
-  std::uint64_t matchesTwo(const unsigned char* text) const {
+  // The windows of one round, text + i for i < kRound: two vectors, or one where a vector holds
+  // as many windows as the mask has bits.
+  static constexpr std::size_t kRound = Ops::kBytes < 64 ? 2 * Ops::kBytes : Ops::kBytes;
+
+  std::uint64_t matchesRound(const unsigned char* text) const {
     constexpr std::size_t kFirst = Count < 2 ? Count : 2;
-    constexpr std::size_t kWidth = Ops::kBytes;
-    std::uint64_t found = matches<0, kFirst>(text) | matches<0, kFirst>(text + kWidth) << kWidth;
+    std::uint64_t found = inRound<0, kFirst>(text);
     if constexpr (Count > kFirst) {
-      if (found != 0)
-        found &= matches<kFirst, Count>(text) | matches<kFirst, Count>(text + kWidth) << kWidth;
+      if (found != 0) found &= inRound<kFirst, Count>(text);
     }
     return found;
   }
@@ -52,6 +53,15 @@ public:
   std::uint64_t matchesAll(const unsigned char* text) const { return matches<0, Count>(text); }
 
 private:
+  template <std::size_t First, std::size_t Last>
+  std::uint64_t inRound(const unsigned char* text) const {
+    if constexpr (kRound == Ops::kBytes) {
+      return matches<First, Last>(text);
+    } else {
+      return matches<First, Last>(text) | matches<First, Last>(text + Ops::kBytes) << Ops::kBytes;
+    }
+  }
+
   std::size_t m_offset[Count];
   typename Ops::Bytes m_byte[Count];
 };
@@ -88,10 +98,12 @@ ScanResult scanWithCount(const SearchWindows& w, const Probes& probes) {
   ScanBudget budget = ScanBudget::forComparisons(w.from, w.m);
   ScanResult result{ScanStop::kEnd, 0};
   std::size_t start = w.from;
-  // Two vectors a round, so that one branch decides 2 * kWidth windows.
-  for (; start <= last && last - start >= 2 * kWidth - 1; start += 2 * kWidth) {
+  // One branch decides a round of windows, as many as the mask has bits where the vectors are
+  // narrower.
+  constexpr std::size_t kRound = VectorProbes<Ops, Count>::kRound;
+  for (; start <= last && last - start >= kRound - 1; start += kRound) {
     Ops::prefetch(w.text + std::min(start + kPrefetchDistance, w.n - 1));
-    const std::uint64_t candidates = filter.matchesTwo(w.text + start);
+    const std::uint64_t candidates = filter.matchesRound(w.text + start);
     if (candidates != 0 && verify(w, start, candidates, budget, result)) return result;
   }
   if (last + 1 >= kWidth) {
