@@ -2,13 +2,15 @@
 #define KIV_SRC_SEARCH_PROBE_SCAN_VECTOR_H
 
 // The probe scan written once over a level's register operations (simd/<level>/ops.h), included
-// only by each level's kernel file: Ops::kBytes windows a vector, Ops::splat8, load, equal8, both,
-// mask8 and prefetch. Fewer windows than a vector go to the narrower level's scan, Narrower.
-// Everything here has internal linkage (see scan_budget.h).
+// only by each level's kernel file: Ops::kBytes windows a vector, Ops::splat8, load and prefetch,
+// and the probes' compares in the form the level ands best (simd/byte_matches.h). Fewer windows
+// than a vector go to the narrower level's scan, Narrower. Everything here has internal linkage
+// (see scan_budget.h).
 
 #include "search/probe_scan.h"
 #include "search/scan_budget.h"
 #include "search/word_bytes.h"
+#include "simd/byte_matches.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,19 +30,11 @@ public:
     }
   }
 
-  // Bit i set when the window at text + i holds the probe bytes First to Last - 1.
-  template <std::size_t First, std::size_t Last>
-  std::uint64_t matches(const unsigned char* text) const {
-    typename Ops::Bytes all = Ops::equal8(Ops::load(text + m_offset[First]), m_byte[First]);
-    for (std::size_t p = First + 1; p < Last; ++p)
-      all = Ops::both(all, Ops::equal8(Ops::load(text + m_offset[p]), m_byte[p]));
-    return Ops::mask8(all);
-  }
-
   // The windows of one round, text + i for i < kRound: two vectors, or one where a vector holds
   // as many windows as the mask has bits.
   static constexpr std::size_t kRound = Ops::kBytes < 64 ? 2 * Ops::kBytes : Ops::kBytes;
 
+  // Bit i set when the window at text + i holds every probe byte, for i < kRound.
   std::uint64_t matchesRound(const unsigned char* text) const {
     constexpr std::size_t kFirst = Count < 2 ? Count : 2;
     std::uint64_t found = inRound<0, kFirst>(text);
@@ -50,15 +44,31 @@ public:
     return found;
   }
 
-  std::uint64_t matchesAll(const unsigned char* text) const { return matches<0, Count>(text); }
+  // The same for the windows of one vector.
+  std::uint64_t matchesAll(const unsigned char* text) const {
+    return Matches::bits(compare<0, Count>(text));
+  }
 
 private:
+  using Matches = ByteMatches<Ops>;
+
+  // Where the window at text + i holds the probe bytes First to Last - 1, for i < Ops::kBytes.
+  template <std::size_t First, std::size_t Last>
+  typename Matches::Matches compare(const unsigned char* text) const {
+    typename Matches::Matches all =
+        Matches::first(Ops::load(text + m_offset[First]), m_byte[First]);
+    for (std::size_t p = First + 1; p < Last; ++p)
+      all = Matches::also(all, Ops::load(text + m_offset[p]), m_byte[p]);
+    return all;
+  }
+
   template <std::size_t First, std::size_t Last>
   std::uint64_t inRound(const unsigned char* text) const {
     if constexpr (kRound == Ops::kBytes) {
-      return matches<First, Last>(text);
+      return Matches::bits(compare<First, Last>(text));
     } else {
-      return matches<First, Last>(text) | matches<First, Last>(text + Ops::kBytes) << Ops::kBytes;
+      return Matches::bitsOfTwo(compare<First, Last>(text),
+                                compare<First, Last>(text + Ops::kBytes));
     }
   }
 

@@ -5,6 +5,7 @@
 // apart (each byte its own index, high bits set at chosen places). Included by one file per level,
 // compiled for that level, which runs the checks only where the CPU runs the level.
 
+#include "simd/byte_matches.h"
 #include "simd/cpu_features.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,26 @@ void checkRegisterOperations() {
   EXPECT_FALSE(Ops::allZero(Ops::both(v, Ops::splat8(0x80))));
   EXPECT_EQ(Ops::mask8(Ops::equal8(v, v)),
             kBytes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kBytes) - 1);
+
+  // A chain of byte compares gives the bits where every one matched, in the level's own form.
+  std::uint8_t other[kBytes];
+  std::uint64_t bothMatch = 0;
+  for (std::size_t i = 0; i < kBytes; ++i) {
+    other[i] = static_cast<std::uint8_t>(i % 5 == 1 ? bytes[i] + 1 : bytes[i]);
+    if (i % 5 != 1 && i % 7 != 3) bothMatch |= std::uint64_t{1} << i;
+  }
+  std::uint8_t third[kBytes];
+  for (std::size_t i = 0; i < kBytes; ++i) third[i] = static_cast<std::uint8_t>(i % 7 == 3 ? 0 : 9);
+  using Matches = detail::ByteMatches<Ops>;
+  const auto firstMatches = Matches::first(v, Ops::load(other));
+  const auto chain = Matches::also(firstMatches, Ops::load(third), Ops::splat8(9));
+  EXPECT_EQ(Matches::bits(chain), bothMatch);
+  if constexpr (kBytes <= 32) {
+    const auto none = Matches::first(v, Ops::splat8(0x7F));
+    EXPECT_EQ(Matches::bitsOfTwo(chain, firstMatches), bothMatch | Matches::bits(firstMatches)
+                                                                       << kBytes);
+    EXPECT_EQ(Matches::bitsOfTwo(none, chain), bothMatch << kBytes);
+  }
 
   // Widening keeps the order of the bytes, the first half first.
   std::uint16_t wide[kBytes];

@@ -7,6 +7,7 @@
 // BW. Comparisons give a mask register; the members that return lanes of all ones expand it, and
 // those that return bits take it as it is, so a compare followed by mask8 is one instruction.
 
+#include "simd/byte_matches.h"
 #include "simd/features.h"
 
 #if KIV_SIMD_X86
@@ -83,6 +84,15 @@ private:
   static Bytes inOrder(Bytes packed) {
     return _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), packed);
   }
+};
+
+template <>
+struct ByteMatches<Avx512Ops> {
+  using Bytes = Avx512Ops::Bytes;
+  using Matches = __mmask64;
+  static Matches first(Bytes a, Bytes b) { return _mm512_cmpeq_epi8_mask(a, b); }
+  static Matches also(Matches m, Bytes a, Bytes b) { return _mm512_mask_cmpeq_epi8_mask(m, a, b); }
+  static std::uint64_t bits(Matches m) { return m; }
 };
 
 }  // namespace
