@@ -12,7 +12,17 @@
 
 #if KIV_SIMD_X86
 
+// GCC 12 warns, once inlined at -O2 and above, that the placeholder its AVX-512 intrinsics pass
+// for lanes they never keep is used uninitialised (GCC 13 silences it in the headers themselves).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
+#else
+#include <immintrin.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
