@@ -36,6 +36,13 @@ void checkRegisterOperations() {
   EXPECT_EQ(Ops::mask8(v), expectedMask);
   EXPECT_EQ(Ops::mask8(Ops::high8(v)), expectedMask);
   EXPECT_EQ(Ops::sumBytes(v), expectedSum);
+  std::uint8_t added[kBytes], largest[kBytes];
+  Ops::store(added, Ops::add8(v, Ops::splat8(0x90)));
+  Ops::store(largest, Ops::maxU8(v, Ops::splat8(0x40)));
+  for (std::size_t i = 0; i < kBytes; ++i) {
+    EXPECT_EQ(added[i], static_cast<std::uint8_t>(bytes[i] + 0x90)) << i;
+    EXPECT_EQ(largest[i], bytes[i] > 0x40 ? bytes[i] : 0x40) << i;
+  }
   EXPECT_TRUE(Ops::allZero(Ops::zero()));
   EXPECT_FALSE(Ops::allZero(Ops::both(v, Ops::splat8(0x80))));
   EXPECT_EQ(Ops::mask8(Ops::equal8(v, v)),
