@@ -12,7 +12,7 @@
 #include "search/word_bytes.h"
 #include "simd/byte_matches.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace KIV::detail {
@@ -112,7 +112,9 @@ ScanResult scanWithCount(const SearchWindows& w, const Probes& probes) {
   // narrower.
   constexpr std::size_t kRound = VectorProbes<Ops, Count>::kRound;
   for (; start <= last && last - start >= kRound - 1; start += kRound) {
-    Ops::prefetch(w.text + std::min(start + kPrefetchDistance, w.n - 1));
+    // No std::min: its shared instance would be compiled for this file's instructions.
+    const std::size_t ahead = start + kPrefetchDistance;
+    Ops::prefetch(w.text + (ahead < w.n ? ahead : w.n - 1));
     const std::uint64_t candidates = filter.matchesRound(w.text + start);
     if (candidates != 0 && verify(w, start, candidates, budget, result)) return result;
   }
