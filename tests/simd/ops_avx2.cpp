@@ -1,17 +1,11 @@
-// Compiled for the avx2 level (tests/simd/CMakeLists.txt).
+// Compiled for the avx2 level (tests/simd/CMakeLists.txt): the operations' results, which
+// ops_above_baseline_test.cpp judges where the CPU runs the level.
 #include "simd/avx2/ops.h"
 
 #if KIV_SIMD_X86
-#include "simd/ops_checks.h"
+#include "simd/ops_exercise.h"
 
-namespace {
-
-TEST(RegisterOperations, Avx2) {
-  if (!KIV::detail::simdLevelRuns(KIV::detail::SimdLevel::kAvx2)) {
-    GTEST_SKIP() << "this CPU does not run avx2";
-  }
-  KIV::Test::checkRegisterOperations<KIV::detail::Avx2Ops>();
+KIV::Test::OpsResults<32> KIV::Test::avx2Results() {
+  return exercise<detail::Avx2Ops>();
 }
-
-}  // namespace
 #endif

@@ -1,18 +1,11 @@
-// Compiled for the avx512 level (tests/simd/CMakeLists.txt).
+// Compiled for the avx512 level (tests/simd/CMakeLists.txt): the operations' results, which
+// ops_above_baseline_test.cpp judges where the CPU runs the level.
 #include "simd/avx512/ops.h"
 
 #if KIV_SIMD_X86
-#include "simd/ops_checks.h"
+#include "simd/ops_exercise.h"
 
-namespace {
-
-TEST(RegisterOperations, Avx512) {
-  if (!KIV::detail::simdLevelRuns(KIV::detail::SimdLevel::kAvx512)) {
-    GTEST_SKIP() << "this CPU or operating system does not run avx512 (foundation, BW, and the "
-                    "opmask and ZMM state saved)";
-  }
-  KIV::Test::checkRegisterOperations<KIV::detail::Avx512Ops>();
+KIV::Test::OpsResults<64> KIV::Test::avx512Results() {
+  return exercise<detail::Avx512Ops>();
 }
-
-}  // namespace
 #endif
