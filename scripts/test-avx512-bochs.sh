@@ -4,17 +4,19 @@
 # VL, DQ and CD) boots Debian's cloud kernel with an initramfs that holds busybox and the test
 # programs of a build tree, which run one after another with their output on the serial port.
 #
-#   scripts/test-avx512-bochs.sh [build tree]     # default build/linux-release
+#   scripts/test-avx512-bochs.sh [build tree] [fuzz build tree]
+#                         # defaults build/linux-release and build/linux-fuzz (used when built)
 #
-# About six minutes for the set below on a Zen 3 core (the emulator runs some hundred million
-# instructions a second). Not part of CI. Needs root for the packages it installs when they are missing, and
-# tmux, since this Bochs build has no display library that runs without a terminal.
+# About six minutes for the tests below on a Zen 3 core (the emulator runs some hundred million
+# instructions a second), some ten more with the fuzz targets. Not part of CI. Needs root for
+# the packages it installs when they are missing, and tmux, since this Bochs build has no display
+# library that runs without a terminal.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build/linux-release}"
-bin="$build/bin"
-tests=(kiv_simd_test kiv_search_internal_test kiv_strings_levels_test kiv_strings_oracle_test)
+bin="${1:-$root/build/linux-release}/bin"
+fuzz="${2:-$root/build/linux-fuzz}/bin"
+programs=(kiv_simd_test kiv_search_internal_test kiv_strings_levels_test kiv_strings_oracle_test)
 # The detection, the register operations and the kernel contracts whole; of the tests per level,
 # those of avx512 (the others run natively).
 commands=(
@@ -23,6 +25,18 @@ commands=(
   "/t/kiv_strings_levels_test --gtest_filter=*avx512*"
   "/t/kiv_strings_oracle_test --gtest_filter=*avx512*"
 )
+paths=()
+for p in "${programs[@]}"; do
+  [ -x "$bin/$p" ] || { echo "no $bin/$p: build the tests first" >&2; exit 2; }
+  paths+=("$bin/$p")
+done
+# The fuzz targets that go through every level (built with the sanitizers, some thirty inputs a
+# minute here), on their seed corpus and 150 inputs more.
+for p in kiv_fuzz_search kiv_fuzz_unicode_string; do
+  [ -x "$fuzz/$p" ] || continue
+  paths+=("$fuzz/$p")
+  commands+=("/t/$p -runs=150 -seed=1 /t/corpus/$p")
+done
 
 packages=(bochs bochs-term bochsbios vgabios isolinux syslinux-common xorriso busybox-static tmux)
 missing=()
@@ -34,9 +48,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-for t in "${tests[@]}"; do
-  [ -x "$bin/$t" ] || { echo "no $bin/$t: build the tests first" >&2; exit 2; }
-done
 
 work="$(mktemp -d)"
 trap 'tmux kill-session -t "kiv-bochs-$$" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -52,12 +63,14 @@ dpkg-deb -x ./*.deb kernel
 mkdir -p initramfs/{bin,dev,proc,tmp,t} iso/isolinux
 cp /bin/busybox initramfs/bin/
 ln -s busybox initramfs/bin/sh
-for t in "${tests[@]}"; do
-  cp "$bin/$t" initramfs/t/
-  for library in $(ldd "$bin/$t" | grep -o '/[^ ]*lib[^ ]*\.so[^ ]*'); do
+for path in "${paths[@]}"; do
+  cp "$path" initramfs/t/
+  for library in $(ldd "$path" | grep -o '/[^ ]*lib[^ ]*\.so[^ ]*'); do
     mkdir -p "initramfs$(dirname "$library")"
     cp -L "$library" "initramfs$library"
   done
+  corpus="$root/tests/fuzz/corpus/$(basename "$path")"
+  [ -d "$corpus" ] && mkdir -p initramfs/t/corpus && cp -r "$corpus" initramfs/t/corpus/
 done
 # iconv, the oracle of the strings tests, loads its converters at run time.
 gconv="$(realpath "$(dirname "$(ldd "$bin/kiv_strings_oracle_test" | grep -o '/[^ ]*/libc\.so\.6')")/gconv")"
