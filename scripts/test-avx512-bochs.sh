@@ -131,8 +131,10 @@ EOF
 echo c > debugger.rc
 tmux new-session -d -s "kiv-bochs-$$" -x 100 -y 40 \
   "bochs -q -f '$work/bochsrc' -rc '$work/debugger.rc' 2> '$work/bochs.err'; touch '$work/stopped'"
+# The guest's last line ends the run; its power-off does not always stop the emulator.
 for _ in $(seq 3600); do
   [ -e stopped ] && break
+  grep -qs '^=== done' serial.txt && break
   sleep 1
 done
 sed 's/\x1b\[[0-9;]*m//g' serial.txt | grep -v -E '^\[ *[0-9]+\.[0-9]+\]' || true
