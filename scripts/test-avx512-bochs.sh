@@ -14,8 +14,9 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bin="${1:-$root/build/linux-release}/bin"
-fuzz="${2:-$root/build/linux-fuzz}/bin"
+# Absolute: the work below happens in a temporary folder.
+bin="$(realpath -m "${1:-$root/build/linux-release}")/bin"
+fuzz="$(realpath -m "${2:-$root/build/linux-fuzz}")/bin"
 programs=(kiv_simd_test kiv_search_internal_test kiv_strings_levels_test kiv_strings_oracle_test)
 # The detection, the register operations and the kernel contracts whole; of the tests per level,
 # those of avx512 (the others run natively).
