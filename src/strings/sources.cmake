@@ -8,6 +8,7 @@ kiv_add_component(kiv_strings
     ${CMAKE_CURRENT_LIST_DIR}/string.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transcode.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transcode_avx2.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/transcode_avx512.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transcode_neon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transcode_sse2.cpp
     ${CMAKE_CURRENT_LIST_DIR}/unicode_string.cpp
@@ -22,4 +23,5 @@ kiv_simd_sources(kiv_strings avx2
   ${CMAKE_CURRENT_LIST_DIR}/utf16_avx2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utf8_decode_avx2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utf8_encode_avx2.cpp)
+kiv_simd_sources(kiv_strings avx512 ${CMAKE_CURRENT_LIST_DIR}/transcode_avx512.cpp)
 kiv_simd_sources(kiv_strings neon ${CMAKE_CURRENT_LIST_DIR}/transcode_neon.cpp)

@@ -71,6 +71,7 @@ extern const Transcoder kScalarTranscoder;
 #if KIV_SIMD_X86
 extern const Transcoder kSse2Transcoder;
 extern const Transcoder kAvx2Transcoder;
+extern const Transcoder kAvx512Transcoder;
 #endif
 #if KIV_SIMD_NEON
 extern const Transcoder kNeonTranscoder;

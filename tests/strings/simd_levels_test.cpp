@@ -4,8 +4,8 @@
 // plain C++ level.
 #include <kiv/strings.h>
 
+#include "simd/simd_levels.h"
 #include "strings/owned.h"
-#include "strings/simd_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -104,17 +104,18 @@ void checkText(const std::vector<uint32_t>& codePoints) {
 const size_t kLengths[] = {1,  2,  3,  5,  7,  8,  9,  15,  16,  17,   31,   32,   33,
                            40, 47, 63, 64, 65, 95, 97, 130, 257, 1000, 4099, 20000};
 
+// Each test runs at one level, forced by the fixture; those that compare with the plain level
+// force each of the two in turn.
+class SimdLevels : public EachSimdLevel {};
+
 }  // namespace
 
-TEST(SimdLevels, EveryKindOfTextAtEveryLevel) {
-  for (SimdLevel level : simdLevels()) {
-    const ForcedSimdLevel forced(level);
-    for (const Kind& kind : kKinds) {
-      SCOPED_TRACE(std::string(KIV::detail::simdLevelName(level)) + ", " + kind.name);
-      std::mt19937 engine(77);
-      for (size_t length : kLengths) {
-        for (int i = 0; i < 3; ++i) checkText(randomText(kind, length, engine));
-      }
+TEST_P(SimdLevels, EveryKindOfTextAtEveryLevel) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    std::mt19937 engine(77);
+    for (size_t length : kLengths) {
+      for (int i = 0; i < 3; ++i) checkText(randomText(kind, length, engine));
     }
   }
 }
@@ -122,32 +123,29 @@ TEST(SimdLevels, EveryKindOfTextAtEveryLevel) {
 // A short text keeps its code points and views in the string's own allocation, and takes the
 // plain kernels below a vector's worth of bytes; every length from one character to well past
 // both hand-overs, with the views asked for in either order, gives the same strings.
-TEST(SimdLevels, EveryLengthAcrossTheShortTextSizes) {
-  for (SimdLevel level : simdLevels()) {
-    const ForcedSimdLevel forced(level);
-    for (const Kind& kind : kKinds) {
-      SCOPED_TRACE(std::string(KIV::detail::simdLevelName(level)) + ", " + kind.name);
-      std::mt19937 engine(5);
-      for (size_t length = 1; length <= 200; ++length) {
-        const std::vector<uint32_t> codePoints = randomText(kind, length, engine);
-        SCOPED_TRACE(length);
-        checkText(codePoints);
-        // The wide view first, then the UTF-8 view, from each input.
-        const std::string utf8 = utf8Of(codePoints);
-        WideString units;
-        const bool hasUTF16 = utf16Of(codePoints, units);
-        const OwnedUnicode decoded = fromUTF8(utf8);
-        ASSERT_EQ(text(decoded->asWideString()), hasUTF16 ? units : WideString());
-        // A refused view is tried again, and what it tried leaves the other views whole.
-        if (!hasUTF16) {
-          ASSERT_EQ(decoded->asWideString(), nullptr);
-        }
-        ASSERT_EQ(text(decoded->asUTF8String()), utf8);
-        if (hasUTF16) {
-          const OwnedUnicode fromUnits = fromWide(units);
-          ASSERT_EQ(text(fromUnits->asWideString()), units);
-          ASSERT_EQ(text(fromUnits->asUTF8String()), utf8);
-        }
+TEST_P(SimdLevels, EveryLengthAcrossTheShortTextSizes) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    std::mt19937 engine(5);
+    for (size_t length = 1; length <= 200; ++length) {
+      const std::vector<uint32_t> codePoints = randomText(kind, length, engine);
+      SCOPED_TRACE(length);
+      checkText(codePoints);
+      // The wide view first, then the UTF-8 view, from each input.
+      const std::string utf8 = utf8Of(codePoints);
+      WideString units;
+      const bool hasUTF16 = utf16Of(codePoints, units);
+      const OwnedUnicode decoded = fromUTF8(utf8);
+      ASSERT_EQ(text(decoded->asWideString()), hasUTF16 ? units : WideString());
+      // A refused view is tried again, and what it tried leaves the other views whole.
+      if (!hasUTF16) {
+        ASSERT_EQ(decoded->asWideString(), nullptr);
+      }
+      ASSERT_EQ(text(decoded->asUTF8String()), utf8);
+      if (hasUTF16) {
+        const OwnedUnicode fromUnits = fromWide(units);
+        ASSERT_EQ(text(fromUnits->asWideString()), units);
+        ASSERT_EQ(text(fromUnits->asUTF8String()), utf8);
       }
     }
   }
@@ -168,7 +166,7 @@ std::string describe(const OwnedUnicode& s) {
 
 // Damage anywhere (in or around a vector block, cut short at any place): every level accepts
 // and rejects exactly what the plain level does, with the same views.
-TEST(SimdLevels, DamagedTextsAsThePlainLevel) {
+TEST_P(SimdLevels, DamagedTextsAsThePlainLevel) {
   std::mt19937 engine(2718);
   for (const Kind& kind : kKinds) {
     for (int i = 0; i < 150; ++i) {
@@ -181,7 +179,7 @@ TEST(SimdLevels, DamagedTextsAsThePlainLevel) {
       }
       utf8.resize(1 + engine() % utf8.size());
       std::string expected, expectedWide;
-      for (SimdLevel level : simdLevels()) {
+      for (SimdLevel level : {SimdLevel::kScalar, GetParam()}) {
         const ForcedSimdLevel forced(level);
         const std::string got = describe(fromUTF8(utf8));
         const std::string gotWide = describe(fromWide(units));
@@ -212,19 +210,15 @@ WideString unitsOf(const std::vector<uint32_t>& codePoints) {
 // UTF-16 text is decoded in the width it has shown so far and starts again wider at the first
 // unit that does not fit: a text of Latin-1 letters whose first larger letter, and then whose
 // first pair, comes at every place in and around the vector blocks.
-TEST(SimdLevels, UTF16TextWidensAtEveryPlace) {
-  for (SimdLevel level : simdLevels()) {
-    const ForcedSimdLevel forced(level);
-    SCOPED_TRACE(KIV::detail::simdLevelName(level));
-    for (size_t wider = 0; wider < 70; ++wider) {
-      for (uint32_t letter : {0x100u, 0x430u, 0x4E2Du, 0x1F600u}) {
-        std::vector<uint32_t> codePoints(70);
-        for (size_t i = 0; i < codePoints.size(); ++i) codePoints[i] = i % 3 == 0 ? 0xE9 : 'a';
-        codePoints[wider] = letter;
-        if (letter < 0x10000 && wider + 9 < codePoints.size()) codePoints[wider + 9] = 0x10400;
-        SCOPED_TRACE(testing::Message() << letter << " at " << wider);
-        checkText(codePoints);
-      }
+TEST_P(SimdLevels, UTF16TextWidensAtEveryPlace) {
+  for (size_t wider = 0; wider < 70; ++wider) {
+    for (uint32_t letter : {0x100u, 0x430u, 0x4E2Du, 0x1F600u}) {
+      std::vector<uint32_t> codePoints(70);
+      for (size_t i = 0; i < codePoints.size(); ++i) codePoints[i] = i % 3 == 0 ? 0xE9 : 'a';
+      codePoints[wider] = letter;
+      if (letter < 0x10000 && wider + 9 < codePoints.size()) codePoints[wider + 9] = 0x10400;
+      SCOPED_TRACE(testing::Message() << letter << " at " << wider);
+      checkText(codePoints);
     }
   }
 }
@@ -232,32 +226,28 @@ TEST(SimdLevels, UTF16TextWidensAtEveryPlace) {
 // Surrogates are paired across the boundaries of vector blocks: a pair at every place of texts of
 // every length up to a few blocks is decoded, and each way of leaving a surrogate unpaired at
 // every place makes the text undecodable.
-TEST(SimdLevels, SurrogatePairsAndUnpairedSurrogatesAtEveryPlace) {
+TEST_P(SimdLevels, SurrogatePairsAndUnpairedSurrogatesAtEveryPlace) {
   const WideString unpaired[] = {
       units({0xD800}),          // a high surrogate followed by anything but a low one
       units({0xDC00}),          // a low surrogate that follows no high one
       units({0xDBFF, 0xDBFF}),  // a high surrogate followed by another
       units({0xDFFF, 0xD800}),  // a pair in the wrong order
   };
-  for (SimdLevel level : simdLevels()) {
-    const ForcedSimdLevel forced(level);
-    SCOPED_TRACE(KIV::detail::simdLevelName(level));
-    for (size_t length = 2; length <= 72; ++length) {
-      for (size_t at = 0; at + 2 <= length; ++at) {
-        std::vector<uint32_t> codePoints(length - 1);
-        for (size_t i = 0; i < codePoints.size(); ++i) codePoints[i] = i % 2 ? 0x4E2D : 0x430;
-        codePoints[at] = 0x10000 + static_cast<uint32_t>(at) * 0x3FF;
-        if (at + 20 < codePoints.size()) codePoints[at + 20] = 0x10FFFF;
-        SCOPED_TRACE(testing::Message() << "length " << length << ", pair at " << at);
-        checkText(codePoints);
-        const WideString valid = unitsOf(codePoints);
-        for (const WideString& damage : unpaired) {
-          WideString text = valid;
-          text.replace(at, 2, damage);  // in place of the pair
-          OwnedUnicode decoded = fromWide(text);
-          ASSERT_TRUE(decoded);
-          ASSERT_EQ(decoded->asUTF8String(), nullptr) << testing::PrintToString(text);
-        }
+  for (size_t length = 2; length <= 72; ++length) {
+    for (size_t at = 0; at + 2 <= length; ++at) {
+      std::vector<uint32_t> codePoints(length - 1);
+      for (size_t i = 0; i < codePoints.size(); ++i) codePoints[i] = i % 2 ? 0x4E2D : 0x430;
+      codePoints[at] = 0x10000 + static_cast<uint32_t>(at) * 0x3FF;
+      if (at + 20 < codePoints.size()) codePoints[at + 20] = 0x10FFFF;
+      SCOPED_TRACE(testing::Message() << "length " << length << ", pair at " << at);
+      checkText(codePoints);
+      const WideString valid = unitsOf(codePoints);
+      for (const WideString& damage : unpaired) {
+        WideString text = valid;
+        text.replace(at, 2, damage);  // in place of the pair
+        OwnedUnicode decoded = fromWide(text);
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(decoded->asUTF8String(), nullptr) << testing::PrintToString(text);
       }
     }
   }
@@ -265,20 +255,16 @@ TEST(SimdLevels, SurrogatePairsAndUnpairedSurrogatesAtEveryPlace) {
 
 // Four-byte code points have a wide view only when none is a surrogate value or above 0x10FFFF:
 // one of them at every place of a text with pairs.
-TEST(SimdLevels, WideViewOfFourByteTextRefusesAtEveryPlace) {
-  for (SimdLevel level : simdLevels()) {
-    const ForcedSimdLevel forced(level);
-    SCOPED_TRACE(KIV::detail::simdLevelName(level));
-    for (uint32_t refused : {0xD800u, 0xDFFFu, 0x110000u, 0x7FFFFFFFu}) {
-      for (size_t at = 0; at < 40; ++at) {
-        std::vector<uint32_t> codePoints(40, 0x1F600);
-        for (size_t i = 0; i < codePoints.size(); i += 3) codePoints[i] = 'a';
-        codePoints[at] = refused;
-        OwnedUnicode decoded = fromUTF8(utf8Of(codePoints));
-        ASSERT_TRUE(decoded);
-        ASSERT_EQ(decoded->asWideString(), nullptr) << refused << " at " << at;
-        ASSERT_EQ(text(decoded->asUTF8String()), utf8Of(codePoints)) << refused << " at " << at;
-      }
+TEST_P(SimdLevels, WideViewOfFourByteTextRefusesAtEveryPlace) {
+  for (uint32_t refused : {0xD800u, 0xDFFFu, 0x110000u, 0x7FFFFFFFu}) {
+    for (size_t at = 0; at < 40; ++at) {
+      std::vector<uint32_t> codePoints(40, 0x1F600);
+      for (size_t i = 0; i < codePoints.size(); i += 3) codePoints[i] = 'a';
+      codePoints[at] = refused;
+      OwnedUnicode decoded = fromUTF8(utf8Of(codePoints));
+      ASSERT_TRUE(decoded);
+      ASSERT_EQ(decoded->asWideString(), nullptr) << refused << " at " << at;
+      ASSERT_EQ(text(decoded->asUTF8String()), utf8Of(codePoints)) << refused << " at " << at;
     }
   }
 }
@@ -286,21 +272,17 @@ TEST(SimdLevels, WideViewOfFourByteTextRefusesAtEveryPlace) {
 // The UTF-8 view is written into room of exactly its size, so the last blocks of a text must
 // keep their stores inside it whatever their lengths: six-byte sequences, which the vector blocks
 // leave to the plain steps, followed by shorter ones at every distance from the end.
-TEST(SimdLevels, LongestSequencesBeforeTheEndOfTheText) {
-  for (SimdLevel level : simdLevels()) {
-    const ForcedSimdLevel forced(level);
-    SCOPED_TRACE(KIV::detail::simdLevelName(level));
-    for (uint32_t shorter : {0x61u, 0xE9u, 0x4E2Du, 0x1F600u}) {
-      for (size_t before = 0; before <= 40; ++before) {
-        for (size_t after = 0; after <= 24; ++after) {
-          std::vector<uint32_t> codePoints(before, 'a');
-          codePoints.insert(codePoints.end(), 8, 0x7FFFFFFF);
-          codePoints.insert(codePoints.end(), after, shorter);
-          const std::string utf8 = utf8Of(codePoints);
-          OwnedUnicode decoded = fromUTF8(utf8);
-          ASSERT_TRUE(decoded);
-          ASSERT_EQ(text(decoded->asUTF8String()), utf8) << before << " " << after;
-        }
+TEST_P(SimdLevels, LongestSequencesBeforeTheEndOfTheText) {
+  for (uint32_t shorter : {0x61u, 0xE9u, 0x4E2Du, 0x1F600u}) {
+    for (size_t before = 0; before <= 40; ++before) {
+      for (size_t after = 0; after <= 24; ++after) {
+        std::vector<uint32_t> codePoints(before, 'a');
+        codePoints.insert(codePoints.end(), 8, 0x7FFFFFFF);
+        codePoints.insert(codePoints.end(), after, shorter);
+        const std::string utf8 = utf8Of(codePoints);
+        OwnedUnicode decoded = fromUTF8(utf8);
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(text(decoded->asUTF8String()), utf8) << before << " " << after;
       }
     }
   }
@@ -309,28 +291,24 @@ TEST(SimdLevels, LongestSequencesBeforeTheEndOfTheText) {
 // The vector blocks take runs of one sequence length their own ways: texts made of runs of each
 // length, of lengths that end them at every place in a block and at every place before the end of
 // the text.
-TEST(SimdLevels, RunsOfEachSequenceLengthAtEveryLevel) {
+TEST_P(SimdLevels, RunsOfEachSequenceLengthAtEveryLevel) {
   const uint32_t ranges[][2] = {{0x20, 0x7E},          {0x80, 0xFF},           {0x100, 0x7FF},
                                 {0x800, 0xFFFF},       {0x10000, 0x10FFFF},    {0x110000, 0x1FFFFF},
                                 {0x200000, 0x3FFFFFF}, {0x4000000, 0x7FFFFFFF}};
-  for (SimdLevel level : simdLevels()) {
-    const ForcedSimdLevel forced(level);
-    SCOPED_TRACE(KIV::detail::simdLevelName(level));
-    std::mt19937 engine(4242);
-    for (int i = 0; i < 400; ++i) {
-      // Texts of a few lengths of sequence only, so that each width of storage has its share.
-      const size_t kinds = 1 + engine() % 8;
-      const size_t first = engine() % (9 - kinds);
-      std::vector<uint32_t> codePoints;
-      for (size_t runs = 1 + engine() % 6; runs > 0; --runs) {
-        const auto& range = ranges[first + engine() % kinds];
-        for (size_t n = 1 + engine() % 40; n > 0; --n) {
-          codePoints.push_back(range[0] +
-                               static_cast<uint32_t>(engine() % (range[1] - range[0] + 1)));
-        }
+  std::mt19937 engine(4242);
+  for (int i = 0; i < 400; ++i) {
+    // Texts of a few lengths of sequence only, so that each width of storage has its share.
+    const size_t kinds = 1 + engine() % 8;
+    const size_t first = engine() % (9 - kinds);
+    std::vector<uint32_t> codePoints;
+    for (size_t runs = 1 + engine() % 6; runs > 0; --runs) {
+      const auto& range = ranges[first + engine() % kinds];
+      for (size_t n = 1 + engine() % 40; n > 0; --n) {
+        codePoints.push_back(range[0] +
+                             static_cast<uint32_t>(engine() % (range[1] - range[0] + 1)));
       }
-      checkText(codePoints);
     }
+    checkText(codePoints);
   }
 }
 
@@ -338,7 +316,7 @@ TEST(SimdLevels, RunsOfEachSequenceLengthAtEveryLevel) {
 // the scan and the decoders when it turns out wider or damaged: one sequence, valid or not, put
 // at every place around the edges of a block and of a stretch, into texts that start as each
 // width, gives what the plain level gives.
-TEST(SimdLevels, OneSequenceAtEveryPlaceAroundTheBlockEdgesOfALongText) {
+TEST_P(SimdLevels, OneSequenceAtEveryPlaceAroundTheBlockEdgesOfALongText) {
   const struct {
     const char* name;
     std::string bytes;
@@ -373,7 +351,7 @@ TEST(SimdLevels, OneSequenceAtEveryPlaceAroundTheBlockEdgesOfALongText) {
         utf8 += sequence;
         while (utf8.size() < kSize) utf8 += filler.bytes;
         std::string expected;
-        for (SimdLevel level : simdLevels()) {
+        for (SimdLevel level : {SimdLevel::kScalar, GetParam()}) {
           const ForcedSimdLevel forced(level);
           const std::string got = describe(fromUTF8(utf8));
           if (level == SimdLevel::kScalar) {
@@ -427,3 +405,4 @@ TEST(SimdLevels, TextsWhoseArraysAreMappedComeBackWhole) {
   ASSERT_EQ(pairs[emoji.size() / 2], 0);
   ASSERT_EQ(std::memcmp(fromEmoji->asUTF8String(), emoji.c_str(), emoji.size() + 1), 0);
 }
+INSTANTIATE_TEST_SUITE_P(Levels, SimdLevels, eachSimdLevel(), levelName);
