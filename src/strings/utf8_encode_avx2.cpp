@@ -17,6 +17,7 @@
 namespace KIV::detail::avx2 {
 namespace {
 
+// Four 32-bit lanes of UTF-8 sequences of 1 to 4 bytes, their lengths less one in two bits
 // each: the low bits in the low nibble, the high ones in the high nibble.
 constexpr auto kClose = makeCloseUpTable<256>(4, [](unsigned lengths, unsigned lane) {
   return 1 + ((lengths >> lane) & 1) + 2 * ((lengths >> (lane + 4)) & 1);
@@ -33,7 +34,7 @@ __m256i lengthsLessOne(__m256i v) {
 
 // Encodes eight code points below 0x200000 as the scalar encodeUpTo4 does, each in its lane,
 // and writes the sequences closed up, in two stores of 16 bytes. Returns the bytes written.
-size_t encodeLanes(__m256i v, char* out) {
+[[gnu::always_inline]] inline size_t encodeLanes(__m256i v, char* out) {
   const __m256i extra = lengthsLessOne(v);
   const __m256i six = _mm256_set1_epi32(0x3F);
   const __m256i spread = _mm256_or_si256(
@@ -56,8 +57,15 @@ size_t encodeLanes(__m256i v, char* out) {
       static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(extra, 31))));
   const unsigned twos =
       static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(extra, 30))));
-  return storeClosedUp(lanes, kClose, (ones & 0xF) | (twos & 0xF) << 4, ones >> 4 | (twos & 0xF0),
-                       out);
+  // The lengths are counted from the bits, not read from the table: the next block's stores
+  // wait for them.
+  const __m128i low = _mm_shuffle_epi8(_mm256_castsi256_si128(lanes),
+                                       load16(kClose.m_shuffle[(ones & 0xF) | (twos & 0xF) << 4]));
+  const __m128i high = _mm_shuffle_epi8(_mm256_extracti128_si256(lanes, 1),
+                                        load16(kClose.m_shuffle[ones >> 4 | (twos & 0xF0)]));
+  store16(out, low);
+  store16(out + 4 + bitCount(ones & 0xF) + 2 * bitCount(twos & 0xF), high);
+  return 8 + bitCount(ones) + 2 * bitCount(twos);
 }
 
 // Eight 16-bit lanes of one- or two-byte sequences, one bit per lane set where it holds two.
@@ -145,6 +153,38 @@ size_t encodeSixteen(__m256i v, const Element* p, char* out) {
 // Room that a block's stores may reach past the output position.
 constexpr ptrdiff_t kEncodeRoom = 64;
 
+// Thirty-two Latin-1 bytes, of which those set in `high` are from 0x80 on: a byte from 0x80 is
+// the lead 0xC2 or 0xC3 (its top bit) and itself less bit 6 as the trail. Interleaving the leads
+// with the trails gives each byte a 16-bit lane, lead first, and kTwoBytes closes up each eight
+// by their bits of `high`: the lanes of bytes 0-7 and 16-23 come in one register, those of 8-15
+// and 24-31 in the other. Returns the bytes written; the stores reach 64 bytes past out.
+[[gnu::always_inline]] inline size_t expandLatin1(__m256i v, unsigned high, char* out) {
+  const __m256i upper = _mm256_cmpgt_epi8(v, _mm256_set1_epi8(static_cast<char>(0xBF)));
+  const __m256i leads =
+      _mm256_blendv_epi8(v, _mm256_sub_epi8(_mm256_set1_epi8(static_cast<char>(0xC2)), upper), v);
+  const __m256i trails = _mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xBF)));
+  const __m256i first = _mm256_unpacklo_epi8(leads, trails);
+  const __m256i second = _mm256_unpackhi_epi8(leads, trails);
+  const unsigned m0 = high & 0xFF;
+  const unsigned m1 = (high >> 8) & 0xFF;
+  const unsigned m2 = (high >> 16) & 0xFF;
+  const unsigned m3 = high >> 24;
+  const __m256i a = _mm256_shuffle_epi8(
+      first, _mm256_inserti128_si256(_mm256_castsi128_si256(load16(kTwoBytes.m_shuffle[m0])),
+                                     load16(kTwoBytes.m_shuffle[m2]), 1));
+  const __m256i b = _mm256_shuffle_epi8(
+      second, _mm256_inserti128_si256(_mm256_castsi128_si256(load16(kTwoBytes.m_shuffle[m1])),
+                                      load16(kTwoBytes.m_shuffle[m3]), 1));
+  char* const at1 = out + 8 + bitCount(m0);
+  char* const at2 = at1 + 8 + bitCount(m1);
+  char* const at3 = at2 + 8 + bitCount(m2);
+  store16(out, _mm256_castsi256_si128(a));
+  store16(at1, _mm256_castsi256_si128(b));
+  store16(at2, _mm256_extracti128_si256(a, 1));
+  store16(at3, _mm256_extracti128_si256(b, 1));
+  return 32 + bitCount(high);
+}
+
 }  // namespace
 
 void encodeUTF8(const unsigned char* codePoints, size_t count, char* text, size_t size) {
@@ -155,13 +195,13 @@ void encodeUTF8(const unsigned char* codePoints, size_t count, char* text, size_
   while (end - p >= 32 && outEnd - out >= kEncodeRoom) {
     const __m256i v = load32(p);
     p += 32;
-    if (mask32(v) == 0) {
+    const unsigned high = mask32(v);
+    if (high == 0) {
       store32(out, v);
       out += 32;
       continue;
     }
-    out += encodeOneOrTwoBytes(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)), out);
-    out += encodeOneOrTwoBytes(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)), out);
+    out += expandLatin1(v, high, out);
   }
   encodeUTF8Scalar(p, end, out, outEnd);
 }
@@ -182,7 +222,8 @@ namespace {
 // The eight code points at p, which are `lanes`; five- and six-byte sequences one by one. The
 // block's stores reach 32 bytes past out, which the room must hold: the eight before may have
 // taken up to 48 bytes.
-void encodeEight(__m256i lanes, const uint32_t* p, char*& out, const char* outEnd) {
+[[gnu::always_inline]] inline void encodeEight(__m256i lanes, const uint32_t* p, char*& out,
+                                               const char* outEnd) {
   if (outEnd - out >= 32 &&
       _mm256_testz_si256(lanes, _mm256_set1_epi32(static_cast<int>(0xFFE00000)))) {
     out += encodeLanes(lanes, out);

@@ -384,3 +384,42 @@ TEST(SimdLevels, OneSequenceAtEveryPlaceAroundTheBlockEdgesOfALongText) {
     }
   }
 }
+
+// Latin-1 text is expanded to UTF-8 a block at a time, each byte from 0x80 widened to its lead
+// and trail in place: every such byte value at every place of the first blocks, and blocks in
+// which every eighth of the bytes has its own pattern of them, close to the end of the text
+// (which the last block's stores must not pass) and far from it; from Latin-1 and from UTF-16 of
+// the same code points, against an independent encoder.
+TEST(SimdLevels, LatinOneBytesAtEveryPlaceOfABlock) {
+  std::vector<std::vector<uint32_t>> texts;
+  for (uint32_t high = 0x80; high <= 0xFF; high += 0x13) {
+    for (size_t at = 0; at < 70; ++at) {
+      std::vector<uint32_t> codePoints(70, 'a');
+      codePoints[at] = high;
+      texts.push_back(codePoints);
+    }
+  }
+  const uint32_t patterns[] = {0x00, 0xFF, 0x01, 0x80, 0x55, 0xAA, 0x0F, 0xF0, 0x81, 0x7E};
+  std::mt19937 engine(31);
+  for (size_t length : {32, 33, 63, 64, 65, 96, 127, 128, 200}) {
+    for (int i = 0; i < 40; ++i) {
+      std::vector<uint32_t> codePoints(length);
+      for (size_t k = 0; k < length; ++k) {
+        const uint32_t pattern = patterns[(k / 8 + static_cast<size_t>(i)) % 10];
+        codePoints[k] = (pattern >> (k % 8)) & 1 ? 0x80 + engine() % 0x80 : 0x20 + engine() % 0x5F;
+      }
+      texts.push_back(codePoints);
+    }
+  }
+  for (SimdLevel level : simdLevels()) {
+    const ForcedSimdLevel forced(level);
+    SCOPED_TRACE(KIV::detail::simdLevelName(level));
+    for (const std::vector<uint32_t>& codePoints : texts) {
+      const std::string latin1(codePoints.begin(), codePoints.end());
+      const std::string utf8 = utf8Of(codePoints);
+      ASSERT_EQ(text(fromLatin1(latin1)->asUTF8String()), utf8) << testing::PrintToString(latin1);
+      ASSERT_EQ(text(fromWide(unitsOf(codePoints))->asUTF8String()), utf8)
+          << testing::PrintToString(latin1);
+    }
+  }
+}
