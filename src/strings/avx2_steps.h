@@ -48,8 +48,9 @@ inline unsigned unitBits(__m256i mask) {
   return (bytes & 0xFF) | ((bytes >> 8) & 0xFF00);
 }
 
+// Through unsigned, which the compiler widens for free where it would sign-extend an int.
 inline size_t bitCount(unsigned mask) {
-  return static_cast<size_t>(__builtin_popcount(mask));
+  return static_cast<unsigned>(__builtin_popcount(mask));
 }
 
 // For each 8-bit mask of lanes to keep: the indices of the kept lanes, in order, as nibbles, for

@@ -192,7 +192,8 @@ void encodeUTF8(const unsigned char* codePoints, size_t count, char* text, size_
   const unsigned char* const end = codePoints + count;
   char* out = text;
   const char* const outEnd = text + size;
-  while (end - p >= 32 && outEnd - out >= kEncodeRoom) {
+  // The room left is at least the bytes left, so that long texts need not check it.
+  while (end - p >= 32 && (end - p >= kEncodeRoom || outEnd - out >= kEncodeRoom)) {
     const __m256i v = load32(p);
     p += 32;
     const unsigned high = mask32(v);
