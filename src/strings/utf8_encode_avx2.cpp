@@ -17,48 +17,59 @@
 namespace KIV::detail::avx2 {
 namespace {
 
-// Four 32-bit lanes of UTF-8 sequences of 1 to 4 bytes, their lengths less one in two bits
-// each: the low bits in the low nibble, the high ones in the high nibble.
-constexpr auto kClose = makeCloseUpTable<256>(4, [](unsigned lengths, unsigned lane) {
-  return 1 + ((lengths >> lane) & 1) + 2 * ((lengths >> (lane + 4)) & 1);
-});
-
-// The UTF-8 lengths less one of code points below 0x200000.
-__m256i lengthsLessOne(__m256i v) {
-  const __m256i two = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0x7F));
-  const __m256i three = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0x7FF));
-  const __m256i four = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0xFFFF));
-  return _mm256_sub_epi32(_mm256_setzero_si256(),
-                          _mm256_add_epi32(_mm256_add_epi32(two, three), four));
+// Four 32-bit lanes of UTF-8 sequences of 1 to 4 bytes, each in the last bytes of its lane, their
+// lengths less one in two bits each: the low bits in the low nibble, the high ones in the high
+// nibble.
+struct LastBytesTable {
+  unsigned char m_shuffle[256][16];
+};
+constexpr LastBytesTable makeLastBytesTable() {
+  LastBytesTable table{};
+  for (unsigned lengths = 0; lengths < 256; ++lengths) {
+    unsigned at = 0;
+    for (unsigned lane = 0; lane < 4; ++lane) {
+      const unsigned length = 1 + ((lengths >> lane) & 1) + 2 * ((lengths >> (lane + 4)) & 1);
+      for (unsigned byte = 4 - length; byte < 4; ++byte) {
+        table.m_shuffle[lengths][at++] = static_cast<unsigned char>(4 * lane + byte);
+      }
+    }
+    for (; at < 16; ++at) table.m_shuffle[lengths][at] = 0x80;
+  }
+  return table;
 }
+constexpr LastBytesTable kClose = makeLastBytesTable();
 
-// Encodes eight code points below 0x200000 as the scalar encodeUpTo4 does, each in its lane,
-// and writes the sequences closed up, in two stores of 16 bytes. Returns the bytes written.
+// Encodes eight code points below 0x200000, each in its lane, and writes the sequences closed
+// up, in two stores of 16 bytes. Returns the bytes written. Every lane holds the four-byte form's
+// bytes, lead first, each marked as a continuation byte; a sequence of L bytes is the last L of
+// them, whose first carries no more bits than the shorter lead has room for, so that its mark
+// alone differs (from 0x80 to 0xC0, 0xE0 or 0xF0). ASCII moves to the last byte as it is. Few
+// constants, so that the loop keeps them in registers.
 [[gnu::always_inline]] inline size_t encodeLanes(__m256i v, char* out) {
-  const __m256i extra = lengthsLessOne(v);
-  const __m256i six = _mm256_set1_epi32(0x3F);
+  const __m256i extra = _mm256_sub_epi32(
+      _mm256_setzero_si256(),
+      _mm256_add_epi32(_mm256_add_epi32(_mm256_cmpgt_epi32(v, _mm256_set1_epi32(0x7F)),
+                                        _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0x7FF))),
+                       _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0xFFFF))));
   const __m256i spread = _mm256_or_si256(
       _mm256_or_si256(_mm256_srli_epi32(v, 18),
                       _mm256_and_si256(_mm256_srli_epi32(v, 4), _mm256_set1_epi32(0x3F00))),
       _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(v, 10), _mm256_set1_epi32(0x3F0000)),
-                      _mm256_slli_epi32(_mm256_and_si256(v, six), 24)));
-  const __m256i shift = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(3), extra), 3);
-  const __m256i mark = _mm256_and_si256(
-      _mm256_srlv_epi32(_mm256_set1_epi32(0xFF00), _mm256_add_epi32(extra, _mm256_set1_epi32(1))),
-      _mm256_set1_epi32(0xFF));
+                      _mm256_srli_epi32(_mm256_slli_epi32(v, 26), 2)));
+  // The lead's mark beyond 0x80, by the length less one: in the third byte for two bytes, the
+  // second for three, the first for four.
+  const __m256i marks =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 0x400000, 0x6000, 0x70, 0, 0, 0, 0), extra);
   const __m256i sequences = _mm256_or_si256(
-      _mm256_srlv_epi32(_mm256_or_si256(spread, _mm256_set1_epi32(static_cast<int>(0x80808080))),
-                        shift),
-      mark);
+      _mm256_or_si256(spread, _mm256_set1_epi32(static_cast<int>(0x80808080))), marks);
   const __m256i ascii = _mm256_cmpeq_epi32(extra, _mm256_setzero_si256());
-  const __m256i lanes = _mm256_blendv_epi8(sequences, v, ascii);
+  const __m256i lanes = _mm256_blendv_epi8(sequences, _mm256_slli_epi32(v, 24), ascii);
   // The two bits of the lengths, each moved to the sign and gathered one per lane.
   const unsigned ones =
       static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(extra, 31))));
   const unsigned twos =
       static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(extra, 30))));
-  // The lengths are counted from the bits, not read from the table: the next block's stores
-  // wait for them.
+  // The lengths are counted from the bits: the next block's stores wait for them.
   const __m128i low = _mm_shuffle_epi8(_mm256_castsi256_si128(lanes),
                                        load16(kClose.m_shuffle[(ones & 0xF) | (twos & 0xF) << 4]));
   const __m128i high = _mm_shuffle_epi8(_mm256_extracti128_si256(lanes, 1),
