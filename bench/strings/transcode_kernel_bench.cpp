@@ -76,7 +76,8 @@ void utf8ToWide(const Transcoder& k, const std::string& utf8, Room& room) {
   benchmark::DoNotOptimize(room.wide.data());
 }
 
-// As createFromWideString and asUTF8String.
+// As createFromWideString and asUTF8String: narrowed, copied, or decoded into four bytes (in one
+// validating pass where the level has one), then encoded.
 void wideToUTF8(const Transcoder& k, const std::basic_string<WideChar>& wide, Room& room) {
   const size_t count = wide.size();
   size_t extra = 0;
@@ -90,11 +91,17 @@ void wideToUTF8(const Transcoder& k, const std::basic_string<WideChar>& wide, Ro
                       count + extra);
   } else {
     KIV::detail::UTF16Shape shape;
-    if (!k.scanUTF16(wide.data(), count, shape)) throw std::runtime_error("invalid UTF-16");
-    const size_t length = count - shape.pairs;
     auto* stored = reinterpret_cast<uint32_t*>(room.codePoints.data());
-    k.decodeUTF16To4(wide.data(), count, stored, length);
-    k.encodeUTF8From4(stored, length, room.utf8.data(), count + shape.extraBytes - 2 * shape.pairs);
+    if (k.decodeUTF16InOnePassTo4 != nullptr) {
+      if (!k.decodeUTF16InOnePassTo4(wide.data(), count, stored, shape)) {
+        throw std::runtime_error("invalid UTF-16");
+      }
+    } else {
+      if (!k.scanUTF16(wide.data(), count, shape)) throw std::runtime_error("invalid UTF-16");
+      k.decodeUTF16To4(wide.data(), count, stored, count - shape.pairs);
+    }
+    k.encodeUTF8From4(stored, count - shape.pairs, room.utf8.data(),
+                      count + shape.extraBytes - 2 * shape.pairs);
   }
   benchmark::DoNotOptimize(room.utf8.data());
 }

@@ -423,3 +423,46 @@ TEST(SimdLevels, LatinOneBytesAtEveryPlaceOfABlock) {
     }
   }
 }
+
+// Long UTF-16 text with pairs is checked and decoded in one pass, a block at a time, into room
+// for a code point per unit that is trimmed after: at every place around the block edges at the
+// start and in the middle, and in the last units, a lone surrogate of each kind, a pair, and a
+// pair whose low half is lost give what the plain level gives (and the pair is decoded).
+TEST(SimdLevels, UnpairedSurrogatesAroundTheBlockEdgesOfALongText) {
+  // Pairs at the start (so that neither the narrowing nor the copy takes the text) and away from
+  // the places, where they cannot meet the damage.
+  WideString valid;
+  for (size_t i = 0; valid.size() < 1500; ++i) valid += i % 3 == 0 ? 0x4E2D : 0x61;
+  valid.replace(0, 2, units({0xD83D, 0xDE00}));
+  valid.replace(700, 2, units({0xD800, 0xDC00}));
+  std::vector<size_t> places;
+  for (size_t edge : {16, 32, 48, 736, 752}) {
+    for (size_t at = edge - 3; at <= edge + 3; ++at) places.push_back(at);
+  }
+  for (size_t at = valid.size() - 40; at + 1 < valid.size(); ++at) places.push_back(at);
+  std::vector<WideString> texts = {valid};
+  for (size_t at : places) {
+    for (unsigned surrogate : {0xD800, 0xDBFF, 0xDC00, 0xDFFF}) {
+      WideString text = valid;
+      text[at] = static_cast<KIV::WideChar>(surrogate);
+      texts.push_back(text);
+    }
+    WideString pair = valid;
+    pair.replace(at, 2, units({0xDBFF, 0xDFFF}));
+    texts.push_back(pair);
+    pair[at + 1] = 0x61;
+    texts.push_back(pair);
+  }
+  for (const WideString& text : texts) {
+    std::string expected;
+    for (SimdLevel level : simdLevels()) {
+      const ForcedSimdLevel forced(level);
+      const std::string got = describe(fromWide(text));
+      if (level == SimdLevel::kScalar) {
+        expected = got;
+      } else {
+        ASSERT_EQ(got, expected) << KIV::detail::simdLevelName(level);
+      }
+    }
+  }
+}
