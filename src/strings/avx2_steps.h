@@ -72,21 +72,24 @@ constexpr KeepTable makeKeepTable() {
 }
 constexpr KeepTable kKeep = makeKeepTable();
 
-// For each pattern of how many leading bytes each lane of a 16-byte vector keeps (keptBytes tells,
-// from the pattern and the lane): the byte shuffle that closes the kept bytes up, and how many
-// they are.
+// For each pattern of how many leading (or, with `last`, trailing) bytes each lane of a 16-byte
+// vector keeps (keptBytes tells, from the pattern and the lane): the byte shuffle that closes the
+// kept bytes up, and how many they are.
 template <unsigned Patterns>
 struct CloseUpTable {
   unsigned char m_shuffle[Patterns][16];
   unsigned char m_length[Patterns];
 };
 template <unsigned Patterns, class KeptBytes>
-constexpr CloseUpTable<Patterns> makeCloseUpTable(unsigned lanes, KeptBytes keptBytes) {
+constexpr CloseUpTable<Patterns> makeCloseUpTable(unsigned lanes, KeptBytes keptBytes,
+                                                  bool last = false) {
   CloseUpTable<Patterns> table{};
   for (unsigned pattern = 0; pattern < Patterns; ++pattern) {
     unsigned at = 0;
     for (unsigned lane = 0; lane < lanes; ++lane) {
-      for (unsigned byte = 0; byte < keptBytes(pattern, lane); ++byte) {
+      const unsigned kept = keptBytes(pattern, lane);
+      const unsigned first = last ? 16 / lanes - kept : 0;
+      for (unsigned byte = first; byte < first + kept; ++byte) {
         table.m_shuffle[pattern][at++] = static_cast<unsigned char>(16 / lanes * lane + byte);
       }
     }

@@ -20,24 +20,12 @@ namespace {
 // Four 32-bit lanes of UTF-8 sequences of 1 to 4 bytes, each in the last bytes of its lane, their
 // lengths less one in two bits each: the low bits in the low nibble, the high ones in the high
 // nibble.
-struct LastBytesTable {
-  unsigned char m_shuffle[256][16];
-};
-constexpr LastBytesTable makeLastBytesTable() {
-  LastBytesTable table{};
-  for (unsigned lengths = 0; lengths < 256; ++lengths) {
-    unsigned at = 0;
-    for (unsigned lane = 0; lane < 4; ++lane) {
-      const unsigned length = 1 + ((lengths >> lane) & 1) + 2 * ((lengths >> (lane + 4)) & 1);
-      for (unsigned byte = 4 - length; byte < 4; ++byte) {
-        table.m_shuffle[lengths][at++] = static_cast<unsigned char>(4 * lane + byte);
-      }
-    }
-    for (; at < 16; ++at) table.m_shuffle[lengths][at] = 0x80;
-  }
-  return table;
-}
-constexpr LastBytesTable kClose = makeLastBytesTable();
+constexpr auto kClose = makeCloseUpTable<256>(
+    4,
+    [](unsigned lengths, unsigned lane) {
+      return 1 + ((lengths >> lane) & 1) + 2 * ((lengths >> (lane + 4)) & 1);
+    },
+    true);
 
 // Encodes eight code points below 0x200000, each in its lane, and writes the sequences closed
 // up, in two stores of 16 bytes. Returns the bytes written. Every lane holds the four-byte form's
