@@ -432,7 +432,8 @@ TEST(SimdLevels, UnpairedSurrogatesAroundTheBlockEdgesOfALongText) {
   // Pairs at the start (so that neither the narrowing nor the copy takes the text) and away from
   // the places, where they cannot meet the damage.
   WideString valid;
-  for (size_t i = 0; valid.size() < 1500; ++i) valid += i % 3 == 0 ? 0x4E2D : 0x61;
+  for (size_t i = 0; valid.size() < 1500; ++i)
+    valid += static_cast<KIV::WideChar>(i % 3 == 0 ? 0x4E2D : 0x61);
   valid.replace(0, 2, units({0xD83D, 0xDE00}));
   valid.replace(700, 2, units({0xD800, 0xDC00}));
   std::vector<size_t> places;
