@@ -156,7 +156,8 @@ constexpr ptrdiff_t kEncodeRoom = 64;
 // the lead 0xC2 or 0xC3 (its top bit) and itself less bit 6 as the trail. Interleaving the leads
 // with the trails gives each byte a 16-bit lane, lead first, and kTwoBytes closes up each eight
 // by their bits of `high`: the lanes of bytes 0-7 and 16-23 come in one register, those of 8-15
-// and 24-31 in the other. Returns the bytes written; the stores reach 64 bytes past out.
+// and 24-31 in the other. A block of none but such bytes is the lanes as they are, in order, with
+// no closing up. Returns the bytes written; the stores reach 64 bytes past out.
 [[gnu::always_inline]] inline size_t expandLatin1(__m256i v, unsigned high, char* out) {
   const __m256i upper = _mm256_cmpgt_epi8(v, _mm256_set1_epi8(static_cast<char>(0xBF)));
   const __m256i leads =
@@ -164,6 +165,11 @@ constexpr ptrdiff_t kEncodeRoom = 64;
   const __m256i trails = _mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xBF)));
   const __m256i first = _mm256_unpacklo_epi8(leads, trails);
   const __m256i second = _mm256_unpackhi_epi8(leads, trails);
+  if (high == 0xFFFFFFFF) {
+    store32(out, _mm256_permute2x128_si256(first, second, 0x20));
+    store32(out + 32, _mm256_permute2x128_si256(first, second, 0x31));
+    return 64;
+  }
   const unsigned m0 = high & 0xFF;
   const unsigned m1 = (high >> 8) & 0xFF;
   const unsigned m2 = (high >> 16) & 0xFF;
@@ -174,14 +180,25 @@ constexpr ptrdiff_t kEncodeRoom = 64;
   const __m256i b = _mm256_shuffle_epi8(
       second, _mm256_inserti128_si256(_mm256_castsi128_si256(load16(kTwoBytes.m_shuffle[m1])),
                                       load16(kTwoBytes.m_shuffle[m3]), 1));
-  char* const at1 = out + 8 + bitCount(m0);
-  char* const at2 = at1 + 8 + bitCount(m1);
-  char* const at3 = at2 + 8 + bitCount(m2);
+  // Each offset from the bits before it, apart from the others, so that no store waits on the
+  // one before.
   store16(out, _mm256_castsi256_si128(a));
-  store16(at1, _mm256_castsi256_si128(b));
-  store16(at2, _mm256_extracti128_si256(a, 1));
-  store16(at3, _mm256_extracti128_si256(b, 1));
+  store16(out + 8 + bitCount(m0), _mm256_castsi256_si128(b));
+  store16(out + 16 + bitCount(high & 0xFFFF), _mm256_extracti128_si256(a, 1));
+  store16(out + 24 + bitCount(high & 0xFFFFFF), _mm256_extracti128_si256(b, 1));
   return 32 + bitCount(high);
+}
+
+// The 32 Latin-1 bytes at p, encoded at out. Returns the bytes written; the stores reach 64 bytes
+// past out.
+[[gnu::always_inline]] inline size_t encodeLatin1Block(const unsigned char* p, char* out) {
+  const __m256i v = load32(p);
+  const unsigned high = mask32(v);
+  if (high == 0) {
+    store32(out, v);
+    return 32;
+  }
+  return expandLatin1(v, high, out);
 }
 
 }  // namespace
@@ -191,17 +208,12 @@ void encodeUTF8(const unsigned char* codePoints, size_t count, char* text, size_
   const unsigned char* const end = codePoints + count;
   char* out = text;
   const char* const outEnd = text + size;
-  // The room left is at least the bytes left, so that long texts need not check it.
-  while (end - p >= 32 && (end - p >= kEncodeRoom || outEnd - out >= kEncodeRoom)) {
-    const __m256i v = load32(p);
+  // The room left is at least the bytes left, so that while a block's room of them is left the
+  // room need not be checked.
+  for (; end - p >= kEncodeRoom; p += 32) out += encodeLatin1Block(p, out);
+  if (end - p >= 32 && outEnd - out >= kEncodeRoom) {
+    out += encodeLatin1Block(p, out);
     p += 32;
-    const unsigned high = mask32(v);
-    if (high == 0) {
-      store32(out, v);
-      out += 32;
-      continue;
-    }
-    out += expandLatin1(v, high, out);
   }
   encodeUTF8Scalar(p, end, out, outEnd);
 }

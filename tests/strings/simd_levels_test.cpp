@@ -265,8 +265,10 @@ TEST(SimdLevels, SurrogatePairsAndUnpairedSurrogatesAtEveryPlace) {
 // Latin-1 text is expanded to UTF-8 a block at a time, each byte from 0x80 widened to its lead
 // and trail in place: every such byte value at every place of the first blocks, and blocks in
 // which every eighth of the bytes has its own pattern of them, close to the end of the text
-// (which the last block's stores must not pass) and far from it; from Latin-1 and from UTF-16 of
-// the same code points, against an independent encoder.
+// (which the last block's stores must not pass) and far from it; runs of such bytes alone, of
+// either lead or both, which fill whole blocks, starting and ending around the block edges and in
+// the last bytes; from Latin-1 and from UTF-16 of the same code points, against an independent
+// encoder.
 TEST(SimdLevels, LatinOneBytesAtEveryPlaceOfABlock) {
   std::vector<std::vector<uint32_t>> texts;
   for (uint32_t high = 0x80; high <= 0xFF; high += 0x13) {
@@ -286,6 +288,22 @@ TEST(SimdLevels, LatinOneBytesAtEveryPlaceOfABlock) {
         codePoints[k] = (pattern >> (k % 8)) & 1 ? 0x80 + engine() % 0x80 : 0x20 + engine() % 0x5F;
       }
       texts.push_back(codePoints);
+    }
+  }
+  // The high bytes of a run: below 0xC0, from 0xC0, and both in turn.
+  const uint32_t runBases[][2] = {{0x80, 0x80}, {0xC0, 0xC0}, {0x80, 0xC0}};
+  for (const auto& bases : runBases) {
+    for (size_t start : {0, 1, 31, 32, 33, 63}) {
+      for (size_t length : {31, 32, 33, 64, 65, 97}) {
+        for (size_t after : {0, 1, 31, 32, 40}) {
+          std::vector<uint32_t> codePoints(start, 'a');
+          for (size_t k = 0; k < length; ++k) {
+            codePoints.push_back(bases[k % 2] + static_cast<uint32_t>(engine() % 0x40));
+          }
+          codePoints.insert(codePoints.end(), after, 'z');
+          texts.push_back(codePoints);
+        }
+      }
     }
   }
   for (SimdLevel level : simdLevels()) {
