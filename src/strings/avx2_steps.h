@@ -48,9 +48,10 @@ inline unsigned unitBits(__m256i mask) {
   return (bytes & 0xFF) | ((bytes >> 8) & 0xFF00);
 }
 
-// Through unsigned, which the compiler widens for free where it would sign-extend an int.
+// Counted in 64 bits, whose count the compiler adds to a pointer as it is, where it would
+// sign-extend a count of 32.
 inline size_t bitCount(unsigned mask) {
-  return static_cast<unsigned>(__builtin_popcount(mask));
+  return static_cast<size_t>(_mm_popcnt_u64(mask));
 }
 
 // For each 8-bit mask of lanes to keep: the indices of the kept lanes, in order, as nibbles, for

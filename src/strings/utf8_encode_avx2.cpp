@@ -209,8 +209,9 @@ void encodeUTF8(const unsigned char* codePoints, size_t count, char* text, size_
   char* out = text;
   const char* const outEnd = text + size;
   // The room left is at least the bytes left, so that while a block's room of them is left the
-  // room need not be checked.
-  for (; end - p >= kEncodeRoom; p += 32) out += encodeLatin1Block(p, out);
+  // room need not be checked: the blocks so taken are counted ahead.
+  const size_t roomy = count >= kEncodeRoom ? (count - kEncodeRoom) / 32 + 1 : 0;
+  for (size_t block = 0; block < roomy; ++block, p += 32) out += encodeLatin1Block(p, out);
   if (end - p >= 32 && outEnd - out >= kEncodeRoom) {
     out += encodeLatin1Block(p, out);
     p += 32;
