@@ -1,9 +1,9 @@
-// The conversion kernels alone, at every vector level that runs here, on 16 MiB texts: the chain
-// of kernels that UnicodeString runs for each conversion (one validating pass into the stored
-// width, or scan and decode; then build the view), writing into buffers of the right size that were
-// made and touched before the clock starts. This is the kernels' speed, apart from the heap and the
-// page faults of fresh memory that the round trips of kiv_bench_strings and kiv_bench_strings_sweep
-// include.
+// The conversion kernels alone, at every vector level that runs here, on 16 MiB texts and on one
+// of 64 KiB that the caches hold: the chain of kernels that UnicodeString runs for each conversion
+// (one validating pass into the stored width, or scan and decode; then build the view), writing
+// into buffers of the right size that were made and touched before the clock starts. This is the
+// kernels' speed, apart from the heap and the page faults of fresh memory that the round trips of
+// kiv_bench_strings and kiv_bench_strings_sweep include.
 //
 // Names are "family/kiv_<level>/text"; GB/s are of the input.
 #include "strings/texts.h"
@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
       KIV::Bench::makeText("european", KIV::Bench::europeanLetter, kBytes),
       KIV::Bench::makeText("cjk", KIV::Bench::cjkLetter, kBytes),
       KIV::Bench::makeText("emoji_mix", KIV::Bench::mixedLetter, kBytes),
+      KIV::Bench::makeText("european_64k", KIV::Bench::europeanLetter, 64 << 10),
   };
   for (SimdLevel level : KIV::detail::runningSimdLevels()) {
     for (const Text& text : texts) {
