@@ -61,6 +61,16 @@ __m256i highNibbles(__m256i v) {
   return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
 }
 
+// The largest of 32 bytes.
+unsigned char largestOf(__m256i bytes) {
+  __m128i v = _mm_max_epu8(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
+  v = _mm_max_epu8(v, _mm_srli_si128(v, 8));
+  v = _mm_max_epu8(v, _mm_srli_si128(v, 4));
+  v = _mm_max_epu8(v, _mm_srli_si128(v, 2));
+  v = _mm_max_epu8(v, _mm_srli_si128(v, 1));
+  return static_cast<unsigned char>(_mm_cvtsi128_si32(v));
+}
+
 class UTF8Validator {
 public:
   // Checks the 32 bytes of input, which follow those of the last call (or zeros).
@@ -105,15 +115,7 @@ public:
   bool surrogates() const {
     return _mm256_testz_si256(m_surrogates, _mm256_set1_epi8(kSurrogate)) == 0;
   }
-  unsigned char largest() const {
-    __m128i v =
-        _mm_max_epu8(_mm256_castsi256_si128(m_largest), _mm256_extracti128_si256(m_largest, 1));
-    v = _mm_max_epu8(v, _mm_srli_si128(v, 8));
-    v = _mm_max_epu8(v, _mm_srli_si128(v, 4));
-    v = _mm_max_epu8(v, _mm_srli_si128(v, 2));
-    v = _mm_max_epu8(v, _mm_srli_si128(v, 1));
-    return static_cast<unsigned char>(_mm_cvtsi128_si32(v));
-  }
+  unsigned char largest() const { return largestOf(m_largest); }
 
 private:
   __m256i m_previous = _mm256_setzero_si256();
@@ -124,7 +126,8 @@ private:
 
 // The last `left` bytes (fewer than 32) in a block of zeros, and then a block of zeros: a
 // sequence cut short by the end meets a zero, which is no continuation byte. Returns the block.
-__m256i addLastBytes(UTF8Validator& validator, const unsigned char* p, size_t left) {
+template <class Validator>
+__m256i addLastBytes(Validator& validator, const unsigned char* p, size_t left) {
   unsigned char last[32] = {};
   std::memcpy(last, p, left);
   const __m256i block = load32(last);
@@ -227,16 +230,14 @@ __m256i codePointsEndingAt(__m256i block, __m256i gather) {
 }
 
 // Decodes the characters that end in the 16 bytes at p, which starts a character and is followed
-// by at least one more byte, into 16 elements of room at out. Returns the bytes taken.
+// by at least one more byte, into 16 elements of room at out; `continuations` has a bit for each
+// of the 17 bytes. Returns the bytes taken.
 template <class Element>
-[[gnu::always_inline]] inline size_t decodeBlock(const unsigned char* p, Element*& out) {
-  const __m128i bytes = load16(p);
-  const unsigned continuations = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC0)))));
+[[gnu::always_inline]] inline size_t decodeBlock(const unsigned char* p, unsigned continuations,
+                                                 Element*& out) {
   // A position ends a character where the next byte is no continuation byte.
-  const unsigned ends =
-      ~((continuations >> 1) | (static_cast<unsigned>(isContinuation(p[16])) << 15)) & 0xFFFF;
-  const __m256i block = _mm256_broadcastsi128_si256(bytes);
+  const unsigned ends = ~(continuations >> 1) & 0xFFFF;
+  const __m256i block = _mm256_broadcastsi128_si256(load16(p));
   const __m256i gatherLow = _mm256_setr_epi8(0, -1, -1, -1, 1, 0, -1, -1, 2, 1, 0, -1, 3, 2, 1, 0,
                                              4, 3, 2, 1, 5, 4, 3, 2, 6, 5, 4, 3, 7, 6, 5, 4);
   const __m256i gatherHigh =
@@ -248,10 +249,12 @@ template <class Element>
   out += kKeep.m_count[ends & 0xFF];
   storeLanes(keep(high, ends >> 8), out);
   out += kKeep.m_count[ends >> 8];
-  // The last end is among the last four bytes.
-  unsigned last = 15;
-  while (((ends >> last) & 1) == 0) --last;
-  return last + 1;
+  // The last end is among the last four bytes. Where it is the last byte, as in most blocks of
+  // alphabetic and BMP text, a branch predicts the next block's start without waiting for the
+  // count (Polish 3% faster, CJK words 7%); four-byte text mixes every length, the branch would
+  // mispredict on most blocks, and the count is taken without one (the emoji mix 15% faster).
+  if (sizeof(Element) < 4 && (ends >> 15) != 0) return 16;
+  return static_cast<size_t>(32 - __builtin_clz(ends));
 }
 
 template <class Element>
@@ -284,23 +287,83 @@ bool decodeThreeByteRun(const unsigned char* p, unsigned continuations, Element*
   return true;
 }
 
+// Of the 32 bytes at a step's start, one bit each: the continuation bytes and those that are no
+// ASCII.
+struct ByteClasses {
+  unsigned m_continuations;
+  unsigned m_high;
+
+  static ByteClasses of(__m256i input) {
+    return {mask32(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), input)),
+            mask32(input)};
+  }
+};
+
+// The classes of 96 bytes, from which the steps that start in the first 64 take theirs with a
+// shift. A step's classes then wait for nothing but where it starts, where classes loaded at the
+// step's start wait for the load that the step before decided (twice as long a chain, in text of
+// mixed lengths the loop's limit). Wider windows, their words picked by the offset, measured
+// slower: the pick is a load in the same chain.
+class ClassWindow {
+public:
+  static constexpr size_t kSteps = 64;
+  static constexpr size_t kBytes = kSteps + 32;
+
+  explicit ClassWindow(const unsigned char* p) {
+    const ByteClasses first = ByteClasses::of(load32(p));
+    const ByteClasses second = ByteClasses::of(load32(p + 32));
+    const ByteClasses third = ByteClasses::of(load32(p + 64));
+    m_continuations = {first.m_continuations | uint64_t{second.m_continuations} << 32,
+                       third.m_continuations};
+    m_high = {first.m_high | uint64_t{second.m_high} << 32, third.m_high};
+  }
+
+  // The classes of the 32 bytes from `offset`, below kSteps.
+  ByteClasses at(size_t offset) const { return {m_continuations.at(offset), m_high.at(offset)}; }
+
+private:
+  struct Bits {
+    uint64_t m_low;
+    uint64_t m_high;
+    // The shift in two parts, so that an offset of 0 shifts by no more than 63.
+    unsigned at(size_t offset) const {
+      return static_cast<unsigned>((m_low >> offset) | ((m_high << 1) << (63 - offset)));
+    }
+  };
+  Bits m_continuations{};
+  Bits m_high{};
+};
+
 // Decodes the characters at p, which starts one in valid text of at least 33 more bytes, into 32
 // elements of room at out: a block of ASCII, a run of three-byte characters or the characters
 // that end in 16 bytes. Returns the bytes taken, or 0 before five- and six-byte sequences.
 // Inlined into both loops (it is most of their work), as the compiler would not do by itself.
 template <class Element>
-[[gnu::always_inline]] inline size_t decodeStep(const unsigned char* p, Element*& out) {
-  const __m256i input = load32(p);
-  if (mask32(input) == 0) {
-    storeAscii(input, out);
+[[gnu::always_inline]] inline size_t decodeStep(const unsigned char* p, ByteClasses classes,
+                                                Element*& out) {
+  if (classes.m_high == 0) {
+    storeAscii(load32(p), out);
     out += 32;
     return 32;
   }
-  const unsigned continuations =
-      mask32(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), input));
-  if (decodeThreeByteRun(p, continuations, out)) return 24;
+  if (decodeThreeByteRun(p, classes.m_continuations, out)) return 24;
   if (hasFiveOrSixByteLeads<Element>(p)) return 0;
-  return decodeBlock(p, out);
+  return decodeBlock(p, classes.m_continuations, out);
+}
+
+// The step at p, or where it returns 0, sixteen bytes' worth of plain steps; the bytes taken.
+template <class Element>
+[[gnu::always_inline]] inline size_t decodeStepOrPlainly(const unsigned char* p,
+                                                         const unsigned char* end,
+                                                         ByteClasses classes, Element*& out) {
+  if (const size_t taken = decodeStep(p, classes, out)) return taken;
+  const unsigned char* q = p;
+  for (const unsigned char* const stop = p + 16; q < stop;) {
+    uint32_t codePoint = 0;
+    q += decodeUTF8Step(q, static_cast<size_t>(end - q), codePoint);
+    *out++ = static_cast<Element>(codePoint);
+  }
+  return static_cast<size_t>(q - p);
 }
 
 }  // namespace
@@ -310,16 +373,21 @@ void decodeUTF8(const unsigned char* text, size_t size, Element* out, size_t len
   const unsigned char* p = text;
   const unsigned char* const end = text + size;
   const Element* const outEnd = out + length;
-  while (end - p > 32 && outEnd - out >= 32) {
-    if (const size_t taken = decodeStep(p, out)) {
-      p += taken;
-    } else {
-      for (const unsigned char* const stop = p + 16; p < stop;) {
-        uint32_t codePoint = 0;
-        p += decodeUTF8Step(p, static_cast<size_t>(end - p), codePoint);
-        *out++ = static_cast<Element>(codePoint);
-      }
+  // The steps of a window may end up to 32 bytes past its steps' part, and take room for 32
+  // elements each. Windows pay in four-byte text, which mixes every length of sequence (the emoji
+  // mix's decoding took a fifth less time); in narrower text, whose steps the branch on the last
+  // end predicts, the end of each window's loop cost more than it saved (CJK words 12%).
+  while (sizeof(Element) == 4 && static_cast<size_t>(end - p) > ClassWindow::kBytes + 32 &&
+         outEnd - out >= 32) {
+    const ClassWindow window(p);
+    size_t at = 0;
+    while (at < ClassWindow::kSteps && outEnd - out >= 32) {
+      at += decodeStepOrPlainly(p + at, end, window.at(at), out);
     }
+    p += at;
+  }
+  while (end - p > 32 && outEnd - out >= 32) {
+    p += decodeStepOrPlainly(p, end, ByteClasses::of(load32(p)), out);
   }
   decodeUTF8Scalar(p, end, out);
 }
@@ -386,35 +454,61 @@ void decodeLatin1Block(const unsigned char* text, const unsigned char* p, unsign
   decodeLatin1Sixteen(_mm256_extracti128_si256(input, 1), load16(p + 15), out);
 }
 
-// Bytes validated before the decoding catches up with them: the decoding reads them again from
-// the first level of cache, and its loop, whose steps take varying numbers of bytes, ends and
-// mispredicts once per this many (once per block cost a sixth of the time).
-constexpr size_t kCheckedAhead = 1024;
+// Valid UTF-8 of code points below 0x100 is ASCII, the leads C2 and C3 and continuation bytes,
+// each continuation byte right after a lead and each lead right before one: a check of a few
+// steps a block, where the general validator takes some twenty.
+class Latin1Validator {
+public:
+  // Checks the 32 bytes of input, which follow those of the last call (or zeros).
+  void add(__m256i input) {
+    const __m256i lead =
+        _mm256_cmpeq_epi8(_mm256_and_si256(input, _mm256_set1_epi8(static_cast<char>(0xFE))),
+                          _mm256_set1_epi8(static_cast<char>(0xC2)));
+    const __m256i continuation =
+        _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), input);
+    const __m256i fromC0 =
+        _mm256_cmpeq_epi8(_mm256_max_epu8(input, _mm256_set1_epi8(static_cast<char>(0xC0))), input);
+    m_faults = _mm256_or_si256(
+        m_faults, _mm256_or_si256(_mm256_xor_si256(continuation, before<1>(lead, m_previousLead)),
+                                  _mm256_andnot_si256(lead, fromC0)));
+    m_largest = _mm256_max_epu8(m_largest, input);
+    m_previousLead = lead;
+  }
+
+  bool valid() const { return _mm256_testz_si256(m_faults, m_faults) != 0; }
+  unsigned char largest() const { return largestOf(m_largest); }
+
+private:
+  __m256i m_previousLead = _mm256_setzero_si256();
+  __m256i m_faults = _mm256_setzero_si256();
+  __m256i m_largest = _mm256_setzero_si256();
+};
+
+// Faults are looked for once per this many bytes, so that text that turns out wider or damaged
+// is given up soon, and the loop, of fixed strides, ends and mispredicts once per as many.
+constexpr size_t kStretch = 1024;
 
 }  // namespace
 
-// Each stretch is validated before the decoding reaches it, so the decoding reads only valid
-// text, which its steps need; a fault or a code point past Latin-1 ends it there.
+// The blocks are checked and decoded in the same steps; the decoding of a damaged block writes
+// no more than a valid one would, and its bytes are given up with the rest.
 bool decodeUTF8InOnePass(const unsigned char* text, size_t size, unsigned char* out,
                          UTF8Shape& shape) {
-  UTF8Validator validator;
-  // 0xC4 leads the first code point past Latin-1.
-  const auto inRange = [&] {
-    return validator.valid() && validator.largest() < 0xC4;
-  };
+  Latin1Validator validator;
   unsigned char* const start = out;
   const unsigned char* p = text;
-  size_t checked = 0;
-  while (size - checked >= 32) {
-    const size_t stop = size - checked >= kCheckedAhead ? checked + kCheckedAhead : size - 31;
-    for (; checked < stop; checked += 32) validator.add(load32(text + checked));
-    if (!inRange()) return false;
-    for (; p + 32 <= text + checked; p += 32) decodeLatin1Block(text, p, out);
-  }
-  addLastBytes(validator, text + checked, size - checked);
-  if (!inRange()) return false;
   const unsigned char* const end = text + size;
-  for (; end - p >= 32; p += 32) decodeLatin1Block(text, p, out);
+  while (end - p >= 32) {
+    const unsigned char* const stop =
+        static_cast<size_t>(end - p) >= kStretch ? p + kStretch : end - 31;
+    for (; p < stop; p += 32) {
+      validator.add(load32(p));
+      decodeLatin1Block(text, p, out);
+    }
+    if (!validator.valid()) return false;
+  }
+  addLastBytes(validator, p, static_cast<size_t>(end - p));
+  if (!validator.valid()) return false;
   // The plain steps start at the character that the blocks cut, if they cut one.
   if (p != text && p[-1] >= 0xC0) --p;
   out = decodeUTF8Scalar(p, end, out);
