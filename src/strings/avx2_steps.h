@@ -48,8 +48,10 @@ inline unsigned unitBits(__m256i mask) {
   return (bytes & 0xFF) | ((bytes >> 8) & 0xFF00);
 }
 
+// Counted in 64 bits, whose count the compiler adds to a pointer as it is, where it would
+// sign-extend a count of 32.
 inline size_t bitCount(unsigned mask) {
-  return static_cast<size_t>(__builtin_popcount(mask));
+  return static_cast<size_t>(_mm_popcnt_u64(mask));
 }
 
 // For each 8-bit mask of lanes to keep: the indices of the kept lanes, in order, as nibbles, for
@@ -71,21 +73,24 @@ constexpr KeepTable makeKeepTable() {
 }
 constexpr KeepTable kKeep = makeKeepTable();
 
-// For each pattern of how many leading bytes each lane of a 16-byte vector keeps (keptBytes tells,
-// from the pattern and the lane): the byte shuffle that closes the kept bytes up, and how many
-// they are.
+// For each pattern of how many leading (or, with `last`, trailing) bytes each lane of a 16-byte
+// vector keeps (keptBytes tells, from the pattern and the lane): the byte shuffle that closes the
+// kept bytes up, and how many they are.
 template <unsigned Patterns>
 struct CloseUpTable {
   unsigned char m_shuffle[Patterns][16];
   unsigned char m_length[Patterns];
 };
 template <unsigned Patterns, class KeptBytes>
-constexpr CloseUpTable<Patterns> makeCloseUpTable(unsigned lanes, KeptBytes keptBytes) {
+constexpr CloseUpTable<Patterns> makeCloseUpTable(unsigned lanes, KeptBytes keptBytes,
+                                                  bool last = false) {
   CloseUpTable<Patterns> table{};
   for (unsigned pattern = 0; pattern < Patterns; ++pattern) {
     unsigned at = 0;
     for (unsigned lane = 0; lane < lanes; ++lane) {
-      for (unsigned byte = 0; byte < keptBytes(pattern, lane); ++byte) {
+      const unsigned kept = keptBytes(pattern, lane);
+      const unsigned first = last ? 16 / lanes - kept : 0;
+      for (unsigned byte = first; byte < first + kept; ++byte) {
         table.m_shuffle[pattern][at++] = static_cast<unsigned char>(16 / lanes * lane + byte);
       }
     }

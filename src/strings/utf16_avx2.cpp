@@ -90,6 +90,44 @@ void decodeUTF16To4(const WideChar* units, size_t count, uint32_t* out, size_t l
   decodeUTF16Scalar(p, end, out);
 }
 
+// The scan's checks and the decoder's blocks in one loop: a block is decoded once its surrogates
+// are known to pair, as widened units where it has none.
+bool decodeUTF16InOnePass(const WideChar* units, size_t count, uint32_t* out, UTF16Shape& shape) {
+  ExtraBytes extra;
+  unsigned carry = 0;
+  const WideChar* p = units;
+  const WideChar* const end = units + count;
+  // A block's last unit may be a high surrogate, which takes the unit after it. The stores reach
+  // 16 code points past out, which stays behind p by the pairs decoded.
+  for (; end - p > 16; p += 16) {
+    const __m256i v = load32(p);
+    extra.add(v);
+    const Surrogates surrogates = surrogatesOf(v);
+    if (surrogates.m_lows != (((surrogates.m_highs << 1) | carry) & 0xFFFF)) return false;
+    carry = surrogates.m_highs >> 15;
+    if ((surrogates.m_highs | surrogates.m_lows) == 0) {
+      store32(out, Avx2Ops::widen16To32Low(v));
+      store32(out + 8, Avx2Ops::widen16To32High(v));
+      out += 16;
+      continue;
+    }
+    shape.pairs += bitCount(surrogates.m_highs);
+    out += decodeEightUnits(p, surrogates.m_lows & 0xFF, out);
+    out += decodeEightUnits(p + 8, surrogates.m_lows >> 8, out);
+  }
+  shape.extraBytes += extra.total();
+  if (carry != 0) {
+    // The pair that the last block ended with is decoded and counted but for the bytes of its
+    // low half, which must be there.
+    if (p == end || !isLowSurrogate(*p)) return false;
+    shape.extraBytes += 2;
+    ++p;
+  }
+  if (!scanUTF16Scalar(p, end, shape)) return false;
+  decodeUTF16Scalar(p, end, out);
+  return true;
+}
+
 namespace {
 
 // Four 32-bit lanes of one or two UTF-16 units, one bit per lane set where it holds two.

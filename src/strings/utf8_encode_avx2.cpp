@@ -17,47 +17,54 @@
 namespace KIV::detail::avx2 {
 namespace {
 
-// each: the low bits in the low nibble, the high ones in the high nibble.
-constexpr auto kClose = makeCloseUpTable<256>(4, [](unsigned lengths, unsigned lane) {
-  return 1 + ((lengths >> lane) & 1) + 2 * ((lengths >> (lane + 4)) & 1);
-});
+// Four 32-bit lanes of UTF-8 sequences of 1 to 4 bytes, each in the last bytes of its lane, their
+// lengths less one in two bits each: the low bits in the low nibble, the high ones in the high
+// nibble.
+constexpr auto kClose = makeCloseUpTable<256>(
+    4,
+    [](unsigned lengths, unsigned lane) {
+      return 1 + ((lengths >> lane) & 1) + 2 * ((lengths >> (lane + 4)) & 1);
+    },
+    true);
 
-// The UTF-8 lengths less one of code points below 0x200000.
-__m256i lengthsLessOne(__m256i v) {
-  const __m256i two = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0x7F));
-  const __m256i three = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0x7FF));
-  const __m256i four = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0xFFFF));
-  return _mm256_sub_epi32(_mm256_setzero_si256(),
-                          _mm256_add_epi32(_mm256_add_epi32(two, three), four));
-}
-
-// Encodes eight code points below 0x200000 as the scalar encodeUpTo4 does, each in its lane,
-// and writes the sequences closed up, in two stores of 16 bytes. Returns the bytes written.
-size_t encodeLanes(__m256i v, char* out) {
-  const __m256i extra = lengthsLessOne(v);
-  const __m256i six = _mm256_set1_epi32(0x3F);
+// Encodes eight code points below 0x200000, each in its lane, and writes the sequences closed
+// up, in two stores of 16 bytes. Returns the bytes written. Every lane holds the four-byte form's
+// bytes, lead first, each marked as a continuation byte; a sequence of L bytes is the last L of
+// them, whose first carries no more bits than the shorter lead has room for, so that its mark
+// alone differs (from 0x80 to 0xC0, 0xE0 or 0xF0). ASCII moves to the last byte as it is. Few
+// constants, so that the loop keeps them in registers.
+[[gnu::always_inline]] inline size_t encodeLanes(__m256i v, char* out) {
+  const __m256i extra = _mm256_sub_epi32(
+      _mm256_setzero_si256(),
+      _mm256_add_epi32(_mm256_add_epi32(_mm256_cmpgt_epi32(v, _mm256_set1_epi32(0x7F)),
+                                        _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0x7FF))),
+                       _mm256_cmpgt_epi32(v, _mm256_set1_epi32(0xFFFF))));
   const __m256i spread = _mm256_or_si256(
       _mm256_or_si256(_mm256_srli_epi32(v, 18),
                       _mm256_and_si256(_mm256_srli_epi32(v, 4), _mm256_set1_epi32(0x3F00))),
       _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(v, 10), _mm256_set1_epi32(0x3F0000)),
-                      _mm256_slli_epi32(_mm256_and_si256(v, six), 24)));
-  const __m256i shift = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(3), extra), 3);
-  const __m256i mark = _mm256_and_si256(
-      _mm256_srlv_epi32(_mm256_set1_epi32(0xFF00), _mm256_add_epi32(extra, _mm256_set1_epi32(1))),
-      _mm256_set1_epi32(0xFF));
+                      _mm256_srli_epi32(_mm256_slli_epi32(v, 26), 2)));
+  // The lead's mark beyond 0x80, by the length less one: in the third byte for two bytes, the
+  // second for three, the first for four.
+  const __m256i marks =
+      _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 0x400000, 0x6000, 0x70, 0, 0, 0, 0), extra);
   const __m256i sequences = _mm256_or_si256(
-      _mm256_srlv_epi32(_mm256_or_si256(spread, _mm256_set1_epi32(static_cast<int>(0x80808080))),
-                        shift),
-      mark);
+      _mm256_or_si256(spread, _mm256_set1_epi32(static_cast<int>(0x80808080))), marks);
   const __m256i ascii = _mm256_cmpeq_epi32(extra, _mm256_setzero_si256());
-  const __m256i lanes = _mm256_blendv_epi8(sequences, v, ascii);
+  const __m256i lanes = _mm256_blendv_epi8(sequences, _mm256_slli_epi32(v, 24), ascii);
   // The two bits of the lengths, each moved to the sign and gathered one per lane.
   const unsigned ones =
       static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(extra, 31))));
   const unsigned twos =
       static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(extra, 30))));
-  return storeClosedUp(lanes, kClose, (ones & 0xF) | (twos & 0xF) << 4, ones >> 4 | (twos & 0xF0),
-                       out);
+  // The lengths are counted from the bits: the next block's stores wait for them.
+  const __m128i low = _mm_shuffle_epi8(_mm256_castsi256_si128(lanes),
+                                       load16(kClose.m_shuffle[(ones & 0xF) | (twos & 0xF) << 4]));
+  const __m128i high = _mm_shuffle_epi8(_mm256_extracti128_si256(lanes, 1),
+                                        load16(kClose.m_shuffle[ones >> 4 | (twos & 0xF0)]));
+  store16(out, low);
+  store16(out + 4 + bitCount(ones & 0xF) + 2 * bitCount(twos & 0xF), high);
+  return 8 + bitCount(ones) + 2 * bitCount(twos);
 }
 
 // Eight 16-bit lanes of one- or two-byte sequences, one bit per lane set where it holds two.
@@ -145,6 +152,55 @@ size_t encodeSixteen(__m256i v, const Element* p, char* out) {
 // Room that a block's stores may reach past the output position.
 constexpr ptrdiff_t kEncodeRoom = 64;
 
+// Thirty-two Latin-1 bytes, of which those set in `high` are from 0x80 on: a byte from 0x80 is
+// the lead 0xC2 or 0xC3 (its top bit) and itself less bit 6 as the trail. Interleaving the leads
+// with the trails gives each byte a 16-bit lane, lead first, and kTwoBytes closes up each eight
+// by their bits of `high`: the lanes of bytes 0-7 and 16-23 come in one register, those of 8-15
+// and 24-31 in the other. A block of none but such bytes is the lanes as they are, in order, with
+// no closing up. Returns the bytes written; the stores reach 64 bytes past out.
+[[gnu::always_inline]] inline size_t expandLatin1(__m256i v, unsigned high, char* out) {
+  const __m256i upper = _mm256_cmpgt_epi8(v, _mm256_set1_epi8(static_cast<char>(0xBF)));
+  const __m256i leads =
+      _mm256_blendv_epi8(v, _mm256_sub_epi8(_mm256_set1_epi8(static_cast<char>(0xC2)), upper), v);
+  const __m256i trails = _mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xBF)));
+  const __m256i first = _mm256_unpacklo_epi8(leads, trails);
+  const __m256i second = _mm256_unpackhi_epi8(leads, trails);
+  if (high == 0xFFFFFFFF) {
+    store32(out, _mm256_permute2x128_si256(first, second, 0x20));
+    store32(out + 32, _mm256_permute2x128_si256(first, second, 0x31));
+    return 64;
+  }
+  const unsigned m0 = high & 0xFF;
+  const unsigned m1 = (high >> 8) & 0xFF;
+  const unsigned m2 = (high >> 16) & 0xFF;
+  const unsigned m3 = high >> 24;
+  const __m256i a = _mm256_shuffle_epi8(
+      first, _mm256_inserti128_si256(_mm256_castsi128_si256(load16(kTwoBytes.m_shuffle[m0])),
+                                     load16(kTwoBytes.m_shuffle[m2]), 1));
+  const __m256i b = _mm256_shuffle_epi8(
+      second, _mm256_inserti128_si256(_mm256_castsi128_si256(load16(kTwoBytes.m_shuffle[m1])),
+                                      load16(kTwoBytes.m_shuffle[m3]), 1));
+  // Each offset from the bits before it, apart from the others, so that no store waits on the
+  // one before.
+  store16(out, _mm256_castsi256_si128(a));
+  store16(out + 8 + bitCount(m0), _mm256_castsi256_si128(b));
+  store16(out + 16 + bitCount(high & 0xFFFF), _mm256_extracti128_si256(a, 1));
+  store16(out + 24 + bitCount(high & 0xFFFFFF), _mm256_extracti128_si256(b, 1));
+  return 32 + bitCount(high);
+}
+
+// The 32 Latin-1 bytes at p, encoded at out. Returns the bytes written; the stores reach 64 bytes
+// past out.
+[[gnu::always_inline]] inline size_t encodeLatin1Block(const unsigned char* p, char* out) {
+  const __m256i v = load32(p);
+  const unsigned high = mask32(v);
+  if (high == 0) {
+    store32(out, v);
+    return 32;
+  }
+  return expandLatin1(v, high, out);
+}
+
 }  // namespace
 
 void encodeUTF8(const unsigned char* codePoints, size_t count, char* text, size_t size) {
@@ -152,16 +208,13 @@ void encodeUTF8(const unsigned char* codePoints, size_t count, char* text, size_
   const unsigned char* const end = codePoints + count;
   char* out = text;
   const char* const outEnd = text + size;
-  while (end - p >= 32 && outEnd - out >= kEncodeRoom) {
-    const __m256i v = load32(p);
+  // The room left is at least the bytes left, so that while a block's room of them is left the
+  // room need not be checked: the blocks so taken are counted ahead.
+  const size_t roomy = count >= kEncodeRoom ? (count - kEncodeRoom) / 32 + 1 : 0;
+  for (size_t block = 0; block < roomy; ++block, p += 32) out += encodeLatin1Block(p, out);
+  if (end - p >= 32 && outEnd - out >= kEncodeRoom) {
+    out += encodeLatin1Block(p, out);
     p += 32;
-    if (mask32(v) == 0) {
-      store32(out, v);
-      out += 32;
-      continue;
-    }
-    out += encodeOneOrTwoBytes(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)), out);
-    out += encodeOneOrTwoBytes(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)), out);
   }
   encodeUTF8Scalar(p, end, out, outEnd);
 }
@@ -182,7 +235,8 @@ namespace {
 // The eight code points at p, which are `lanes`; five- and six-byte sequences one by one. The
 // block's stores reach 32 bytes past out, which the room must hold: the eight before may have
 // taken up to 48 bytes.
-void encodeEight(__m256i lanes, const uint32_t* p, char*& out, const char* outEnd) {
+[[gnu::always_inline]] inline void encodeEight(__m256i lanes, const uint32_t* p, char*& out,
+                                               const char* outEnd) {
   if (outEnd - out >= 32 &&
       _mm256_testz_si256(lanes, _mm256_set1_epi32(static_cast<int>(0xFFE00000)))) {
     out += encodeLanes(lanes, out);

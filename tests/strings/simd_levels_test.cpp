@@ -253,6 +253,107 @@ TEST_P(SimdLevels, SurrogatePairsAndUnpairedSurrogatesAtEveryPlace) {
   }
 }
 
+// Latin-1 text is expanded to UTF-8 a block at a time, each byte from 0x80 widened to its lead
+// and trail in place: every such byte value at every place of the first blocks, and blocks in
+// which every eighth of the bytes has its own pattern of them, close to the end of the text
+// (which the last block's stores must not pass) and far from it; runs of such bytes alone, of
+// either lead or both, which fill whole blocks, starting and ending around the block edges and in
+// the last bytes; from Latin-1 and from UTF-16 of the same code points, against an independent
+// encoder.
+TEST(SimdLevels, LatinOneBytesAtEveryPlaceOfABlock) {
+  std::vector<std::vector<uint32_t>> texts;
+  for (uint32_t high = 0x80; high <= 0xFF; high += 0x13) {
+    for (size_t at = 0; at < 70; ++at) {
+      std::vector<uint32_t> codePoints(70, 'a');
+      codePoints[at] = high;
+      texts.push_back(codePoints);
+    }
+  }
+  const uint32_t patterns[] = {0x00, 0xFF, 0x01, 0x80, 0x55, 0xAA, 0x0F, 0xF0, 0x81, 0x7E};
+  std::mt19937 engine(31);
+  for (size_t length : {32, 33, 63, 64, 65, 96, 127, 128, 200}) {
+    for (int i = 0; i < 40; ++i) {
+      std::vector<uint32_t> codePoints(length);
+      for (size_t k = 0; k < length; ++k) {
+        const uint32_t pattern = patterns[(k / 8 + static_cast<size_t>(i)) % 10];
+        codePoints[k] = (pattern >> (k % 8)) & 1 ? 0x80 + engine() % 0x80 : 0x20 + engine() % 0x5F;
+      }
+      texts.push_back(codePoints);
+    }
+  }
+  // The high bytes of a run: below 0xC0, from 0xC0, and both in turn.
+  const uint32_t runBases[][2] = {{0x80, 0x80}, {0xC0, 0xC0}, {0x80, 0xC0}};
+  for (const auto& bases : runBases) {
+    for (size_t start : {0, 1, 31, 32, 33, 63}) {
+      for (size_t length : {31, 32, 33, 64, 65, 97}) {
+        for (size_t after : {0, 1, 31, 32, 40}) {
+          std::vector<uint32_t> codePoints(start, 'a');
+          for (size_t k = 0; k < length; ++k) {
+            codePoints.push_back(bases[k % 2] + static_cast<uint32_t>(engine() % 0x40));
+          }
+          codePoints.insert(codePoints.end(), after, 'z');
+          texts.push_back(codePoints);
+        }
+      }
+    }
+  }
+  for (SimdLevel level : simdLevels()) {
+    const ForcedSimdLevel forced(level);
+    SCOPED_TRACE(KIV::detail::simdLevelName(level));
+    for (const std::vector<uint32_t>& codePoints : texts) {
+      const std::string latin1(codePoints.begin(), codePoints.end());
+      const std::string utf8 = utf8Of(codePoints);
+      ASSERT_EQ(text(fromLatin1(latin1)->asUTF8String()), utf8) << testing::PrintToString(latin1);
+      ASSERT_EQ(text(fromWide(unitsOf(codePoints))->asUTF8String()), utf8)
+          << testing::PrintToString(latin1);
+    }
+  }
+}
+
+// Long UTF-16 text with pairs is checked and decoded in one pass, a block at a time, into room
+// for a code point per unit that is trimmed after: at every place around the block edges at the
+// start and in the middle, and in the last units, a lone surrogate of each kind, a pair, and a
+// pair whose low half is lost give what the plain level gives (and the pair is decoded).
+TEST(SimdLevels, UnpairedSurrogatesAroundTheBlockEdgesOfALongText) {
+  // Pairs at the start (so that neither the narrowing nor the copy takes the text) and away from
+  // the places, where they cannot meet the damage.
+  WideString valid;
+  for (size_t i = 0; valid.size() < 1500; ++i)
+    valid += static_cast<KIV::WideChar>(i % 3 == 0 ? 0x4E2D : 0x61);
+  valid.replace(0, 2, units({0xD83D, 0xDE00}));
+  valid.replace(700, 2, units({0xD800, 0xDC00}));
+  std::vector<size_t> places;
+  for (size_t edge : {16, 32, 48, 736, 752}) {
+    for (size_t at = edge - 3; at <= edge + 3; ++at) places.push_back(at);
+  }
+  for (size_t at = valid.size() - 40; at + 1 < valid.size(); ++at) places.push_back(at);
+  std::vector<WideString> texts = {valid};
+  for (size_t at : places) {
+    for (unsigned surrogate : {0xD800, 0xDBFF, 0xDC00, 0xDFFF}) {
+      WideString text = valid;
+      text[at] = static_cast<KIV::WideChar>(surrogate);
+      texts.push_back(text);
+    }
+    WideString pair = valid;
+    pair.replace(at, 2, units({0xDBFF, 0xDFFF}));
+    texts.push_back(pair);
+    pair[at + 1] = 0x61;
+    texts.push_back(pair);
+  }
+  for (const WideString& text : texts) {
+    std::string expected;
+    for (SimdLevel level : simdLevels()) {
+      const ForcedSimdLevel forced(level);
+      const std::string got = describe(fromWide(text));
+      if (level == SimdLevel::kScalar) {
+        expected = got;
+      } else {
+        ASSERT_EQ(got, expected) << KIV::detail::simdLevelName(level);
+      }
+    }
+  }
+}
+
 // Four-byte code points have a wide view only when none is a surrogate value or above 0x10FFFF:
 // one of them at every place of a text with pairs.
 TEST_P(SimdLevels, WideViewOfFourByteTextRefusesAtEveryPlace) {
