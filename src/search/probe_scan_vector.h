@@ -17,10 +17,18 @@ namespace KIV::detail {
 namespace {
 
 // The first two probes decide most windows of ordinary text; the others are looked at only
-// where those two pass, which in text of few distinct bytes is nearly everywhere.
+// where those two pass, which in text of few distinct bytes is nearly everywhere. A round is four
+// vectors of windows, decided by one test where no window passes the first probes; its halves
+// of two vectors each are one mask of candidates.
 template <class Ops, std::size_t Count>
 class VectorProbes {
+  using Bytes = typename Ops::Bytes;
+  static constexpr std::size_t kFirst = Count < 2 ? Count : 2;
+
 public:
+  static constexpr std::size_t kHalf = 2 * Ops::kBytes;
+  static constexpr std::size_t kRound = 2 * kHalf;
+
   explicit VectorProbes(const Probes& probes) {
     for (std::size_t p = 0; p < Count; ++p) {
       m_offset[p] = probes.offset[p];
@@ -28,32 +36,40 @@ public:
     }
   }
 
-  // Bit i set when the window at text + i holds the probe bytes First to Last - 1.
-  template <std::size_t First, std::size_t Last>
-  std::uint64_t matches(const unsigned char* text) const {
-    typename Ops::Bytes all = Ops::equal8(Ops::load(text + m_offset[First]), m_byte[First]);
-    for (std::size_t p = First + 1; p < Last; ++p)
-      all = Ops::both(all, Ops::equal8(Ops::load(text + m_offset[p]), m_byte[p]));
-    return Ops::mask8(all);
+  // The first probes of the round at text, and whether any of its windows passes them.
+  bool firstProbes(const unsigned char* text, Bytes (&passed)[4]) const {
+    for (std::size_t v = 0; v < 4; ++v) passed[v] = equal<0, kFirst>(text + v * Ops::kBytes);
+    return !Ops::allZero(
+        Ops::either(Ops::either(passed[0], passed[1]), Ops::either(passed[2], passed[3])));
   }
 
-  // The same for two vectors of windows, text + i for i < 2 * kWidth.
-  std::uint64_t matchesTwo(const unsigned char* text) const {
-    constexpr std::size_t kFirst = Count < 2 ? Count : 2;
-    constexpr std::size_t kWidth = Ops::kBytes;
-    std::uint64_t found = matches<0, kFirst>(text) | matches<0, kFirst>(text + kWidth) << kWidth;
+  // Bit i set when the window at text + i, i < kHalf, holds every probe; `low` and `high` are
+  // the first probes of its two vectors.
+  std::uint64_t otherProbes(const unsigned char* text, Bytes low, Bytes high) const {
     if constexpr (Count > kFirst) {
-      if (found != 0)
-        found &= matches<kFirst, Count>(text) | matches<kFirst, Count>(text + kWidth) << kWidth;
+      low = Ops::both(low, equal<kFirst, Count>(text));
+      high = Ops::both(high, equal<kFirst, Count>(text + Ops::kBytes));
     }
-    return found;
+    return Ops::mask8(low) | Ops::mask8(high) << Ops::kBytes;
   }
 
-  std::uint64_t matchesAll(const unsigned char* text) const { return matches<0, Count>(text); }
+  // Bit i set when the window at text + i, i < Ops::kBytes, holds every probe.
+  std::uint64_t matchesAll(const unsigned char* text) const {
+    return Ops::mask8(equal<0, Count>(text));
+  }
 
 private:
+  // Lanes set where the window holds the probe bytes First to Last - 1.
+  template <std::size_t First, std::size_t Last>
+  Bytes equal(const unsigned char* text) const {
+    Bytes all = Ops::equal8(Ops::load(text + m_offset[First]), m_byte[First]);
+    for (std::size_t p = First + 1; p < Last; ++p)
+      all = Ops::both(all, Ops::equal8(Ops::load(text + m_offset[p]), m_byte[p]));
+    return all;
+  }
+
   std::size_t m_offset[Count];
-  typename Ops::Bytes m_byte[Count];
+  Bytes m_byte[Count];
 };
 
 // Compares the windows at start + each bit of `candidates`, lowest first.
@@ -74,26 +90,55 @@ inline bool verify(const SearchWindows& w, std::size_t start, std::uint64_t cand
 }
 
 // The processor's own prefetching leaves the scan waiting for memory on texts beyond the caches;
-// asking this far ahead gains 10-20% on English on Zen 3 (measured again with the inline
-// comparison, loaded machine; reported to cost as much on the next generation, not measured).
+// asking for every line this far ahead gains 5-20% on Zen 3 (measured again with rounds of
+// four vectors, loaded machine; 2 KiB ahead measures the same; reported to cost as much on the
+// next generation, not measured).
 constexpr std::size_t kPrefetchDistance = 1024;
+constexpr std::size_t kCacheLine = 64;
+
+// The rounds that start before `stop`, asking for the lines kPrefetchDistance ahead if Ahead (the
+// caller keeps them inside the text); true when `result` ends the scan.
+template <bool Ahead, class Ops, std::size_t Count>
+bool scanRounds(const SearchWindows& w, const VectorProbes<Ops, Count>& filter, std::size_t stop,
+                std::size_t& start, ScanBudget& budget, ScanResult& result) {
+  constexpr std::size_t kHalf = VectorProbes<Ops, Count>::kHalf;
+  for (; start < stop; start += 2 * kHalf) {
+    if constexpr (Ahead) {
+      for (std::size_t line = 0; line < 2 * kHalf; line += kCacheLine)
+        Ops::prefetch(w.text + start + kPrefetchDistance + line);
+    }
+    typename Ops::Bytes first[4];
+    if (!filter.firstProbes(w.text + start, first)) continue;
+    if (!Ops::allZero(Ops::either(first[0], first[1]))) {
+      const std::uint64_t low = filter.otherProbes(w.text + start, first[0], first[1]);
+      if (low != 0 && verify(w, start, low, budget, result)) return true;
+    }
+    if (!Ops::allZero(Ops::either(first[2], first[3]))) {
+      const std::uint64_t high = filter.otherProbes(w.text + start + kHalf, first[2], first[3]);
+      if (high != 0 && verify(w, start + kHalf, high, budget, result)) return true;
+    }
+  }
+  return false;
+}
 
 using ProbeScan = ScanResult (*)(const SearchWindows&, const Probes&);
 
 template <class Ops, ProbeScan Narrower, std::size_t Count>
 ScanResult scanWithCount(const SearchWindows& w, const Probes& probes) {
   constexpr std::size_t kWidth = Ops::kBytes;
+  constexpr std::size_t kRound = VectorProbes<Ops, Count>::kRound;
   const VectorProbes<Ops, Count> filter(probes);
   const std::size_t last = w.n - w.m;
   ScanBudget budget = ScanBudget::forComparisons(w.from, w.m);
   ScanResult result{ScanStop::kEnd, 0};
   std::size_t start = w.from;
-  // Two vectors a round, so that one branch decides 2 * kWidth windows.
-  for (; start <= last && last - start >= 2 * kWidth - 1; start += 2 * kWidth) {
-    Ops::prefetch(w.text + std::min(start + kPrefetchDistance, w.n - 1));
-    const std::uint64_t candidates = filter.matchesTwo(w.text + start);
-    if (candidates != 0 && verify(w, start, candidates, budget, result)) return result;
-  }
+  // Whole rounds, the first of them while the lines ahead are still inside the text.
+  const std::size_t rounds = last + 1 >= kRound ? last + 2 - kRound : 0;
+  const std::size_t ahead =
+      w.n >= kPrefetchDistance + kRound ? w.n - kPrefetchDistance - kRound + 1 : 0;
+  if (scanRounds<true>(w, filter, std::min(rounds, ahead), start, budget, result) ||
+      scanRounds<false>(w, filter, rounds, start, budget, result))
+    return result;
   if (last + 1 >= kWidth) {
     // The last windows in vectors that end with the last window; those looked at already are
     // shifted out.

@@ -149,7 +149,8 @@ TEST(Kernels, FindAnOccurrenceAtEveryPlaceNearVectorEdges) {
 // Near copies of the pattern around the one occurrence, so that in one round of vectors some
 // windows pass the first probes and fail the others, some pass every probe and fail the
 // comparison, in either vector of a round and across the edges of rounds: the occurrence at
-// every place of three rounds of the widest kernel must be the one found.
+// every place of three rounds of the widest kernel must be the one found. Every other text runs
+// about 1 KiB on, so that the rounds that ask for the lines ahead end near the occurrence.
 TEST(Kernels, FindTheOccurrenceAmongWindowsThatPassSomeProbes) {
   RandomBytes random(2027);
   for (const Kernel& kernel : kernels()) {
@@ -158,7 +159,8 @@ TEST(Kernels, FindTheOccurrenceAmongWindowsThatPassSomeProbes) {
       const std::string pattern = random.text("abcdefgh", m);
       const Scan scan = kernel.prepare(pattern);
       for (std::size_t at = 0; at < 200; ++at) {
-        std::string text(at + m + random.below(80), 'x');
+        const std::size_t after = at % 2 == 0 ? random.below(80) : 1024 + random.below(256);
+        std::string text(at + m + after, 'x');
         for (int decoy = 0; decoy < 12; ++decoy) {
           std::string near = pattern;
           near[random.below(m)] = 'y';
