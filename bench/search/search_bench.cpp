@@ -82,7 +82,9 @@ const std::pair<const char*, MakeSearch> kImplementations[] = {
 bool registerAll() {
   for (TextKind kind :
        {TextKind::English, TextKind::Dna, TextKind::Adversarial, TextKind::Periodic}) {
-    for (std::size_t patternSize : {4, 8, 16, 32, 64, 256}) {
+    for (std::size_t patternSize : {2, 4, 8, 16, 32, 64, 256}) {
+      // Text of period two holds every pair of its bytes, so no 2-byte pattern occurs once.
+      if (kind == TextKind::Periodic && patternSize == 2) continue;
       for (const auto& [name, make] : kImplementations) {
         const std::string label = std::string("search/") + name + "/" + KIV::Bench::nameOf(kind) +
                                   "/" + std::to_string(patternSize);

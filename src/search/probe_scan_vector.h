@@ -19,10 +19,21 @@ namespace KIV::detail {
 namespace {
 
 // The first two probes decide most windows of ordinary text; the others are looked at only
-// where those two pass, which in text of few distinct bytes is nearly everywhere.
+// where those two pass, which in text of few distinct bytes is nearly everywhere. A round is two
+// halves of as many windows as a mask has bits (two vectors, or one of 64 bytes), decided by one
+// test where no window passes the first probes.
 template <class Ops, std::size_t Count>
 class VectorProbes {
+  using Matches = ByteMatches<Ops>;
+  using Lanes = typename Matches::Matches;
+  static constexpr std::size_t kFirst = Count < 2 ? Count : 2;
+  static constexpr std::size_t kPerHalf = Ops::kBytes < 64 ? 2 : 1;
+
 public:
+  static constexpr std::size_t kVectors = 2 * kPerHalf;
+  static constexpr std::size_t kHalf = kPerHalf * Ops::kBytes;
+  static constexpr std::size_t kRound = 2 * kHalf;
+
   explicit VectorProbes(const Probes& probes) {
     for (std::size_t p = 0; p < Count; ++p) {
       m_offset[p] = probes.offset[p];
@@ -30,46 +41,54 @@ public:
     }
   }
 
-  // The windows of one round, text + i for i < kRound: two vectors, or one where a vector holds
-  // as many windows as the mask has bits.
-  static constexpr std::size_t kRound = Ops::kBytes < 64 ? 2 * Ops::kBytes : Ops::kBytes;
-
-  // Bit i set when the window at text + i holds every probe byte, for i < kRound.
-  std::uint64_t matchesRound(const unsigned char* text) const {
-    constexpr std::size_t kFirst = Count < 2 ? Count : 2;
-    std::uint64_t found = inRound<0, kFirst>(text);
-    if constexpr (Count > kFirst) {
-      if (found != 0) found &= inRound<kFirst, Count>(text);
-    }
-    return found;
+  // The first probes of the round at text, and whether any of its windows passes them.
+  bool firstProbes(const unsigned char* text, Lanes (&passed)[kVectors]) const {
+    for (std::size_t v = 0; v < kVectors; ++v)
+      passed[v] = compare<0, kFirst>(text + v * Ops::kBytes);
+    Lanes any = passed[0];
+    for (std::size_t v = 1; v < kVectors; ++v) any = Matches::any(any, passed[v]);
+    return !Matches::none(any);
   }
 
-  // The same for the windows of one vector.
+  // Whether a window of the half whose first probes are `passed` passed them.
+  static bool anyOfHalf(const Lanes* passed) {
+    if constexpr (kPerHalf == 1) {
+      return !Matches::none(passed[0]);
+    } else {
+      return !Matches::none(Matches::any(passed[0], passed[1]));
+    }
+  }
+
+  // Bit i set when the window at text + i, i < kHalf, holds every probe; `passed` are the first
+  // probes of the half's vectors.
+  std::uint64_t otherProbes(const unsigned char* text, const Lanes* passed) const {
+    if constexpr (kPerHalf == 1) {
+      return Matches::bits(compareFrom<kFirst, Count>(passed[0], text));
+    } else {
+      return Matches::bitsOfTwo(compareFrom<kFirst, Count>(passed[0], text),
+                                compareFrom<kFirst, Count>(passed[1], text + Ops::kBytes));
+    }
+  }
+
+  // Bit i set when the window at text + i, i < Ops::kBytes, holds every probe.
   std::uint64_t matchesAll(const unsigned char* text) const {
     return Matches::bits(compare<0, Count>(text));
   }
 
 private:
-  using Matches = ByteMatches<Ops>;
-
   // Where the window at text + i holds the probe bytes First to Last - 1, for i < Ops::kBytes.
   template <std::size_t First, std::size_t Last>
-  typename Matches::Matches compare(const unsigned char* text) const {
-    typename Matches::Matches all =
-        Matches::first(Ops::load(text + m_offset[First]), m_byte[First]);
-    for (std::size_t p = First + 1; p < Last; ++p)
-      all = Matches::also(all, Ops::load(text + m_offset[p]), m_byte[p]);
-    return all;
+  Lanes compare(const unsigned char* text) const {
+    return compareFrom<First + 1, Last>(
+        Matches::first(Ops::load(text + m_offset[First]), m_byte[First]), text);
   }
 
+  // `all`, and where the window holds the probe bytes First to Last - 1.
   template <std::size_t First, std::size_t Last>
-  std::uint64_t inRound(const unsigned char* text) const {
-    if constexpr (kRound == Ops::kBytes) {
-      return Matches::bits(compare<First, Last>(text));
-    } else {
-      return Matches::bitsOfTwo(compare<First, Last>(text),
-                                compare<First, Last>(text + Ops::kBytes));
-    }
+  Lanes compareFrom(Lanes all, const unsigned char* text) const {
+    for (std::size_t p = First; p < Last; ++p)
+      all = Matches::also(all, Ops::load(text + m_offset[p]), m_byte[p]);
+    return all;
   }
 
   std::size_t m_offset[Count];
@@ -94,9 +113,37 @@ inline bool verify(const SearchWindows& w, std::size_t start, std::uint64_t cand
 }
 
 // The processor's own prefetching leaves the scan waiting for memory on texts beyond the caches;
-// asking this far ahead gains 10-20% on English on Zen 3 (measured again with the inline
-// comparison, loaded machine; reported to cost as much on the next generation, not measured).
+// asking for every line this far ahead gains 5-25% on English on Zen 3 (measured again with
+// rounds of two halves, loaded machine; 2 KiB ahead measures the same; reported to cost as much
+// on the next generation, not measured).
 constexpr std::size_t kPrefetchDistance = 1024;
+constexpr std::size_t kCacheLine = 64;
+
+// The rounds that start before `stop`, asking for the lines kPrefetchDistance ahead if Ahead (the
+// caller keeps them inside the text); true when `result` ends the scan.
+template <bool Ahead, class Ops, std::size_t Count>
+bool scanRounds(const SearchWindows& w, const VectorProbes<Ops, Count>& filter, std::size_t stop,
+                std::size_t& start, ScanBudget& budget, ScanResult& result) {
+  using Filter = VectorProbes<Ops, Count>;
+  constexpr std::size_t kHalf = Filter::kHalf;
+  constexpr std::size_t kPerHalf = Filter::kVectors / 2;
+  for (; start < stop; start += Filter::kRound) {
+    if constexpr (Ahead) {
+      for (std::size_t line = 0; line < Filter::kRound; line += kCacheLine)
+        Ops::prefetch(w.text + start + kPrefetchDistance + line);
+    }
+    typename ByteMatches<Ops>::Matches first[Filter::kVectors];
+    if (!filter.firstProbes(w.text + start, first)) continue;
+    for (std::size_t half = 0; half < 2; ++half) {
+      const auto* passed = first + half * kPerHalf;
+      if (!Filter::anyOfHalf(passed)) continue;
+      const std::size_t at = start + half * kHalf;
+      const std::uint64_t candidates = filter.otherProbes(w.text + at, passed);
+      if (candidates != 0 && verify(w, at, candidates, budget, result)) return true;
+    }
+  }
+  return false;
+}
 
 using ProbeScan = ScanResult (*)(const SearchWindows&, const Probes&);
 
@@ -108,16 +155,15 @@ ScanResult scanWithCount(const SearchWindows& w, const Probes& probes) {
   ScanBudget budget = ScanBudget::forComparisons(w.from, w.m);
   ScanResult result{ScanStop::kEnd, 0};
   std::size_t start = w.from;
-  // One branch decides a round of windows, as many as the mask has bits where the vectors are
-  // narrower.
+  // Whole rounds, the first of them while the lines ahead are still inside the text. (No
+  // std::min: its shared instance would be compiled for this file's instructions.)
   constexpr std::size_t kRound = VectorProbes<Ops, Count>::kRound;
-  for (; start <= last && last - start >= kRound - 1; start += kRound) {
-    // No std::min: its shared instance would be compiled for this file's instructions.
-    const std::size_t ahead = start + kPrefetchDistance;
-    Ops::prefetch(w.text + (ahead < w.n ? ahead : w.n - 1));
-    const std::uint64_t candidates = filter.matchesRound(w.text + start);
-    if (candidates != 0 && verify(w, start, candidates, budget, result)) return result;
-  }
+  const std::size_t rounds = last + 1 >= kRound ? last + 2 - kRound : 0;
+  const std::size_t inside =
+      w.n >= kPrefetchDistance + kRound ? w.n - kPrefetchDistance - kRound + 1 : 0;
+  if (scanRounds<true>(w, filter, rounds < inside ? rounds : inside, start, budget, result) ||
+      scanRounds<false>(w, filter, rounds, start, budget, result))
+    return result;
   if (last + 1 >= kWidth) {
     // The last windows in vectors that end with the last window; those looked at already are
     // shifted out.

@@ -20,6 +20,9 @@ struct ByteMatches {
   static Matches first(Bytes a, Bytes b) { return Ops::equal8(a, b); }
   // m, and where a and b are equal.
   static Matches also(Matches m, Bytes a, Bytes b) { return Ops::both(m, Ops::equal8(a, b)); }
+  // Where a or b matched, and whether nothing did.
+  static Matches any(Matches a, Matches b) { return Ops::either(a, b); }
+  static bool none(Matches m) { return Ops::allZero(m); }
   // Bit i set where lane i matched.
   static std::uint64_t bits(Matches m) { return Ops::mask8(m); }
   // The same for two vectors, a's lanes the low bits (vectors of at most 32 bytes).

@@ -161,6 +161,38 @@ TEST(Kernels, FindAnOccurrenceAtEveryPlaceNearVectorEdges) {
   }
 }
 
+// Near copies of the pattern around the one occurrence, so that in one round of vectors some
+// windows pass the first probes and fail the others, some pass every probe and fail the
+// comparison, in either vector of a round and across the edges of rounds: the occurrence at
+// every place of three rounds of the widest kernel must be the one found. Every other text runs
+// about 1 KiB on, so that the rounds that ask for the lines ahead end near the occurrence.
+TEST(Kernels, FindTheOccurrenceAmongWindowsThatPassSomeProbes) {
+  RandomBytes random(2027);
+  for (const Kernel& kernel : kernels()) {
+    for (std::size_t m : {2, 3, 7, 16, 33, 70}) {
+      if (m < kernel.minPattern) continue;
+      const std::string pattern = random.text("abcdefgh", m);
+      const Scan scan = kernel.prepare(pattern);
+      for (std::size_t at = 0; at < 200; ++at) {
+        const std::size_t after = at % 2 == 0 ? random.below(80) : 1024 + random.below(256);
+        std::string text(at + m + after, 'x');
+        for (int decoy = 0; decoy < 12; ++decoy) {
+          std::string near = pattern;
+          near[random.below(m)] = 'y';
+          const std::size_t place = random.below(text.size() - m + 1);
+          text.replace(place, m, near);
+        }
+        text.replace(at, m, pattern);
+        const std::vector<char> buffer(text.begin(), text.end());
+        const ScanResult result = run(scan, pattern, buffer, 0);
+        ASSERT_TRUE(keepsContract(pattern, text, 0, result))
+            << kernel.name << " m " << m << " at " << at;
+        ASSERT_EQ(result.stop, ScanStop::kFound) << kernel.name << " m " << m << " at " << at;
+      }
+    }
+  }
+}
+
 // Texts where most windows pass a filter: in text of period two every other window holds the
 // probe bytes of a pattern of that period, and in text of one repeated byte every gram of a…ab
 // but the last is the text's own. Each filter must give way rather than look at them all.

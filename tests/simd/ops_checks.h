@@ -37,10 +37,14 @@ void checkResults(const OpsResults<N>& r) {
 
   // A chain of byte compares gives the bits where every one matched, in the level's own form.
   EXPECT_EQ(r.matches, bothMatch);
+  std::uint64_t firstMatches = 0;
+  for (std::size_t i = 0; i < N; ++i)
+    if (otherByte(i) == inputByte(i)) firstMatches |= std::uint64_t{1} << i;
+  // Either of two, and whether none matched.
+  EXPECT_EQ(r.anyMatches, firstMatches);
+  EXPECT_TRUE(r.noneIsNone);
+  EXPECT_FALSE(r.someIsNone);
   if constexpr (N <= 32) {
-    std::uint64_t firstMatches = 0;
-    for (std::size_t i = 0; i < N; ++i)
-      if (otherByte(i) == inputByte(i)) firstMatches |= std::uint64_t{1} << i;
     EXPECT_EQ(r.matchesOfTwo, bothMatch | firstMatches << N);
     EXPECT_EQ(r.noneThenMatches, bothMatch << N);
   }

@@ -19,7 +19,8 @@ namespace KIV::Test {
 // Plain data, with no function that a file could share.
 template <std::size_t N>
 struct OpsResults {
-  std::uint64_t mask, highMask, equalMask, matches, matchesOfTwo, noneThenMatches;
+  std::uint64_t mask, highMask, equalMask, matches, matchesOfTwo, noneThenMatches, anyMatches;
+  bool noneIsNone, someIsNone;
   std::size_t sum;
   bool zeroIsAllZero, highBitsAreAllZero;
   std::uint8_t added[N], largest[N], narrow[N];
@@ -85,9 +86,13 @@ OpsResults<Ops::kBytes> exercise() {
   const auto firstMatches = Matches::first(v, Ops::load(other));
   const auto chain = Matches::also(firstMatches, Ops::load(third), Ops::splat8(9));
   r.matches = Matches::bits(chain);
+  const auto noMatches = Matches::first(v, Ops::splat8(0x7F));
+  r.anyMatches = Matches::bits(Matches::any(chain, firstMatches));
+  r.noneIsNone = Matches::none(noMatches);
+  r.someIsNone = Matches::none(Matches::any(noMatches, chain));
   if constexpr (kBytes <= 32) {
     r.matchesOfTwo = Matches::bitsOfTwo(chain, firstMatches);
-    r.noneThenMatches = Matches::bitsOfTwo(Matches::first(v, Ops::splat8(0x7F)), chain);
+    r.noneThenMatches = Matches::bitsOfTwo(noMatches, chain);
   }
 
   Ops::store(r.wide, Ops::widen8To16Low(v));

@@ -102,6 +102,8 @@ struct ByteMatches<Avx512Ops> {
   using Matches = __mmask64;
   static Matches first(Bytes a, Bytes b) { return _mm512_cmpeq_epi8_mask(a, b); }
   static Matches also(Matches m, Bytes a, Bytes b) { return _mm512_mask_cmpeq_epi8_mask(m, a, b); }
+  static Matches any(Matches a, Matches b) { return a | b; }
+  static bool none(Matches m) { return m == 0; }
   static std::uint64_t bits(Matches m) { return m; }
 };
 

@@ -94,6 +94,8 @@ struct ByteMatches<NeonOps> {
   using Matches = Bytes;
   static Matches first(Bytes a, Bytes b) { return vceqq_u8(a, b); }
   static Matches also(Matches m, Bytes a, Bytes b) { return vandq_u8(m, vceqq_u8(a, b)); }
+  static Matches any(Matches a, Matches b) { return vorrq_u8(a, b); }
+  static bool none(Matches m) { return vmaxvq_u8(m) == 0; }
   static std::uint64_t bits(Matches m) { return bitsOfTwo(m, vdupq_n_u8(0)); }
   static std::uint64_t bitsOfTwo(Matches a, Matches b) {
     static constexpr std::uint8_t kWeights[16] = {1, 2, 4, 8, 16, 32, 64, 128,
