@@ -393,8 +393,16 @@ TEST(IdentifyPoints, TheSmallSweepAnswersAsTheFullSweep) {
       // degenerate box (round 5: set 1 at one place, the box that of set 2) makes it otherwise.
       std::vector<double> one = round == 5 ? std::vector<double>(30, 0.25)
                                            : awkwardPoints(random, n, round == 3 && n < 1000);
-      const std::vector<double> two = awkwardPoints(random, n + round, round != 5 || n < 1000);
+      std::vector<double> two =
+          awkwardPoints(random, n + round, round < 4 || (round == 5 && n < 1000));
+      // A finite outlier crowds the other clusters into a few of the lookup's buckets.
+      if (round == 4) two.insert(two.end(), {1e6, 0.5, 0.5});
       if (round % 2 == 0) one.insert(one.end(), {0, 0, 0, 1, 1, 1});
+      for (std::size_t i = 0; i < one.size(); i += 6) {  // partners for every other point
+        two.insert(two.begin() + 3 * static_cast<std::ptrdiff_t>(random() % (two.size() / 3)),
+                   one.begin() + static_cast<std::ptrdiff_t>(i),
+                   one.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+      }
       const Identified small = identify(one, two);
 
       std::vector<double> longer = two;
