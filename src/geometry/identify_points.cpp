@@ -168,18 +168,22 @@ void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coo
     MeshAlgorithms::orderVertices(static_cast<std::size_t>(N2), coords2, axis, order);
   }
 
-  // Small sets take the small sweep, unless the sweep's cursors are to be reported.
+  // Small sets take the small sweep, unless the sweep's cursors are to be reported or its
+  // windows are wide.
   const std::size_t small = detail::kSmallSweep;
+  int matched = -1;
   if (static_cast<std::size_t>(N1) <= small && static_cast<std::size_t>(N2) <= small &&
       report.level != 2) {
-    nMatched = detail::smallSweep(static_cast<std::size_t>(N1), coords1,
-                                  static_cast<std::size_t>(N2), coords2, axis, rule.tolerance, map);
-  } else {
+    matched = detail::smallSweep(static_cast<std::size_t>(N1), coords1,
+                                 static_cast<std::size_t>(N2), coords2, axis, rule.tolerance, map);
+  }
+  if (matched < 0) {
     SortedPoints set1 = sortedPoints(N1, coords1, axis, rule.box);
     SortedPoints set2 = sortedPoints(N2, coords2, axis, rule.box);
     PlaneSweep sweep(set1, set2, rule.ranking, rule.tolerance);
-    nMatched = sweep.run(map, report.level == 2 ? &text.out() : nullptr);
+    matched = sweep.run(map, report.level == 2 ? &text.out() : nullptr);
   }
+  nMatched = matched;
 
   if (text) {
     text.out() << "Number of points (set 1) = " << N1 << std::endl;

@@ -54,8 +54,13 @@ struct Cluster {
   std::uint32_t last;
 };
 
+// Windows wider than this are left to the full sweep, whose grids search them faster than a
+// scan (a scan of this many points costs about what a grid search does).
+constexpr std::size_t kWidestScan = 64;
+
 // Set 2 cut into the sweep's clusters, as the full sweep cuts it; clusters whose hi is not a
-// number take no point and are left out, so that the his of the rest never decrease.
+// number take no point and are left out, so that the his of the rest never decrease. Returns
+// how many there are, or n + 1 as soon as a window is wider than kWidestScan.
 std::size_t cutClusters(const KeyedIndex* sorted, std::size_t n, double tol, Cluster* clusters) {
   std::size_t count = 0, first = 0;
   for (std::size_t q = 0; q < n; ++q) {
@@ -63,6 +68,7 @@ std::size_t cutClusters(const KeyedIndex* sorted, std::size_t n, double tol, Clu
     while (q + 1 < n && sorted[q + 1].key <= hi) ++q;
     while (first < q && sorted[first].key < lo) ++first;
     if (hi == hi) {
+      if (q - first >= kWidestScan) return n + 1;
       clusters[count++] = {hi, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(q)};
     }
   }
@@ -130,6 +136,7 @@ int smallSweep(std::size_t n1, const double* coords1, std::size_t n2, const doub
   const KeyedIndex* set2 = sorted2.get();
   sorting::FewRecords<Cluster> clusters(n2);
   const std::size_t count = cutClusters(set2, n2, tol, clusters.get());
+  if (count > n2) return -1;
   ClusterIndex index(clusters.get(), count);
   const double tol2 = tol * tol;
   int matched = 0;

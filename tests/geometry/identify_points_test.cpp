@@ -339,6 +339,12 @@ TEST(IdentifyPoints, SmallAndLargePathsAgreeAroundTheirThresholds) {
                  std::to_string(n) + " round " + std::to_string(round));
     }
   }
+  // Grids whose planes make windows narrower and wider than the small sweep scans.
+  for (int side : {7, 8, 9}) {
+    const GridSets grid(random, side, 0.5);
+    expectSame(identify(grid.one, grid.two), reference(grid.one, grid.two),
+               "grid of side " + std::to_string(side));
+  }
 }
 
 // A window reaches down to exactly c - tol: the set-2 point there belongs to the window of the
