@@ -312,7 +312,12 @@ public:
   BucketSort(std::size_t n, Make make, KeyOf keyOf, double lo, double hi)
       : m_keyOf(keyOf), m_n(n), m_records(new Record[n]), m_scratch(0) {
     if (n <= sorting::kFewKeys) {
-      sorting::sortFew(n, make, keyOf, m_records.get());
+      // Each record made once (a make may be costly: matchVertices computes a square root),
+      // then sorted by copies of it.
+      std::unique_ptr<Record[]> made(new Record[n]);
+      for (std::size_t i = 0; i < n; ++i) made[i] = make(i);
+      sorting::sortFew(
+          n, [&made](std::size_t i) { return made[i]; }, keyOf, m_records.get());
       m_sortedEnd = n;
       return;
     }
