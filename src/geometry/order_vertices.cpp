@@ -94,11 +94,16 @@ bool detail::orderVerticesReports() {
 }
 
 void MeshAlgorithms::orderVertices(size_t n, double* coords, int axis, std::vector<int>& order) {
+  std::ostream* const target = orderReport().out;
+  if (target == nullptr) {  // no report object to make and end on the common path
+    sortIndices(n, coords, axis, order);
+    return;
+  }
   // Composed here and written whole at the end, so that reports on other threads never splice.
-  const detail::Report text(orderReport().out, "Algorithms::KA_orderVertices");
-  if (text) writeOrderBanner(text.out());
+  const detail::Report text(target, "Algorithms::KA_orderVertices");
+  writeOrderBanner(text.out());
   sortIndices(n, coords, axis, order);
-  if (text) writeOrderedPoints(text.out(), coords, axis, order);
+  writeOrderedPoints(text.out(), coords, axis, order);
 }
 
 }  // namespace KIV
