@@ -5,6 +5,7 @@
 #include "geometry/identify_tolerance.h"
 #include "geometry/key_sort.h"
 #include "geometry/point_keys.h"
+#include "geometry/small_sweep.h"
 #include "geometry/sweep_window.h"
 
 #include <ostream>
@@ -167,10 +168,22 @@ void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coo
     MeshAlgorithms::orderVertices(static_cast<std::size_t>(N2), coords2, axis, order);
   }
 
-  SortedPoints set1 = sortedPoints(N1, coords1, axis, rule.box);
-  SortedPoints set2 = sortedPoints(N2, coords2, axis, rule.box);
-  PlaneSweep sweep(set1, set2, rule.ranking, rule.tolerance);
-  nMatched = sweep.run(map, report.level == 2 ? &text.out() : nullptr);
+  // Small sets take the small sweep, unless the sweep's cursors are to be reported or its
+  // windows are wide.
+  const std::size_t small = detail::kSmallSweep;
+  int matched = -1;
+  if (static_cast<std::size_t>(N1) <= small && static_cast<std::size_t>(N2) <= small &&
+      report.level != 2) {
+    matched = detail::smallSweep(static_cast<std::size_t>(N1), coords1,
+                                 static_cast<std::size_t>(N2), coords2, axis, rule.tolerance, map);
+  }
+  if (matched < 0) {
+    SortedPoints set1 = sortedPoints(N1, coords1, axis, rule.box);
+    SortedPoints set2 = sortedPoints(N2, coords2, axis, rule.box);
+    PlaneSweep sweep(set1, set2, rule.ranking, rule.tolerance);
+    matched = sweep.run(map, report.level == 2 ? &text.out() : nullptr);
+  }
+  nMatched = matched;
 
   if (text) {
     text.out() << "Number of points (set 1) = " << N1 << std::endl;

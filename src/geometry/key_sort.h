@@ -55,6 +55,16 @@ private:
   int m_shift = 63;
 };
 
+// The record of a sort by one number per element: that number beside the element's index.
+struct KeyedIndex {
+  double key;
+  int index;
+};
+
+struct KeyOfIndex {
+  double operator()(const KeyedIndex& record) const { return record.key; }
+};
+
 // Sorting records by a double key, ascending, equal keys in the order of the records' `index`
 // (a distinct int per record) and NaN keys last: the order of a stable sort, whatever the keys
 // hold. Records are first distributed into buckets of a few thousand by a BucketMap over the
@@ -199,26 +209,96 @@ inline std::size_t largestBucket(const std::vector<std::size_t>& ends) {
 
 namespace sorting {
 
-// Up to this many records a comparison sort beats the distributions, whose counts and scratch
-// cost more than they save.
-constexpr std::size_t kComparisonSort = 512;
+// Up to this many elements one distribution into buckets beats the nested ones, whose counts
+// and scratch cost more than they save; up to kRankSort, ranks alone do.
+constexpr std::size_t kFewKeys = 4096;
+constexpr std::size_t kFewBuckets = 1024;
+constexpr std::size_t kRankSort = 12;
+// Buckets of more records than this are sorted by comparison: insertion would be quadratic there.
+constexpr std::size_t kFewBucketInsertion = 32;
 
-// The same order by comparison, for n <= kComparisonSort elements: keys keyAt(i) as their sort
-// keys (-0 equal to +0, NaNs last), equal ones by i. Calls place(k, i) for the element i that
-// comes k-th. The keys are computed once and sorted on the stack.
-template <class KeyAt, class Place>
-void sortByComparison(std::size_t n, KeyAt keyAt, Place place) {
-  struct Keyed {
-    std::uint64_t key;
-    std::uint32_t at;
-  };
-  Keyed keyed[kComparisonSort];
-  for (std::size_t i = 0; i < n; ++i) keyed[i] = {sortKey(keyAt(i)), static_cast<std::uint32_t>(i)};
-  std::sort(keyed, keyed + n, [](const Keyed& a, const Keyed& b) {
-    return a.key < b.key || (a.key == b.key && a.at < b.at);
-  });
-  for (std::size_t k = 0; k < n; ++k) place(k, keyed[k].at);
+// The same order for n <= kRankSort records, by their ranks: the number of records with a
+// smaller key or an equal key and a lower index (NaN keys last, in index order). The ranks are
+// sums of comparisons, with no branch on their outcome for the processor to miss.
+template <class Record, class Make, class KeyOf>
+void sortFewByRank(std::size_t n, Make make, const KeyOf& keyOf, Record* sorted) {
+  double keys[kRankSort];
+  std::size_t m = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double key = keyOf(make(i));
+    if (key == key) keys[m++] = key;
+  }
+  for (std::size_t i = 0, k = 0, nans = m; i < n; ++i) {
+    const Record record = make(i);
+    if (keyOf(record) != keyOf(record)) {
+      sorted[nans++] = record;
+      continue;
+    }
+    std::size_t rank = 0;
+    for (std::size_t j = 0; j < k; ++j) rank += keys[j] <= keys[k] ? 1 : 0;
+    for (std::size_t j = k + 1; j < m; ++j) rank += keys[j] < keys[k] ? 1 : 0;
+    sorted[rank] = record;
+    ++k;
+  }
 }
+
+// The records make(0) ... make(n - 1), n <= kFewKeys, into sorted[0 ... n - 1] in the order
+// above: NaN keys last, the others distributed straight from make into buckets by a BucketMap over
+// their range, in index order, and each bucket sorted in place. No scratch beyond the result, so
+// that a call allocates no more than its peers do.
+template <class Record, class Make, class KeyOf>
+void sortFew(std::size_t n, Make make, const KeyOf& keyOf, Record* sorted) {
+  if (n <= kRankSort) {
+    sortFewByRank(n, make, keyOf, sorted);
+    return;
+  }
+  double lo = INFINITY, hi = -INFINITY;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double key = keyOf(make(i));
+    lo = std::min(lo, key);  // a NaN key fails the comparison and leaves lo as it is
+    hi = std::max(hi, key);
+  }
+  const BucketMap map(lo, hi, std::clamp(n, std::size_t{2}, kFewBuckets));
+  const std::size_t nanBucket = map.count();
+  const auto bucketOf = [&](const Record& record) {
+    const double key = keyOf(record);
+    return key != key ? nanBucket : map(key);
+  };
+  std::uint32_t next[kFewBuckets + 2];
+  std::fill(next, next + nanBucket + 2, 0);
+  for (std::size_t i = 0; i < n; ++i) ++next[bucketOf(make(i)) + 1];
+  for (std::size_t b = 1; b <= nanBucket; ++b) next[b] += next[b - 1];
+  for (std::size_t i = 0; i < n; ++i) {
+    const Record record = make(i);
+    sorted[next[bucketOf(record)]++] = record;
+  }
+  std::size_t start = 0;
+  for (std::size_t b = 0; b < nanBucket; ++b) {  // next[b] is now where bucket b ends
+    const std::size_t end = next[b];
+    if (end - start <= kFewBucketInsertion) {
+      insert(sorted + start, sorted + start, end - start, keyOf);
+    } else {
+      std::sort(sorted + start, sorted + end, [&keyOf](const Record& x, const Record& y) {
+        const double kx = keyOf(x), ky = keyOf(y);
+        return kx < ky || (kx == ky && x.index < y.index);
+      });
+    }
+    start = end;
+  }
+}
+
+// Room for the records of sortFew: on the stack for a few, in one block beyond.
+template <class Record>
+class FewRecords {
+public:
+  explicit FewRecords(std::size_t n) : m_heap(n > kOnStack ? new Record[n] : nullptr) {}
+  Record* get() { return m_heap ? m_heap.get() : m_stack; }
+
+private:
+  static constexpr std::size_t kOnStack = 64;
+  Record m_stack[kOnStack];
+  std::unique_ptr<Record[]> m_heap;
+};
 
 }  // namespace sorting
 
@@ -231,11 +311,13 @@ public:
   template <class Make>
   BucketSort(std::size_t n, Make make, KeyOf keyOf, double lo, double hi)
       : m_keyOf(keyOf), m_n(n), m_records(new Record[n]), m_scratch(0) {
-    // make(i) gives the record of index i, so ties by i are ties by index.
-    if (n <= sorting::kComparisonSort) {
-      sorting::sortByComparison(
-          n, [&](std::size_t i) { return keyOf(make(i)); },
-          [&](std::size_t k, std::size_t i) { m_records[k] = make(i); });
+    if (n <= sorting::kFewKeys) {
+      // Each record made once (a make may be costly: matchVertices computes a square root),
+      // then sorted by copies of it.
+      std::unique_ptr<Record[]> made(new Record[n]);
+      for (std::size_t i = 0; i < n; ++i) made[i] = make(i);
+      sorting::sortFew(
+          n, [&made](std::size_t i) { return made[i]; }, keyOf, m_records.get());
       m_sortedEnd = n;
       return;
     }
@@ -277,16 +359,6 @@ private:
   sorting::Scratch<Record> m_scratch;
   std::size_t m_bucket = 0;
   std::size_t m_sortedEnd = 0;
-};
-
-// The record of a sort by one number per element: that number beside the element's index.
-struct KeyedIndex {
-  double key;
-  int index;
-};
-
-struct KeyOfIndex {
-  double operator()(const KeyedIndex& record) const { return record.key; }
 };
 
 }  // namespace KIV::detail

@@ -56,9 +56,13 @@ void sortIndices(std::size_t n, const double* coords, int axis, std::vector<int>
   const auto keyAt = [coords, offset](std::size_t i) {
     return coords[3 * i + offset];
   };
-  if (n <= detail::sorting::kComparisonSort) {
-    detail::sorting::sortByComparison(
-        n, keyAt, [&order](std::size_t k, std::size_t i) { order[k] = static_cast<int>(i); });
+  if (n <= detail::sorting::kFewKeys) {
+    detail::sorting::FewRecords<detail::KeyedIndex> sorted(n);
+    const auto make = [&keyAt](std::size_t i) {
+      return detail::KeyedIndex{keyAt(i), static_cast<int>(i)};
+    };
+    detail::sorting::sortFew(n, make, detail::KeyOfIndex{}, sorted.get());
+    for (std::size_t k = 0; k < n; ++k) order[k] = sorted.get()[k].index;
     return;
   }
   double lo, hi;
@@ -90,11 +94,16 @@ bool detail::orderVerticesReports() {
 }
 
 void MeshAlgorithms::orderVertices(size_t n, double* coords, int axis, std::vector<int>& order) {
+  std::ostream* const target = orderReport().out;
+  if (target == nullptr) {  // no report object to make and end on the common path
+    sortIndices(n, coords, axis, order);
+    return;
+  }
   // Composed here and written whole at the end, so that reports on other threads never splice.
-  const detail::Report text(orderReport().out, "Algorithms::KA_orderVertices");
-  if (text) writeOrderBanner(text.out());
+  const detail::Report text(target, "Algorithms::KA_orderVertices");
+  writeOrderBanner(text.out());
   sortIndices(n, coords, axis, order);
-  if (text) writeOrderedPoints(text.out(), coords, axis, order);
+  writeOrderedPoints(text.out(), coords, axis, order);
 }
 
 }  // namespace KIV

@@ -11,6 +11,7 @@ set(kiv_geometry_sources
   ${CMAKE_CURRENT_LIST_DIR}/order_vertices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/point_in_triangle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/point_tree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/small_sweep.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sweep_window.cpp)
 kiv_add_component(kiv_geometry SOURCES ${kiv_geometry_sources} DEPENDS kiv_numerics kiv_diagnostics)
 kiv_strict_floating_point(kiv_geometry ${kiv_geometry_sources})

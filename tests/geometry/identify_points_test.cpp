@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <random>
 
@@ -325,15 +326,103 @@ TEST(IdentifyPoints, CrowdedWindowsAreSearchedInNearLinearTime) {
   }
 }
 
-// Sizes around the hand-over from the comparison sort of few points to the distributions, and
-// windows around the widths where the grid starts: the plain sweep's answers on both sides.
+// Sizes around the hand-overs of the sorts (ranks, one distribution, nested ones) and of the
+// small sweep to the full one, for either set: the plain sweep's answers on both sides.
 TEST(IdentifyPoints, SmallAndLargePathsAgreeAroundTheirThresholds) {
   std::mt19937 random(513);
-  for (int n : {1, 2, 31, 32, 33, 511, 512, 513, 700}) {
-    for (int round = 0; round < 4; ++round) {
-      const RandomSets sets(random, n, round % 2 == 0 ? n : n + 1);
+  const int sizes[] = {1, 2, 12, 13, 24, 25, 32, 33, 511, 512, 513, 4095, 4096, 4097};
+  for (int n : sizes) {
+    for (int round = 0; round < (n < 4000 ? 4 : 2); ++round) {
+      const int other = round % 2 == 0 ? n : sizes[random() % std::size(sizes)];
+      const RandomSets sets(random, round < 2 ? n : other, round < 2 ? other : n);
       expectSame(identify(sets.one, sets.two), reference(sets.one, sets.two),
                  std::to_string(n) + " round " + std::to_string(round));
+    }
+  }
+  // Grids whose planes make windows narrower and wider than the small sweep scans.
+  for (int side : {7, 8, 9}) {
+    const GridSets grid(random, side, 0.5);
+    expectSame(identify(grid.one, grid.two), reference(grid.one, grid.two),
+               "grid of side " + std::to_string(side));
+  }
+}
+
+// A window reaches down to exactly c - tol: the set-2 point there belongs to the window of the
+// cluster that starts at c, and a set-1 point that this cluster takes finds it.
+TEST(IdentifyPoints, AWindowIncludesThePointExactlyTolBelowItsStart) {
+  const double tol = 1e-5, a = 0.25, c = a + tol;
+  ASSERT_EQ(c - tol, a);  // the fixture needs the edge to be exact
+  // Set 2: a cluster {a - tol/2, a} (it reaches a + tol/2), then one starting at c, far in y.
+  const std::vector<double> two = {a - tol / 2, 0.3, 0.3, a, 0.2, 0.2, c, 0.45, 0.2};
+  // Set 1: corners that make tol 1e-5, and a point beyond the first cluster, 0.6 tol from a.
+  const std::vector<double> one = {0, 0, 0, 1, 0.5, 0.5, a + 0.6 * tol, 0.2, 0.2};
+  const Identified got = identify(one, two);
+  EXPECT_EQ(got.map, (std::vector<int>{-1, -1, 1}));
+  expectSame(got, reference(one, two), "edge");
+}
+
+namespace {
+
+// Points with one coordinate drawn from values that sorts and sums treat specially: zeros of
+// both signs, keys equal or one tolerance apart, NaNs and, when asked, infinities (which make
+// tol infinite in set 1, and every window the whole set).
+std::vector<double> awkwardPoints(std::mt19937& random, int n, bool infinities) {
+  const double kInf = std::numeric_limits<double>::infinity();
+  const double special[] = {0.0, -0.0, 0.5, 0.5 + 1e-5, 0.5 - 1e-5, kNaN, kInf, -kInf};
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<double> coords;
+  for (int i = 0; i < n; ++i) {
+    double point[3] = {unit(random), unit(random), unit(random)};
+    if (random() % 3 == 0) {
+      point[random() % 3] = special[random() % (std::size(special) - (infinities ? 0 : 2))];
+    }
+    if (i > 0 && random() % 5 == 0) {
+      const std::size_t j = random() % static_cast<std::size_t>(i);
+      std::copy(coords.begin() + 3 * j, coords.begin() + 3 * j + 3, point);
+    }
+    coords.insert(coords.end(), point, point + 3);
+  }
+  return coords;
+}
+
+}  // namespace
+
+// Sets that the small sweep takes against the same sets made too large for it by points that
+// are not numbers (they come last in every sort, widen no box and match nothing): every answer
+// the same, on inputs the plain reference does not cover.
+TEST(IdentifyPoints, TheSmallSweepAnswersAsTheFullSweep) {
+  std::mt19937 random(4096);
+  const std::vector<double> padding(3 * 4100, kNaN);
+  for (int n : {3, 12, 40, 700, 4000}) {
+    for (int round = 0; round < 6; ++round) {
+      // Set 1 in the box of [0, 1]³ so that tol is 1e-5, unless an infinity (round 3) or the
+      // degenerate box (round 5: set 1 at one place, the box that of set 2) makes it otherwise.
+      std::vector<double> one = round == 5 ? std::vector<double>(30, 0.25)
+                                           : awkwardPoints(random, n, round == 3 && n < 1000);
+      std::vector<double> two =
+          awkwardPoints(random, n + round, round < 4 || (round == 5 && n < 1000));
+      // A finite outlier crowds the other clusters into a few of the lookup's buckets.
+      if (round == 4) two.insert(two.end(), {1e6, 0.5, 0.5});
+      if (round % 2 == 0) one.insert(one.end(), {0, 0, 0, 1, 1, 1});
+      for (std::size_t i = 0; i < one.size(); i += 6) {  // partners for every other point
+        two.insert(two.begin() + 3 * static_cast<std::ptrdiff_t>(random() % (two.size() / 3)),
+                   one.begin() + static_cast<std::ptrdiff_t>(i),
+                   one.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+      }
+      const Identified small = identify(one, two);
+
+      std::vector<double> longer = two;
+      longer.insert(longer.end(), padding.begin(), padding.end());
+      expectSame(identify(one, longer), small,
+                 std::to_string(n) + " set 2 padded " + std::to_string(round));
+      std::vector<double> longerOne = one;
+      longerOne.insert(longerOne.end(), padding.begin(), padding.end());
+      Identified full = identify(longerOne, two);
+      ASSERT_EQ(full.map.size(), small.map.size() + padding.size() / 3);
+      EXPECT_TRUE(std::all_of(full.map.begin() + static_cast<std::ptrdiff_t>(small.map.size()),
+                              full.map.end(), [](int j) { return j == -1; }));
+      full.map.resize(small.map.size());
+      expectSame(full, small, std::to_string(n) + " set 1 padded " + std::to_string(round));
     }
   }
 }

@@ -143,7 +143,7 @@ TEST(OrderVertices, MatchesAStableSortOnSkewedKeys) {
        }},
   };
   for (const Case& c : cases) {
-    for (int n : {700, 60000}) {
+    for (int n : {20, 700, 4000, 60000}) {
       std::mt19937_64 random(static_cast<unsigned>(n));
       std::vector<double> keys(n);
       for (double& key : keys) key = c.key(random);
@@ -154,14 +154,16 @@ TEST(OrderVertices, MatchesAStableSortOnSkewedKeys) {
   }
 }
 
-// Sizes around the hand-over from the comparison sort of few points to the distributions, and
-// around the insertion size inside them: the same order on both sides of each.
+// Sizes around the hand-overs: from ranks to one distribution into buckets, around the bucket
+// sizes that insertion takes, and from one distribution to the nested ones. The same order on
+// both sides of each.
 TEST(OrderVertices, SmallAndLargePathsAgreeAroundTheirThresholds) {
   std::mt19937 random(512);
   std::uniform_int_distribution<int> pick(0, 9);
   std::uniform_real_distribution<double> spread(-1e3, 1e3);
   const double choices[6] = {kNaN, -kInf, kInf, 0.0, -0.0, 1.5};
-  for (int n : {1, 2, 3, 24, 25, 511, 512, 513, 514, 1100}) {
+  for (int n :
+       {1, 2, 3, 11, 12, 13, 24, 25, 32, 33, 64, 65, 511, 512, 513, 1100, 4095, 4096, 4097, 5000}) {
     for (int round = 0; round < 3; ++round) {
       std::vector<double> keys(static_cast<std::size_t>(n));
       for (double& key : keys) {
