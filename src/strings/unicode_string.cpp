@@ -43,6 +43,13 @@ public:
     return place;
   }
 
+  // Gives back the room from `place` on, the start of the last piece handed out.
+  void giveBack(const void* place) {
+    const auto* start = static_cast<const unsigned char*>(place);
+    m_left += static_cast<size_t>(m_next - start);
+    m_next = const_cast<unsigned char*>(start);
+  }
+
   // What `count` units take of a room: every piece starts where four-byte units may.
   template <class Unit>
   static size_t bytesFor(size_t count) {
@@ -86,7 +93,15 @@ struct Storage {
   // Ends the code points after `length` elements, which fit the room, and gives back the room
   // beyond them.
   void finish(size_t length) {
-    std::memset(m_bytes + length * m_width, 0, m_width);
+    // A store of the element's size, which a short text's call would otherwise pay a memset for.
+    unsigned char* const end = m_bytes + length * m_width;
+    if (m_width == 1) {
+      *end = 0;
+    } else if (m_width == 2) {
+      std::memset(end, 0, 2);
+    } else {
+      std::memset(end, 0, 4);
+    }
     if (m_owned && (length + 1) * m_width < m_room) {
       m_room = (length + 1) * m_width;
       m_owned.shrink(m_room);
@@ -95,7 +110,8 @@ struct Storage {
   }
 
   static size_t bytesFor(size_t capacity, unsigned width) {
-    if (capacity >= SIZE_MAX / width - 1) throw std::bad_array_new_length();
+    // SIZE_MAX / width for the widths there are, without a division.
+    if (capacity >= (SIZE_MAX >> (width / 2)) - 1) throw std::bad_array_new_length();
     return (capacity + 1) * width;
   }
 };
@@ -287,7 +303,6 @@ void buildWide(const UnicodeString_impl& impl, View<WideChar>& wide) {
       return;
     default: {
       const size_t room = length + impl.m_beyondBMP + 1;
-      const Room before = impl.m_room;
       WideChar* units = viewRoom(impl, wide, room);
       const uint32_t* codePoints = impl.m_codePoints.as<uint32_t>();
       const size_t count = isShortView(4 * length)
@@ -295,8 +310,11 @@ void buildWide(const UnicodeString_impl& impl, View<WideChar>& wide) {
                                : transcoder().encodeUTF16From4(codePoints, length, units, room);
       if (count == kNotUTF16) {
         // Nothing is kept, so that the next call tries again from the same room.
-        impl.m_room = before;
-        wide.m_owned = Buffer<WideChar>();
+        if (wide.m_owned) {
+          wide.m_owned = Buffer<WideChar>();
+        } else {
+          impl.m_room.giveBack(units);
+        }
         return;
       }
       units[count] = 0;
@@ -330,7 +348,6 @@ NewString decodeShortUTF8(const std::string& text) {
     string.make(std::move(codePoints), length, text.size(), 0, surrogates);
     return string;
   }
-  const Room beforeUnits = string.room();
   WideChar* const units = string.room().take<WideChar>(length + count.beyondBMP + 1);
   WideChar* unitsEnd = units + length;
   if (count.ascii) {
@@ -342,7 +359,7 @@ NewString decodeShortUTF8(const std::string& text) {
     unitsEnd = units;
     if (!decodeShortUTF8(first, end, codePoints.as<uint32_t>(), unitsEnd)) return NewString();
     // Without a wide view the room is given back, for the view that may be built after.
-    if (unitsEnd == nullptr) string.room() = beforeUnits;
+    if (unitsEnd == nullptr) string.room().giveBack(units);
   }
   // Overlong forms are rejected, so the text is the UTF-8 form of its code points.
   string.make(std::move(codePoints), length, text.size(), count.beyondBMP);
