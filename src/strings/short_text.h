@@ -18,7 +18,9 @@ namespace KIV::detail {
 // Internal linkage, as scalar_steps.h.
 namespace {
 
-// Texts up to this many bytes take the paths here. Beyond, the vector kernels repay their set-up.
+// Texts up to this many bytes (of UTF-8, Latin-1 or UTF-16) take the paths here. Beyond, the
+// vector kernels repay their set-up: at 256 bytes the scan and decoders of a vector level were
+// measured faster for text of mixed lengths of sequence.
 constexpr size_t kShortTextBytes = 128;
 
 // What the count of a UTF-8 text tells, valid or not: the code points it has if it is valid (its
@@ -220,12 +222,32 @@ inline UTF16Count countUTF16(const WideChar* units, size_t count) {
   return shape;
 }
 
+// Takes four units at p into out and their UTF-8 bytes into text, and moves the three past them,
+// when the four are there and ASCII (as most of the letters of many texts are).
+template <class Element>
+inline bool takeAsciiUnits(const WideChar*& p, const WideChar* end, Element*& out, char*& text) {
+  if (end - p < 4) return false;
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if ((word & 0xFF80FF80FF80FF80u) != 0) return false;
+  // From the word itself: the stores of bytes might otherwise change the units, to the compiler.
+  const auto ascii = static_cast<uint32_t>((word & 0xFF) | ((word >> 8) & 0xFF00) |
+                                           ((word >> 16) & 0xFF0000) | ((word >> 24) & 0xFF000000));
+  std::memcpy(text, &ascii, sizeof ascii);
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<Element>((word >> (16 * i)) & 0xFFFF);
+  p += 4;
+  out += 4;
+  text += 4;
+  return true;
+}
+
 // Narrows UTF-16 units below 0x100 and writes their UTF-8 form in the same pass, into room for
 // exactly it.
 inline void narrowShortUTF16(const WideChar* p, const WideChar* end, unsigned char* out,
                              char* text) {
-  for (; p != end; ++p) {
-    const unsigned unit = *p;
+  while (p != end) {
+    if (takeAsciiUnits(p, end, out, text)) continue;
+    const unsigned unit = *p++;
     *out++ = static_cast<unsigned char>(unit);
     if (unit < 0x80) {
       *text++ = static_cast<char>(unit);
@@ -239,9 +261,10 @@ inline void narrowShortUTF16(const WideChar* p, const WideChar* end, unsigned ch
 // room for it and the zero after it.
 inline void copyShortUTF16(const WideChar* p, const WideChar* end, WideChar* out, char* text,
                            const char* textEnd) {
-  for (; p != end; ++p) {
+  while (p != end) {
+    if (takeAsciiUnits(p, end, out, text)) continue;
     *out++ = *p;
-    encodeUTF8Step(*p, text, textEnd);
+    encodeUTF8Step(*p++, text, textEnd);
   }
 }
 
@@ -251,6 +274,7 @@ inline void copyShortUTF16(const WideChar* p, const WideChar* end, WideChar* out
 inline bool decodeShortUTF16(const WideChar* p, const WideChar* end, uint32_t* out, char* text,
                              const char* textEnd) {
   while (p != end) {
+    if (takeAsciiUnits(p, end, out, text)) continue;
     uint32_t codePoint = *p;
     if (!isSurrogate(codePoint)) {
       ++p;
