@@ -184,11 +184,13 @@ public:
     std::free(m_memory);
   }
 
-  // Short texts: a block whose room is at most this many bytes holds the code points and every
-  // view (a line, a label, a file name).
+  // Short texts: a text of at most this many bytes may hold its code points and every view in
+  // its block (a line, a label, a file name), when they fit a cached block.
   static constexpr size_t kShortText = 512;
-  // The room for pieces of these sizes: all of them when they fit a short text, else none.
-  static size_t roomFor(size_t bytes) { return bytes <= kShortText ? bytes : 0; }
+  // The room for pieces of these sizes: all of them when the block stays within the largest size
+  // that glibc's per-thread cache keeps on free and hands back on the next malloc (its fastest
+  // path, and other heaps' small classes are no smaller), else none.
+  static size_t roomFor(size_t bytes) { return bytes <= kLargestCachedBlock - kRoomAt ? bytes : 0; }
 
   explicit operator bool() const { return m_memory != nullptr; }
   Room& room() { return m_room; }
@@ -214,6 +216,7 @@ private:
   static constexpr size_t kStateAt = roundUp(sizeof(UnicodeString), alignof(UnicodeString_impl));
   static constexpr size_t kRoomAt =
       roundUp(kStateAt + sizeof(UnicodeString_impl), alignof(std::uint32_t));
+  static constexpr size_t kLargestCachedBlock = 1032;
 
   unsigned char* m_memory = nullptr;
   UnicodeString_impl* m_state = nullptr;
