@@ -123,19 +123,22 @@ inline bool decodeShortUTF8(const unsigned char* p, const unsigned char* end, As
   return true;
 }
 
+// Copies a run of ASCII bytes into code points and UTF-16 units alike, and moves both past it.
+template <class Element>
+inline void copyAsciiRun(const unsigned char* run, size_t count, Element*& out, WideChar*& units) {
+  for (size_t i = 0; i < count; ++i) out[i] = run[i];
+  for (size_t i = 0; i < count; ++i) units[i] = run[i];
+  out += count;
+  units += count;
+}
+
 // UTF-8 whose count gave width 1, into room for its count's length, with its UTF-16 units: its
 // code points are all below 0x100, so every lead byte it may hold is 0xC2 or 0xC3 and anything
 // else that is not ASCII is a fault.
 inline bool decodeShortUTF8(const unsigned char* p, const unsigned char* end, unsigned char* out,
                             WideChar* units) {
   return decodeShortUTF8(
-      p, end,
-      [&](const unsigned char* run, size_t count) {
-        for (size_t i = 0; i < count; ++i) out[i] = run[i];
-        for (size_t i = 0; i < count; ++i) units[i] = run[i];
-        out += count;
-        units += count;
-      },
+      p, end, [&](const unsigned char* run, size_t count) { copyAsciiRun(run, count, out, units); },
       [&](const unsigned char* sequence, size_t left) {
         const unsigned char lead = sequence[0];
         if (lead < 0xC2 || lead > 0xC3 || left < 2 || !isContinuation(sequence[1])) return 0;
@@ -178,13 +181,7 @@ inline bool decodeShortUTF8(const unsigned char* p, const unsigned char* end, ui
   WideChar* unit = units;
   bool utf16 = true;
   const bool valid = decodeShortUTF8(
-      p, end,
-      [&](const unsigned char* run, size_t count) {
-        for (size_t i = 0; i < count; ++i) out[i] = run[i];
-        for (size_t i = 0; i < count; ++i) unit[i] = run[i];
-        out += count;
-        unit += count;
-      },
+      p, end, [&](const unsigned char* run, size_t count) { copyAsciiRun(run, count, out, unit); },
       [&](const unsigned char* sequence, size_t left) {
         uint32_t codePoint;
         const int length = decodeUTF8Step(sequence, left, codePoint);
