@@ -123,22 +123,36 @@ inline bool decodeShortUTF8(const unsigned char* p, const unsigned char* end, As
   return true;
 }
 
-// Copies a run of ASCII bytes into code points and UTF-16 units alike, and moves both past it.
+// Copies a run of ASCII bytes into code points and UTF-16 units alike, and moves both past it. When
+// `whole`, eight bytes may be read and eight elements written, and are: what follows overwrites
+// the ones past the run, and a loop of a varying count costs more than the few letters of a run
+// between two accented ones (four-byte elements measured slower so).
 template <class Element>
-inline void copyAsciiRun(const unsigned char* run, size_t count, Element*& out, WideChar*& units) {
-  for (size_t i = 0; i < count; ++i) out[i] = run[i];
-  for (size_t i = 0; i < count; ++i) units[i] = run[i];
+inline void copyAsciiRun(const unsigned char* run, size_t count, bool whole, Element*& out,
+                         WideChar*& units) {
+  if (whole) {
+    for (int i = 0; i < 8; ++i) out[i] = run[i];
+    for (int i = 0; i < 8; ++i) units[i] = run[i];
+  } else {
+    for (size_t i = 0; i < count; ++i) out[i] = run[i];
+    for (size_t i = 0; i < count; ++i) units[i] = run[i];
+  }
   out += count;
   units += count;
 }
 
-// UTF-8 whose count gave width 1, into room for its count's length, with its UTF-16 units: its
-// code points are all below 0x100, so every lead byte it may hold is 0xC2 or 0xC3 and anything
-// else that is not ASCII is a fault.
-inline bool decodeShortUTF8(const unsigned char* p, const unsigned char* end, unsigned char* out,
-                            WideChar* units) {
+// UTF-8 whose count gave width 1, into room for its count's `length` code points and as many
+// UTF-16 units, neither terminated: its code points are all below 0x100, so every lead byte it may
+// hold is 0xC2 or 0xC3 and anything else that is not ASCII is a fault.
+inline bool decodeShortUTF8(const unsigned char* p, const unsigned char* end, size_t length,
+                            unsigned char* out, WideChar* units) {
+  const unsigned char* const outEnd = out + length;
   return decodeShortUTF8(
-      p, end, [&](const unsigned char* run, size_t count) { copyAsciiRun(run, count, out, units); },
+      p, end,
+      [&](const unsigned char* run, size_t count) {
+        // The units end as far after them as the code points.
+        copyAsciiRun(run, count, end - run >= 8 && outEnd - out >= 8, out, units);
+      },
       [&](const unsigned char* sequence, size_t left) {
         const unsigned char lead = sequence[0];
         if (lead < 0xC2 || lead > 0xC3 || left < 2 || !isContinuation(sequence[1])) return 0;
@@ -181,7 +195,8 @@ inline bool decodeShortUTF8(const unsigned char* p, const unsigned char* end, ui
   WideChar* unit = units;
   bool utf16 = true;
   const bool valid = decodeShortUTF8(
-      p, end, [&](const unsigned char* run, size_t count) { copyAsciiRun(run, count, out, unit); },
+      p, end,
+      [&](const unsigned char* run, size_t count) { copyAsciiRun(run, count, false, out, unit); },
       [&](const unsigned char* sequence, size_t left) {
         uint32_t codePoint;
         const int length = decodeUTF8Step(sequence, left, codePoint);

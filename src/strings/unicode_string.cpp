@@ -344,10 +344,10 @@ NewString decodeShortUTF8(const std::string& text) {
   const unsigned width = count.width;
   NewString string(shortRoom(length, width, text.size(), count.beyondBMP));
   Storage codePoints(length, width, string.room());
-  codePoints.finish(length);
   if (width == 2) {
     bool surrogates = false;
     if (!decodeShortUTF8(first, end, codePoints.as<WideChar>(), surrogates)) return NewString();
+    codePoints.finish(length);
     string.make(std::move(codePoints), length, text.size(), 0, surrogates);
     return string;
   }
@@ -357,13 +357,16 @@ NewString decodeShortUTF8(const std::string& text) {
     std::memcpy(codePoints.as<char>(), text.data(), text.size());
     for (size_t i = 0; i < length; ++i) units[i] = first[i];
   } else if (width == 1) {
-    if (!decodeShortUTF8(first, end, codePoints.as<unsigned char>(), units)) return NewString();
+    if (!decodeShortUTF8(first, end, length, codePoints.as<unsigned char>(), units)) {
+      return NewString();
+    }
   } else {
     unitsEnd = units;
     if (!decodeShortUTF8(first, end, codePoints.as<uint32_t>(), unitsEnd)) return NewString();
     // Without a wide view the room is given back, for the view that may be built after.
     if (unitsEnd == nullptr) string.room().giveBack(units);
   }
+  codePoints.finish(length);
   // Overlong forms are rejected, so the text is the UTF-8 form of its code points.
   string.make(std::move(codePoints), length, text.size(), count.beyondBMP);
   if (unitsEnd != nullptr) {
