@@ -209,6 +209,25 @@ inline bool decodeShortUTF8(const unsigned char* p, const unsigned char* end, ui
   return valid;
 }
 
+// ASCII UTF-16 of at least this many units skips the count: found ASCII a word at a time, it is
+// narrowed by the vector level, which was measured faster than the count and the plain pass
+// from here.
+constexpr size_t kVectorNarrowUnits = 32;
+
+// Whether every unit is ASCII, four units at a time; false at the first word that holds another.
+inline bool isAsciiUTF16(const WideChar* units, size_t count) {
+  size_t i = 0;
+  for (; count - i >= 4; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, units + i, sizeof word);
+    if ((word & 0xFF80FF80FF80FF80u) != 0) return false;
+  }
+  for (; i != count; ++i) {
+    if (units[i] >= 0x80) return false;
+  }
+  return true;
+}
+
 // What the count of UTF-16 text tells: whether every unit is below 0x100, the surrogates among
 // them, and the UTF-8 bytes beyond one per unit as UTF16Shape counts them.
 struct UTF16Count {

@@ -376,6 +376,19 @@ NewString decodeShortUTF8(const std::string& text) {
   return string;
 }
 
+// Long enough short ASCII text, narrowed by the level's kernel into room for its bytes, which are
+// its UTF-8 form too.
+NewString narrowShortAscii(const WideChar* units, size_t count) {
+  NewString string(shortRoom(count, 1, count));
+  Storage codePoints(count, 1, string.room());
+  codePoints.finish(count);
+  size_t extraBytes = 0;
+  transcoderFor(2 * count).narrowLatin1Units(units, count, codePoints.as<unsigned char>(),
+                                             extraBytes);
+  string.make(std::move(codePoints), count, count);
+  return string;
+}
+
 // A short text is counted: without surrogates its units are narrowed or copied as they stand,
 // else validated and decoded, each in one pass that writes the UTF-8 view as well (unless the
 // code points are its bytes), into room of exactly the string's size.
@@ -383,6 +396,9 @@ NewString decodeShortUTF16(const WideString& text) {
   const WideChar* const units = text.data();
   const WideChar* const end = units + text.size();
   const size_t count = text.size();
+  if (count >= kVectorNarrowUnits && isAsciiUTF16(units, count)) {
+    return narrowShortAscii(units, count);
+  }
   const UTF16Count shape = countUTF16(units, count);
   // Valid text pairs its surrogates, each pair one code point of four UTF-8 bytes.
   const size_t pairs = shape.surrogates / 2;

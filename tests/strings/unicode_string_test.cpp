@@ -310,7 +310,8 @@ TEST(UnicodeString, AllUnicodeScalarValuesRoundTrip) {
 namespace {
 
 // Sizes in bytes around each length at which a conversion changes its path: the plain steps of
-// short views, the passes of short texts, the vector blocks and the room of one allocation.
+// short views, the passes of short texts (and the kernel their ASCII UTF-16 takes from 32 units),
+// the vector blocks and the room of one allocation.
 const size_t kPathSizes[] = {1,   2,   3,   4,   5,   6,   7,   8,    9,    15,
                              16,  17,  31,  32,  33,  63,  64,  65,   127,  128,
                              129, 255, 256, 257, 511, 512, 513, 1023, 1024, 1025};
