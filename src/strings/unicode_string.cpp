@@ -1,6 +1,7 @@
 #include <kiv/strings.h>
 
 #include "strings/buffer.h"
+#include "strings/short_text.h"
 #include "strings/transcode.h"
 
 #include <algorithm>
@@ -40,6 +41,13 @@ public:
     m_next += bytes;
     m_left -= bytes;
     return place;
+  }
+
+  // Gives back the room from `place` on, the start of the last piece handed out.
+  void giveBack(const void* place) {
+    const auto* start = static_cast<const unsigned char*>(place);
+    m_left += static_cast<size_t>(m_next - start);
+    m_next = const_cast<unsigned char*>(start);
   }
 
   // What `count` units take of a room: every piece starts where four-byte units may.
@@ -85,7 +93,15 @@ struct Storage {
   // Ends the code points after `length` elements, which fit the room, and gives back the room
   // beyond them.
   void finish(size_t length) {
-    std::memset(m_bytes + length * m_width, 0, m_width);
+    // A store of the element's size, which a short text's call would otherwise pay a memset for.
+    unsigned char* const end = m_bytes + length * m_width;
+    if (m_width == 1) {
+      *end = 0;
+    } else if (m_width == 2) {
+      std::memset(end, 0, 2);
+    } else {
+      std::memset(end, 0, 4);
+    }
     if (m_owned && (length + 1) * m_width < m_room) {
       m_room = (length + 1) * m_width;
       m_owned.shrink(m_room);
@@ -94,7 +110,8 @@ struct Storage {
   }
 
   static size_t bytesFor(size_t capacity, unsigned width) {
-    if (capacity >= SIZE_MAX / width - 1) throw std::bad_array_new_length();
+    // SIZE_MAX / width for the widths there are, without a division.
+    if (capacity >= (SIZE_MAX >> (width / 2)) - 1) throw std::bad_array_new_length();
     return (capacity + 1) * width;
   }
 };
@@ -167,14 +184,18 @@ public:
     std::free(m_memory);
   }
 
-  // Short texts: a block whose room is at most this many bytes holds the code points and every
-  // view (a line, a label, a file name).
+  // Short texts: a text of at most this many bytes may hold its code points and every view in
+  // its block (a line, a label, a file name), when they fit a cached block.
   static constexpr size_t kShortText = 512;
-  // The room for pieces of these sizes: all of them when they fit a short text, else none.
-  static size_t roomFor(size_t bytes) { return bytes <= kShortText ? bytes : 0; }
+  // The room for pieces of these sizes: all of them when the block stays within the largest size
+  // that glibc's per-thread cache keeps on free and hands back on the next malloc (its fastest
+  // path, and other heaps' small classes are no smaller), else none.
+  static size_t roomFor(size_t bytes) { return bytes <= kLargestCachedBlock - kRoomAt ? bytes : 0; }
 
   explicit operator bool() const { return m_memory != nullptr; }
   Room& room() { return m_room; }
+  // The state once made, for the views that a short text's pass writes with its code points.
+  UnicodeString_impl& state() { return *m_state; }
 
   // The state, with the room that the code points left.
   void make(Storage codePoints, size_t length, size_t utf8Size, size_t beyondBMP = 0,
@@ -195,6 +216,7 @@ private:
   static constexpr size_t kStateAt = roundUp(sizeof(UnicodeString), alignof(UnicodeString_impl));
   static constexpr size_t kRoomAt =
       roundUp(kStateAt + sizeof(UnicodeString_impl), alignof(std::uint32_t));
+  static constexpr size_t kLargestCachedBlock = 1032;
 
   unsigned char* m_memory = nullptr;
   UnicodeString_impl* m_state = nullptr;
@@ -225,6 +247,12 @@ void buildLatin1(const UnicodeString_impl& impl, View<char>& latin1) {
   if (impl.m_codePoints.m_width == 1) latin1.m_data = impl.m_codePoints.as<char>();
 }
 
+// The views of short texts take the plain steps inline, which cost less than a kernel's call and
+// set-up; longer ones the kernels of the level.
+constexpr bool isShortView(size_t bytes) {
+  return bytes < kShortKernelText;
+}
+
 template <class Element>
 void encodeUTF8(const UnicodeString_impl& impl, View<char>& utf8,
                 void (*encode)(const Element*, size_t, char*, size_t)) {
@@ -235,13 +263,18 @@ void encodeUTF8(const UnicodeString_impl& impl, View<char>& utf8,
     return;
   }
   char* text = viewRoom(impl, utf8, size + 1);
-  encode(impl.m_codePoints.as<Element>(), impl.m_length, text, size);
+  const Element* codePoints = impl.m_codePoints.as<Element>();
+  if (isShortView(size)) {
+    encodeUTF8Scalar(codePoints, codePoints + impl.m_length, text, text + size);
+  } else {
+    encode(codePoints, impl.m_length, text, size);
+  }
   text[size] = '\0';
   utf8.m_data = text;
 }
 
 void buildUTF8(const UnicodeString_impl& impl, View<char>& utf8) {
-  const Transcoder& kernels = transcoderFor(impl.m_utf8Size);
+  const Transcoder& kernels = transcoder();
   switch (impl.m_codePoints.m_width) {
     case 1:
       return encodeUTF8(impl, utf8, kernels.encodeUTF8From1);
@@ -257,7 +290,12 @@ void buildWide(const UnicodeString_impl& impl, View<WideChar>& wide) {
   switch (impl.m_codePoints.m_width) {
     case 1: {
       WideChar* units = viewRoom(impl, wide, length + 1);
-      transcoderFor(length).widenTo2(impl.m_codePoints.as<unsigned char>(), length, units);
+      const unsigned char* codePoints = impl.m_codePoints.as<unsigned char>();
+      if (isShortView(length)) {
+        for (size_t i = 0; i < length; ++i) units[i] = codePoints[i];
+      } else {
+        transcoder().widenTo2(codePoints, length, units);
+      }
       units[length] = 0;
       wide.m_data = units;
       return;
@@ -268,21 +306,132 @@ void buildWide(const UnicodeString_impl& impl, View<WideChar>& wide) {
       return;
     default: {
       const size_t room = length + impl.m_beyondBMP + 1;
-      const Room before = impl.m_room;
       WideChar* units = viewRoom(impl, wide, room);
-      const size_t count =
-          transcoderFor(4 * length)
-              .encodeUTF16From4(impl.m_codePoints.as<uint32_t>(), length, units, room);
+      const uint32_t* codePoints = impl.m_codePoints.as<uint32_t>();
+      const size_t count = isShortView(4 * length)
+                               ? encodeUTF16Units(codePoints, length, units)
+                               : transcoder().encodeUTF16From4(codePoints, length, units, room);
       if (count == kNotUTF16) {
         // Nothing is kept, so that the next call tries again from the same room.
-        impl.m_room = before;
-        wide.m_owned = Buffer<WideChar>();
+        if (wide.m_owned) {
+          wide.m_owned = Buffer<WideChar>();
+        } else {
+          impl.m_room.giveBack(units);
+        }
         return;
       }
       units[count] = 0;
       wide.m_data = units;
     }
   }
+}
+
+// The room of a short text: exactly its code points and every view it can have, the wide view
+// unless the code points are its units, the UTF-8 view unless they are its bytes.
+size_t shortRoom(size_t length, unsigned width, size_t utf8Size, size_t beyondBMP = 0) {
+  const size_t wide = width == 2 ? 0 : Room::bytesFor<WideChar>(length + beyondBMP + 1);
+  const size_t utf8 = width == 1 && utf8Size == length ? 0 : Room::bytesFor<char>(utf8Size + 1);
+  return Room::bytesFor<unsigned char>(Storage::bytesFor(length, width)) + wide + utf8;
+}
+
+// A short text is counted, then validated and decoded into its string's room in one pass that
+// writes its wide view as well (unless the code points are their own units).
+NewString decodeShortUTF8(const std::string& text) {
+  const unsigned char* const first = bytes(text);
+  const unsigned char* const end = first + text.size();
+  const UTF8Count count = countUTF8(first, text.size());
+  const size_t length = count.length;
+  const unsigned width = count.width;
+  NewString string(shortRoom(length, width, text.size(), count.beyondBMP));
+  Storage codePoints(length, width, string.room());
+  if (width == 2) {
+    bool surrogates = false;
+    if (!decodeShortUTF8(first, end, codePoints.as<WideChar>(), surrogates)) return NewString();
+    codePoints.finish(length);
+    string.make(std::move(codePoints), length, text.size(), 0, surrogates);
+    return string;
+  }
+  WideChar* const units = string.room().take<WideChar>(length + count.beyondBMP + 1);
+  WideChar* unitsEnd = units + length;
+  if (count.ascii) {
+    std::memcpy(codePoints.as<char>(), text.data(), text.size());
+    for (size_t i = 0; i < length; ++i) units[i] = first[i];
+  } else if (width == 1) {
+    if (!decodeShortUTF8(first, end, length, codePoints.as<unsigned char>(), units)) {
+      return NewString();
+    }
+  } else {
+    unitsEnd = units;
+    if (!decodeShortUTF8(first, end, codePoints.as<uint32_t>(), unitsEnd)) return NewString();
+    // Without a wide view the room is given back, for the view that may be built after.
+    if (unitsEnd == nullptr) string.room().giveBack(units);
+  }
+  codePoints.finish(length);
+  // Overlong forms are rejected, so the text is the UTF-8 form of its code points.
+  string.make(std::move(codePoints), length, text.size(), count.beyondBMP);
+  if (unitsEnd != nullptr) {
+    *unitsEnd = 0;
+    string.state().m_wide.m_data = units;
+  }
+  return string;
+}
+
+// Long enough short ASCII text, narrowed by the level's kernel into room for its bytes, which are
+// its UTF-8 form too.
+NewString narrowShortAscii(const WideChar* units, size_t count) {
+  NewString string(shortRoom(count, 1, count));
+  Storage codePoints(count, 1, string.room());
+  codePoints.finish(count);
+  size_t extraBytes = 0;
+  transcoderFor(2 * count).narrowLatin1Units(units, count, codePoints.as<unsigned char>(),
+                                             extraBytes);
+  string.make(std::move(codePoints), count, count);
+  return string;
+}
+
+// A short text is counted: without surrogates its units are narrowed or copied as they stand,
+// else validated and decoded, each in one pass that writes the UTF-8 view as well (unless the
+// code points are its bytes), into room of exactly the string's size.
+NewString decodeShortUTF16(const WideString& text) {
+  const WideChar* const units = text.data();
+  const WideChar* const end = units + text.size();
+  const size_t count = text.size();
+  if (count >= kVectorNarrowUnits && isAsciiUTF16(units, count)) {
+    return narrowShortAscii(units, count);
+  }
+  const UTF16Count shape = countUTF16(units, count);
+  // Valid text pairs its surrogates, each pair one code point of four UTF-8 bytes.
+  const size_t pairs = shape.surrogates / 2;
+  const size_t length = count - pairs;
+  const size_t utf8Size = count + shape.extraBytes - 2 * pairs;
+  const unsigned width = shape.surrogates != 0 ? 4 : shape.latin1 ? 1 : 2;
+  if (shape.surrogates % 2 != 0) {
+    NewString invalid(0);
+    invalid.make(Storage(), UnicodeString_impl::kInvalid, 0);
+    return invalid;
+  }
+  NewString string(shortRoom(length, width, utf8Size, pairs));
+  Storage codePoints(length, width, string.room());
+  codePoints.finish(length);
+  if (width == 1 && utf8Size == length) {
+    unsigned char* out = codePoints.as<unsigned char>();
+    for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(units[i]);
+    string.make(std::move(codePoints), length, utf8Size);
+    return string;
+  }
+  char* const utf8 = string.room().take<char>(utf8Size + 1);
+  if (width == 1) {
+    narrowShortUTF16(units, end, codePoints.as<unsigned char>(), utf8);
+  } else if (width == 2) {
+    copyShortUTF16(units, end, codePoints.as<WideChar>(), utf8, utf8 + utf8Size);
+  } else if (!decodeShortUTF16(units, end, codePoints.as<uint32_t>(), utf8, utf8 + utf8Size)) {
+    string.make(Storage(), UnicodeString_impl::kInvalid, 0);
+    return string;
+  }
+  utf8[utf8Size] = '\0';
+  string.make(std::move(codePoints), length, utf8Size, pairs);
+  string.state().m_utf8.m_data = utf8;
+  return string;
 }
 
 // A long text whose first bytes hold no code point past Latin-1 is decoded in one validating
@@ -312,6 +461,7 @@ NewString decodeLongUTF8(const Transcoder& kernels, const std::string& text) {
 // A short text's block has room for its code points and every view it can have: the wide view
 // unless the code points are its units, the UTF-8 view unless they are its bytes.
 NewString decodeUTF8(const std::string& text) {
+  if (text.size() <= kShortTextBytes) return decodeShortUTF8(text);
   const Transcoder& kernels = transcoderFor(text.size());
   if (text.size() > NewString::kShortText) {
     if (NewString string = decodeLongUTF8(kernels, text)) return string;
@@ -355,6 +505,7 @@ NewString decodeUTF8(const std::string& text) {
 // A short text's block has room for the widest attempt (each starts from the same room) and for
 // the views after it.
 NewString decodeUTF16(const WideString& text) {
+  if (2 * text.size() <= kShortTextBytes) return decodeShortUTF16(text);
   const Transcoder& kernels = transcoderFor(2 * text.size());
   const WideChar* units = text.data();
   const size_t count = text.size();
@@ -408,6 +559,16 @@ NewString decodeUTF16(const WideString& text) {
 // Room for the code points, the UTF-8 view (at most two bytes each) and the wide view.
 NewString copyLatin1(const std::string& text) {
   const size_t size = text.size();
+  if (size <= kShortTextBytes) {
+    // Counted first, so that the room is exactly the string's size.
+    const size_t utf8Size = size + countLatin1High(bytes(text), size);
+    NewString string(shortRoom(size, 1, utf8Size));
+    Storage codePoints(size, 1, string.room());
+    codePoints.finish(size);
+    std::memcpy(codePoints.as<char>(), text.data(), size);
+    string.make(std::move(codePoints), size, utf8Size);
+    return string;
+  }
   NewString string(NewString::roomFor(size > NewString::kShortText
                                           ? SIZE_MAX
                                           : Room::bytesFor<unsigned char>(size + 1) +

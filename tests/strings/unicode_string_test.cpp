@@ -306,3 +306,142 @@ TEST(UnicodeString, AllUnicodeScalarValuesRoundTrip) {
   EXPECT_EQ(*again, *decoded);
   EXPECT_EQ(text(again->asUTF8String()), utf8);
 }
+
+namespace {
+
+// Sizes in bytes around each length at which a conversion changes its path: the plain steps of
+// short views, the passes of short texts (and the kernel their ASCII UTF-16 takes from 32 units),
+// the vector blocks and the room of one allocation.
+const size_t kPathSizes[] = {1,   2,   3,   4,   5,   6,   7,   8,    9,    15,
+                             16,  17,  31,  32,  33,  63,  64,  65,   127,  128,
+                             129, 255, 256, 257, 511, 512, 513, 1023, 1024, 1025};
+
+// UTF-16 of code points, written independently of the library; false when one has none.
+bool utf16Of(const std::vector<uint32_t>& codePoints, WideString& out) {
+  out.clear();
+  for (uint32_t c : codePoints) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
+    if (c < 0x10000) {
+      out += static_cast<WideChar>(c);
+    } else {
+      out += static_cast<WideChar>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<WideChar>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return true;
+}
+
+// ASCII letters and, where there is room for it, `letter` first, in the middle or last
+// (place 0, 1, 2), so many that the UTF-8 form is `size` bytes.
+std::vector<uint32_t> lettersAround(uint32_t letter, size_t size, int place) {
+  const size_t letterBytes = utf8Of({letter}).size();
+  if (size < letterBytes) return std::vector<uint32_t>(size, 'k');
+  const size_t fill = size - letterBytes;
+  std::vector<uint32_t> codePoints;
+  for (size_t i = 0; i < fill; ++i) codePoints.push_back('a' + static_cast<uint32_t>(i % 26));
+  const size_t at = place == 0 ? 0 : place == 1 ? fill / 2 : fill;
+  codePoints.insert(codePoints.begin() + static_cast<std::ptrdiff_t>(at), letter);
+  return codePoints;
+}
+
+template <class Unit>
+std::basic_string<Unit> viewOf(const Unit* view, size_t size) {
+  if (view == nullptr) return {};
+  // The terminator belongs to the view.
+  return view[size] == 0 ? std::basic_string<Unit>(view, size) : std::basic_string<Unit>();
+}
+
+}  // namespace
+
+// Every kind of letter at the start, in the middle and at the end of texts of each size around a
+// change of path, from each encoding that can hold it: the views are the reference encodings and
+// the strings are equal.
+TEST(UnicodeString, EveryPathAgreesWithThePlainEncodings) {
+  const uint32_t letters[] = {'q',    0xE9,    0xFF,    0x100,    0x7FF,    0x4E2D,   0xD800,
+                              0xFFFF, 0x10000, 0x1F600, 0x10FFFF, 0x110000, 0x200000, 0x4000000};
+  for (size_t size : kPathSizes) {
+    for (uint32_t letter : letters) {
+      for (int place = 0; place < 3; ++place) {
+        const std::vector<uint32_t> codePoints = lettersAround(letter, size, place);
+        const std::string utf8 = utf8Of(codePoints);
+        const std::string where =
+            std::to_string(size) + " " + std::to_string(letter) + " " + std::to_string(place);
+        ASSERT_EQ(utf8.size(), size) << where;
+        WideString wide;
+        const bool hasWide = utf16Of(codePoints, wide);
+        const bool hasLatin1 = letter < 0x100 || size < utf8Of({letter}).size();
+        std::string latin1;
+        for (uint32_t c : codePoints) latin1 += static_cast<char>(c);
+
+        std::vector<OwnedUnicode> strings;
+        strings.push_back(fromUTF8(utf8));
+        if (hasWide) strings.push_back(fromWide(wide));
+        if (hasLatin1) strings.push_back(fromLatin1(latin1));
+        for (const OwnedUnicode& string : strings) {
+          ASSERT_TRUE(string) << where;
+          ASSERT_EQ(*string, *strings.front()) << where;
+          ASSERT_EQ(viewOf(string->asUTF8String(), utf8.size()), utf8) << where;
+          ASSERT_EQ(viewOf(string->asWideString(), wide.size()), hasWide ? wide : WideString())
+              << where;
+          ASSERT_EQ(string->asWideString() != nullptr, hasWide) << where;
+          ASSERT_EQ(viewOf(string->asLatin1String(), latin1.size()),
+                    hasLatin1 ? latin1 : std::string())
+              << where;
+          ASSERT_EQ(string->asLatin1String() != nullptr, hasLatin1) << where;
+        }
+      }
+    }
+  }
+}
+
+// A fault at the start, in the middle or at the end of texts of each size around a change of
+// path, among letters of each storage width: UTF-8 is rejected, UTF-16 gives the invalid state.
+TEST(UnicodeString, EveryPathRejectsDamage) {
+  const std::string utf8Faults[] = {
+      bytes({0x80}),
+      bytes({0xC3}),
+      bytes({0xC0, 0x80}),
+      bytes({0xE0, 0x80, 0x80}),
+      bytes({0xF0, 0x9F, 0x98}),
+      bytes({0xFE}),
+      bytes({0xE2, 0x82}),
+      bytes({0xC2, 0xA9, 0xA9}),
+  };
+  const WideString utf16Faults[] = {units({0xD800}), units({0xDC00}), units({0xDC00, 0xD800}),
+                                    units({0xD800, 0xD800}), units({0xDBFF, 0x41})};
+  const OwnedUnicode invalid = fromWide(units({0xDC00}));
+  for (size_t size : kPathSizes) {
+    for (uint32_t letter : {uint32_t{'q'}, uint32_t{0xE9}, uint32_t{0x4E2D}, uint32_t{0x1F600}}) {
+      for (int place = 0; place < 3; ++place) {
+        const std::vector<uint32_t> codePoints = lettersAround(letter, size, place);
+        const std::string utf8 = utf8Of(codePoints);
+        WideString wide;
+        ASSERT_TRUE(utf16Of(codePoints, wide));
+        // At the start, at the boundary after half the letters, at the end.
+        const std::vector<uint32_t> half(codePoints.begin(),
+                                         codePoints.begin() + codePoints.size() / 2);
+        WideString wideHalf;
+        ASSERT_TRUE(utf16Of(half, wideHalf));
+        const size_t at = place == 0 ? 0 : place == 1 ? utf8Of(half).size() : utf8.size();
+        const size_t wideAt = place == 0 ? 0 : place == 1 ? wideHalf.size() : wide.size();
+        const std::string where =
+            std::to_string(size) + " " + std::to_string(letter) + " " + std::to_string(place);
+        for (const std::string& fault : utf8Faults) {
+          std::string damaged = utf8;
+          damaged.insert(at, fault);
+          EXPECT_EQ(fromUTF8(damaged), nullptr) << where << " " << testing::PrintToString(fault);
+        }
+        for (const WideString& fault : utf16Faults) {
+          WideString damaged = wide;
+          damaged.insert(wideAt, fault);
+          OwnedUnicode string = fromWide(damaged);
+          ASSERT_TRUE(string);
+          EXPECT_EQ(string->asUTF8String(), nullptr) << where;
+          EXPECT_EQ(string->asWideString(), nullptr) << where;
+          EXPECT_EQ(string->asLatin1String(), nullptr) << where;
+          EXPECT_EQ(*string, *invalid) << where;
+        }
+      }
+    }
+  }
+}
