@@ -209,50 +209,6 @@ inline bool decodeShortUTF8(const unsigned char* p, const unsigned char* end, ui
   return valid;
 }
 
-// UTF-8 texts up to this many bytes are read once: decoded onto the stack while validated, their
-// largest code point then sizes the string's block, into which the code points are copied. At
-// 8-24 bytes the count was a fifth of the call.
-constexpr size_t kTinyTextBytes = 24;
-
-// What the pass over a tiny text found: its code points and the largest of them, the lead bytes
-// from 0xF0 among them, and whether one is a surrogate value.
-struct TinyUTF8 {
-  uint32_t codePoints[kTinyTextBytes];
-  size_t length = 0;
-  size_t beyondBMP = 0;
-  uint32_t largest = 0;
-  bool surrogates = false;
-};
-
-// Validates and decodes UTF-8 of at most kTinyTextBytes bytes into `tiny`.
-inline bool decodeTinyUTF8(const unsigned char* p, const unsigned char* end, TinyUTF8& tiny) {
-  uint32_t* out = tiny.codePoints;
-  uint32_t largest = 0;
-  size_t beyondBMP = 0;
-  bool surrogates = false;
-  const bool valid = decodeShortUTF8(
-      p, end,
-      [&](const unsigned char* run, size_t count) {
-        for (size_t i = 0; i < count; ++i) out[i] = run[i];
-        out += count;
-      },
-      [&](const unsigned char* sequence, size_t left) {
-        uint32_t codePoint;
-        const int length = decodeUTF8Step(sequence, left, codePoint);
-        if (length == 0) return 0;
-        largest = codePoint > largest ? codePoint : largest;
-        beyondBMP += length >= 4;
-        surrogates |= isSurrogate(codePoint);
-        *out++ = codePoint;
-        return length;
-      });
-  tiny.length = static_cast<size_t>(out - tiny.codePoints);
-  tiny.largest = largest;
-  tiny.beyondBMP = beyondBMP;
-  tiny.surrogates = surrogates;
-  return valid;
-}
-
 // ASCII UTF-16 of at least this many units skips the count: found ASCII a word at a time, it is
 // narrowed by the vector level, which was measured faster than the count and the plain pass
 // from here.

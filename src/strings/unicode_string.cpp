@@ -334,56 +334,11 @@ size_t shortRoom(size_t length, unsigned width, size_t utf8Size, size_t beyondBM
   return Room::bytesFor<unsigned char>(Storage::bytesFor(length, width)) + wide + utf8;
 }
 
-// A tiny text was decoded onto the stack: its block is sized by its largest code point and the
-// code points copied in, narrowed or widened, with the wide view unless they are their own units.
-NewString makeTinyUTF8(const std::string& text, const TinyUTF8& tiny) {
-  const size_t length = tiny.length;
-  const uint32_t* const points = tiny.codePoints;
-  const unsigned width = tiny.beyondBMP != 0 ? 4 : tiny.largest >= 0x100 ? 2 : 1;
-  NewString string(shortRoom(length, width, text.size(), tiny.beyondBMP));
-  Storage codePoints(length, width, string.room());
-  if (width == 2) {
-    WideChar* const out = codePoints.as<WideChar>();
-    for (size_t i = 0; i < length; ++i) out[i] = static_cast<WideChar>(points[i]);
-    codePoints.finish(length);
-    string.make(std::move(codePoints), length, text.size(), 0, tiny.surrogates);
-    return string;
-  }
-  WideChar* const units = string.room().take<WideChar>(length + tiny.beyondBMP + 1);
-  WideChar* unitsEnd = units + length;
-  if (width == 1) {
-    unsigned char* const out = codePoints.as<unsigned char>();
-    for (size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(points[i]);
-    for (size_t i = 0; i < length; ++i) units[i] = static_cast<WideChar>(points[i]);
-  } else {
-    std::memcpy(codePoints.as<uint32_t>(), points, length * sizeof *points);
-    unitsEnd = units;
-    if (!encodeUTF16Scalar(points, points + length, unitsEnd)) {
-      // Without a wide view the room is given back, for the view that may be built after.
-      unitsEnd = nullptr;
-      string.room().giveBack(units);
-    }
-  }
-  codePoints.finish(length);
-  // Overlong forms are rejected, so the text is the UTF-8 form of its code points.
-  string.make(std::move(codePoints), length, text.size(), tiny.beyondBMP);
-  if (unitsEnd != nullptr) {
-    *unitsEnd = 0;
-    string.state().m_wide.m_data = units;
-  }
-  return string;
-}
-
 // A short text is counted, then validated and decoded into its string's room in one pass that
 // writes its wide view as well (unless the code points are their own units).
 NewString decodeShortUTF8(const std::string& text) {
   const unsigned char* const first = bytes(text);
   const unsigned char* const end = first + text.size();
-  if (text.size() <= kTinyTextBytes) {
-    TinyUTF8 tiny;
-    if (!decodeTinyUTF8(first, end, tiny)) return NewString();
-    return makeTinyUTF8(text, tiny);
-  }
   const UTF8Count count = countUTF8(first, text.size());
   const size_t length = count.length;
   const unsigned width = count.width;

@@ -310,11 +310,11 @@ TEST(UnicodeString, AllUnicodeScalarValuesRoundTrip) {
 namespace {
 
 // Sizes in bytes around each length at which a conversion changes its path: the plain steps of
-// short views, the single read of tiny UTF-8 texts, the passes of short texts (and the kernel
-// their ASCII UTF-16 takes from 32 units), the vector blocks and the room of one allocation.
-const size_t kPathSizes[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,    15,   16,
-                             17,  23,  24,  25,  31,  32,  33,  63,  64,   65,   127,
-                             128, 129, 255, 256, 257, 511, 512, 513, 1023, 1024, 1025};
+// short views, the passes of short texts (and the kernel their ASCII UTF-16 takes from 32 units),
+// the vector blocks and the room of one allocation.
+const size_t kPathSizes[] = {1,   2,   3,   4,   5,   6,   7,   8,    9,    15,
+                             16,  17,  31,  32,  33,  63,  64,  65,   127,  128,
+                             129, 255, 256, 257, 511, 512, 513, 1023, 1024, 1025};
 
 // UTF-16 of code points, written independently of the library; false when one has none.
 bool utf16Of(const std::vector<uint32_t>& codePoints, WideString& out) {
