@@ -10,7 +10,7 @@ namespace KIV::detail {
 
 namespace {
 
-constexpr std::uint32_t kLeafSize = 12;
+constexpr std::uint32_t kLeafSize = 24;
 
 bool isFinite(const double p[3]) {
   return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
