@@ -304,6 +304,71 @@ TEST(IdentifyPoints, MatchesThePlainSweepOnMultiScaleSetsAndOutliers) {
   }
 }
 
+namespace {
+
+// A dense rod along the sweep axis beside a sparse cloud over a wide box (tol 0.02): many
+// crowded windows in a row, so that a tree built for one serves those after it, and set-2
+// points just beyond a window's end lie within tol of the set-1 points searching it. Rod points
+// may sit on a lattice of spacing grain (equal distances) and repeat (coincident points). Cut
+// into slabs one tol thick, spacing apart, each slab's points before the next window's start lie
+// within tol of set-1 points that search that window.
+struct RodSets {
+  std::vector<double> one, two;
+
+  RodSets(std::mt19937& random, int rod, double length, double grain, double spacing,
+          double jitter) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0), move(-jitter, jitter);
+    const auto onLattice = [grain](double x) {
+      return grain > 0.0 ? 1000.0 + grain * std::floor((x - 1000.0) / grain) : x;
+    };
+    for (int i = 0; i < 3000; ++i) {
+      for (int k = 0; k < 3; ++k) two.push_back(2000.0 * unit(random));
+    }
+    for (int i = 0; i < rod; ++i) {
+      if (i > 0 && unit(random) < 0.05) {
+        const std::size_t j = two.size() - 3;
+        two.insert(two.end(), {two[j], two[j + 1], two[j + 2]});
+        continue;
+      }
+      const double x = spacing > 0.0 ? spacing * std::floor(length / spacing * unit(random)) +
+                                           0.02 * unit(random)
+                                     : length * unit(random);
+      two.insert(two.end(), {onLattice(1000.0 + x), onLattice(1000.0 + 0.01 * unit(random)),
+                             onLattice(1000.0 + 0.01 * unit(random))});
+    }
+    one = two;
+    GridSets::shuffle(one, random);
+    for (double& x : one) {
+      if (unit(random) < 0.5) x += move(random);
+    }
+    one.insert(one.end(), {0, 0, 0, 2000, 2000, 2000});
+  }
+};
+
+}  // namespace
+
+// Trees reused by the windows after the one they were built for, rebuilt where a window reaches
+// past them, against the plain sweep: points of the tree before a window's start or after its
+// end must never be taken.
+TEST(IdentifyPoints, MatchesThePlainSweepAlongACrowdedStretch) {
+  struct Case {
+    int rod;
+    double length, grain, spacing, jitter;
+  };
+  const Case cases[] = {{20000, 0.8, 0.0, 0.0, 0.0},    {20000, 0.8, 0.0, 0.0, 0.01},
+                        {20000, 0.8, 0.005, 0.0, 0.0},  {20000, 0.8, 0.005, 0.0, 0.01},
+                        {6000, 0.05, 0.0, 0.0, 0.01},   {20000, 4.0, 0.0, 0.0, 0.03},
+                        {20000, 0.8, 0.0, 0.044, 0.01}, {20000, 0.8, 0.0, 0.041, 0.02}};
+  std::mt19937 random(31);
+  for (const Case& c : cases) {
+    const RodSets sets(random, c.rod, c.length, c.grain, c.spacing, c.jitter);
+    expectSame(identify(sets.one, sets.two), reference(sets.one, sets.two),
+               std::to_string(c.rod) + " over " + std::to_string(c.length) + ", grain " +
+                   std::to_string(c.grain) + ", spacing " + std::to_string(c.spacing) +
+                   ", jitter " + std::to_string(c.jitter));
+  }
+}
+
 // Sizes at which a search reading every point of the crowded cells would take minutes: each point
 // finds its own copy (points that are not finite match nothing).
 TEST(IdentifyPoints, CrowdedWindowsAreSearchedInNearLinearTime) {
