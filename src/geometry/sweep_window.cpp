@@ -39,14 +39,12 @@ void SweepWindow::reset(const SweepPoint* set, std::size_t start, std::size_t wi
   m_points = set + start;
   m_width = width;
   m_search = Search::kScan;
-  if (width < kGriddedWidth) return;
+  if (width < kGriddedWidth || searches * width <= kGridGain * (width + searches)) return;
   m_search = Search::kTree;
   if (treeHolds(start)) {
     m_treeFirst = start - m_treeStart;
     return;
   }
-  m_search = Search::kScan;
-  if (searches * width <= kGridGain * (width + searches)) return;
   m_search = Search::kGrid;
   if (buildGrid()) return;
   m_search = Search::kTree;
