@@ -24,43 +24,52 @@ void PointTree::build(const SweepPoint* points, std::size_t count) {
   m_points = points;
   m_count = count;
   m_entries.clear();
+  Box span{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
   for (std::size_t r = 0; r < count; ++r) {
     const double* p = points[r].p;
     if (isFinite(p)) {
       m_entries.push_back({{p[0], p[1], p[2]}, static_cast<std::uint32_t>(r)});
+      for (int k = 0; k < 3; ++k) {
+        span.lo[k] = std::min(span.lo[k], p[k]);
+        span.hi[k] = std::max(span.hi[k], p[k]);
+      }
     }
   }
   m_nodes.clear();
-  if (!m_entries.empty()) buildNode(0, static_cast<std::uint32_t>(m_entries.size()));
+  if (!m_entries.empty()) buildNode(0, static_cast<std::uint32_t>(m_entries.size()), span);
 }
 
-// Splits along the widest side at the median; equal coordinates are split by position, lower
-// positions below, so that a stack of coincident points is searched along one path. Along the
-// sweep axis the order by position is the order by coordinate.
-std::uint32_t PointTree::buildNode(std::uint32_t begin, std::uint32_t end) {
-  Node node{{INFINITY, INFINITY, INFINITY},
-            {-INFINITY, -INFINITY, -INFINITY},
-            begin,
-            end,
-            UINT32_MAX,
-            0,
-            0,
-            0};
-  for (std::uint32_t e = begin; e < end; ++e) {
-    const Entry& entry = m_entries[e];
-    for (int k = 0; k < 3; ++k) {
-      node.lo[k] = std::min(node.lo[k], entry.p[k]);
-      node.hi[k] = std::max(node.hi[k], entry.p[k]);
-    }
-    node.first = std::min(node.first, entry.r);
-    node.last = std::max(node.last, entry.r);
-  }
+// Splits at the median along the widest side of span, a box that holds the points (the parent's
+// clipped at its split); equal coordinates are split by position, lower positions below, so that
+// a stack of coincident points is searched along one path. Along the sweep axis the order by
+// position is the order by coordinate. The exact box of a node, which the search prunes by, is
+// that of its children, so only the leaves read their points for it.
+std::uint32_t PointTree::buildNode(std::uint32_t begin, std::uint32_t end, const Box& span) {
   const auto index = static_cast<std::uint32_t>(m_nodes.size());
-  m_nodes.push_back(node);
-  if (end - begin <= kLeafSize) return index;
+  m_nodes.push_back(Node{{INFINITY, INFINITY, INFINITY},
+                         {-INFINITY, -INFINITY, -INFINITY},
+                         begin,
+                         end,
+                         UINT32_MAX,
+                         0,
+                         0,
+                         0});
+  if (end - begin <= kLeafSize) {
+    Node& leaf = m_nodes[index];
+    for (std::uint32_t e = begin; e < end; ++e) {
+      const Entry& entry = m_entries[e];
+      for (int k = 0; k < 3; ++k) {
+        leaf.lo[k] = std::min(leaf.lo[k], entry.p[k]);
+        leaf.hi[k] = std::max(leaf.hi[k], entry.p[k]);
+      }
+      leaf.first = std::min(leaf.first, entry.r);
+      leaf.last = std::max(leaf.last, entry.r);
+    }
+    return index;
+  }
   int k = 0;
   for (int j = 1; j < 3; ++j) {
-    if (node.hi[j] - node.lo[j] > node.hi[k] - node.lo[k]) k = j;
+    if (span.hi[j] - span.lo[j] > span.hi[k] - span.lo[k]) k = j;
   }
   const std::uint32_t middle = begin + (end - begin) / 2;
   const auto entries = m_entries.begin();
@@ -73,10 +82,21 @@ std::uint32_t PointTree::buildNode(std::uint32_t begin, std::uint32_t end) {
                        return a.p[k] < b.p[k] || (a.p[k] == b.p[k] && a.r < b.r);
                      });
   }
-  const std::uint32_t lower = buildNode(begin, middle);
-  const std::uint32_t upper = buildNode(middle, end);
-  m_nodes[index].lower = lower;
-  m_nodes[index].upper = upper;
+  Box below = span, above = span;
+  below.hi[k] = above.lo[k] = m_entries[middle].p[k];
+  const std::uint32_t lower = buildNode(begin, middle, below);
+  const std::uint32_t upper = buildNode(middle, end, above);
+  Node& node = m_nodes[index];
+  const Node& a = m_nodes[lower];
+  const Node& b = m_nodes[upper];
+  for (int j = 0; j < 3; ++j) {
+    node.lo[j] = std::min(a.lo[j], b.lo[j]);
+    node.hi[j] = std::max(a.hi[j], b.hi[j]);
+  }
+  node.first = std::min(a.first, b.first);
+  node.last = std::max(a.last, b.last);
+  node.lower = lower;
+  node.upper = upper;
   return index;
 }
 

@@ -62,7 +62,12 @@ private:
     std::ptrdiff_t found;
   };
 
-  std::uint32_t buildNode(std::uint32_t begin, std::uint32_t end);
+  struct Box {
+    double lo[3];
+    double hi[3];
+  };
+
+  std::uint32_t buildNode(std::uint32_t begin, std::uint32_t end, const Box& span);
   static double bound(const Node& node, const double* y);
   bool prunes(const Node& node, double b, const Query& query) const;
   void search(std::uint32_t node, Query& query) const;
