@@ -21,18 +21,14 @@ bool isFinite(const double p[3]) {
 PointTree::PointTree(int axis, double tol2) : m_axis(axis), m_tol2(tol2) {}
 
 void PointTree::build(const SweepPoint* points, std::size_t count) {
-  m_points = points;
   m_count = count;
   m_entries.clear();
-  Box span{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
+  Box span;
   for (std::size_t r = 0; r < count; ++r) {
     const double* p = points[r].p;
     if (isFinite(p)) {
       m_entries.push_back({{p[0], p[1], p[2]}, static_cast<std::uint32_t>(r)});
-      for (int k = 0; k < 3; ++k) {
-        span.lo[k] = std::min(span.lo[k], p[k]);
-        span.hi[k] = std::max(span.hi[k], p[k]);
-      }
+      span.include(p, p);
     }
   }
   m_nodes.clear();
@@ -46,24 +42,15 @@ void PointTree::build(const SweepPoint* points, std::size_t count) {
 // that of its children, so only the leaves read their points for it.
 std::uint32_t PointTree::buildNode(std::uint32_t begin, std::uint32_t end, const Box& span) {
   const auto index = static_cast<std::uint32_t>(m_nodes.size());
-  m_nodes.push_back(Node{{INFINITY, INFINITY, INFINITY},
-                         {-INFINITY, -INFINITY, -INFINITY},
-                         begin,
-                         end,
-                         UINT32_MAX,
-                         0,
-                         0,
-                         0});
+  Node fresh;
+  fresh.begin = begin;
+  fresh.end = end;
+  m_nodes.push_back(fresh);
   if (end - begin <= kLeafSize) {
     Node& leaf = m_nodes[index];
     for (std::uint32_t e = begin; e < end; ++e) {
       const Entry& entry = m_entries[e];
-      for (int k = 0; k < 3; ++k) {
-        leaf.lo[k] = std::min(leaf.lo[k], entry.p[k]);
-        leaf.hi[k] = std::max(leaf.hi[k], entry.p[k]);
-      }
-      leaf.first = std::min(leaf.first, entry.r);
-      leaf.last = std::max(leaf.last, entry.r);
+      leaf.include(entry.p, entry.p, entry.r, entry.r);
     }
     return index;
   }
@@ -87,14 +74,10 @@ std::uint32_t PointTree::buildNode(std::uint32_t begin, std::uint32_t end, const
   const std::uint32_t lower = buildNode(begin, middle, below);
   const std::uint32_t upper = buildNode(middle, end, above);
   Node& node = m_nodes[index];
-  const Node& a = m_nodes[lower];
-  const Node& b = m_nodes[upper];
-  for (int j = 0; j < 3; ++j) {
-    node.lo[j] = std::min(a.lo[j], b.lo[j]);
-    node.hi[j] = std::max(a.hi[j], b.hi[j]);
+  for (const std::uint32_t child : {lower, upper}) {
+    const Node& c = m_nodes[child];
+    node.include(c.box.lo, c.box.hi, c.first, c.last);
   }
-  node.first = std::min(a.first, b.first);
-  node.last = std::max(a.last, b.last);
   node.lower = lower;
   node.upper = upper;
   return index;
@@ -115,9 +98,9 @@ std::ptrdiff_t PointTree::nearest(const SweepPoint& point, std::uint32_t first,
 double PointTree::bound(const Node& node, const double* y) {
   double b = 0.0;
   for (int k = 0; k < 3; ++k) {
-    const double gap = y[k] < node.lo[k]   ? node.lo[k] - y[k]
-                       : y[k] > node.hi[k] ? y[k] - node.hi[k]
-                                           : 0.0;
+    const double* lo = node.box.lo;
+    const double* hi = node.box.hi;
+    const double gap = y[k] < lo[k] ? lo[k] - y[k] : y[k] > hi[k] ? y[k] - hi[k] : 0.0;
     b = std::max(b, gap * gap);
   }
   return b;

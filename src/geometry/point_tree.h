@@ -3,6 +3,8 @@
 
 #include "geometry/sweep_point.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -26,8 +28,7 @@ public:
   // below tol².
   void build(const SweepPoint* points, std::size_t count);
 
-  // The points the tree was built over.
-  const SweepPoint* points() const { return m_points; }
+  // How many points the tree was built over.
   std::size_t count() const { return m_count; }
 
   // Position, among points[first ... last], of the match for point, or -1 when nothing there lies
@@ -40,18 +41,35 @@ private:
     double p[3];
     std::uint32_t r;
   };
-  // Points m_entries[begin ... end - 1], within the box [lo, hi], at positions first ... last
-  // (not every one between). A leaf has no children (lower = upper = 0: the root is no one's
-  // child).
+  // A box of the coordinates; the empty box has lo above hi.
+  struct Box {
+    double lo[3] = {INFINITY, INFINITY, INFINITY};
+    double hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+
+    void include(const double* low, const double* high) {
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = std::min(lo[k], low[k]);
+        hi[k] = std::max(hi[k], high[k]);
+      }
+    }
+  };
+  // Points m_entries[begin ... end - 1], within box, at positions first ... last (not every one
+  // between). A leaf has no children (lower = upper = 0: the root is no one's child).
   struct Node {
-    double lo[3];
-    double hi[3];
-    std::uint32_t begin;
-    std::uint32_t end;
-    std::uint32_t first;
-    std::uint32_t last;
-    std::uint32_t lower;
-    std::uint32_t upper;
+    Box box;
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    std::uint32_t first = UINT32_MAX;
+    std::uint32_t last = 0;
+    std::uint32_t lower = 0;
+    std::uint32_t upper = 0;
+
+    // Takes in the box [low, high] at positions from ... to.
+    void include(const double* low, const double* high, std::uint32_t from, std::uint32_t to) {
+      box.include(low, high);
+      first = std::min(first, from);
+      last = std::max(last, to);
+    }
   };
   // The point searched for, the positions searched and the best match so far.
   struct Query {
@@ -62,11 +80,6 @@ private:
     std::ptrdiff_t found;
   };
 
-  struct Box {
-    double lo[3];
-    double hi[3];
-  };
-
   std::uint32_t buildNode(std::uint32_t begin, std::uint32_t end, const Box& span);
   static double bound(const Node& node, const double* y);
   bool prunes(const Node& node, double b, const Query& query) const;
@@ -75,7 +88,6 @@ private:
 
   int m_axis;
   double m_tol2;
-  const SweepPoint* m_points = nullptr;
   std::size_t m_count = 0;
   std::vector<Entry> m_entries;
   std::vector<Node> m_nodes;
