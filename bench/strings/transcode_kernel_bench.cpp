@@ -1,9 +1,9 @@
-// The conversion kernels alone, at every vector level that runs here, on 16 MiB texts: the chain
-// of kernels that UnicodeString runs for each conversion (one validating pass into the stored
-// width, or scan and decode; then build the view), writing into buffers of the right size that were
-// made and touched before the clock starts. This is the kernels' speed, apart from the heap and the
-// page faults of fresh memory that the round trips of kiv_bench_strings and kiv_bench_strings_sweep
-// include.
+// The conversion kernels alone, at every vector level that runs here, on 16 MiB texts and on one
+// of 64 KiB that the caches hold: the chain of kernels that UnicodeString runs for each conversion
+// (one validating pass into the stored width, or scan and decode; then build the view), writing
+// into buffers of the right size that were made and touched before the clock starts. This is the
+// kernels' speed, apart from the heap and the page faults of fresh memory that the round trips of
+// kiv_bench_strings and kiv_bench_strings_sweep include.
 //
 // Names are "family/kiv_<level>/text"; GB/s are of the input.
 #include "strings/texts.h"
@@ -76,7 +76,8 @@ void utf8ToWide(const Transcoder& k, const std::string& utf8, Room& room) {
   benchmark::DoNotOptimize(room.wide.data());
 }
 
-// As createFromWideString and asUTF8String.
+// As createFromWideString and asUTF8String: narrowed, copied, or decoded into four bytes (in one
+// validating pass where the level has one), then encoded.
 void wideToUTF8(const Transcoder& k, const std::basic_string<WideChar>& wide, Room& room) {
   const size_t count = wide.size();
   size_t extra = 0;
@@ -90,11 +91,17 @@ void wideToUTF8(const Transcoder& k, const std::basic_string<WideChar>& wide, Ro
                       count + extra);
   } else {
     KIV::detail::UTF16Shape shape;
-    if (!k.scanUTF16(wide.data(), count, shape)) throw std::runtime_error("invalid UTF-16");
-    const size_t length = count - shape.pairs;
     auto* stored = reinterpret_cast<uint32_t*>(room.codePoints.data());
-    k.decodeUTF16To4(wide.data(), count, stored, length);
-    k.encodeUTF8From4(stored, length, room.utf8.data(), count + shape.extraBytes - 2 * shape.pairs);
+    if (k.decodeUTF16InOnePassTo4 != nullptr) {
+      if (!k.decodeUTF16InOnePassTo4(wide.data(), count, stored, shape)) {
+        throw std::runtime_error("invalid UTF-16");
+      }
+    } else {
+      if (!k.scanUTF16(wide.data(), count, shape)) throw std::runtime_error("invalid UTF-16");
+      k.decodeUTF16To4(wide.data(), count, stored, count - shape.pairs);
+    }
+    k.encodeUTF8From4(stored, count - shape.pairs, room.utf8.data(),
+                      count + shape.extraBytes - 2 * shape.pairs);
   }
   benchmark::DoNotOptimize(room.utf8.data());
 }
@@ -134,6 +141,7 @@ int main(int argc, char** argv) {
       KIV::Bench::makeText("european", KIV::Bench::europeanLetter, kBytes),
       KIV::Bench::makeText("cjk", KIV::Bench::cjkLetter, kBytes),
       KIV::Bench::makeText("emoji_mix", KIV::Bench::mixedLetter, kBytes),
+      KIV::Bench::makeText("european_64k", KIV::Bench::europeanLetter, 64 << 10),
   };
   for (SimdLevel level : KIV::detail::runningSimdLevels()) {
     for (const Text& text : texts) {

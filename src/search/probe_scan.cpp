@@ -15,6 +15,7 @@ constexpr ProbeKernels kScalarKernels{probeScanScalar, endScanScalar};
 #if KIV_SIMD_X86
 constexpr ProbeKernels kSse2Kernels{probeScanSse2, endScanSse2};
 constexpr ProbeKernels kAvx2Kernels{probeScanAvx2, endScanAvx2};
+constexpr ProbeKernels kAvx512Kernels{probeScanAvx512, endScanAvx512};
 #endif
 #if KIV_SIMD_NEON
 constexpr ProbeKernels kNeonKernels{probeScanNeon, endScanNeon};
@@ -23,8 +24,8 @@ constexpr ProbeKernels kNeonKernels{probeScanNeon, endScanNeon};
 constexpr KernelTable<ProbeKernels> kProbeKernels = {
     {SimdLevel::kScalar, &kScalarKernels},
 #if KIV_SIMD_X86
-    {SimdLevel::kSse2, &kSse2Kernels},
-    {SimdLevel::kAvx2, &kAvx2Kernels},
+    {SimdLevel::kSse2, &kSse2Kernels},     {SimdLevel::kAvx2, &kAvx2Kernels},
+    {SimdLevel::kAvx512, &kAvx512Kernels},
 #endif
 #if KIV_SIMD_NEON
     {SimdLevel::kNeon, &kNeonKernels},

@@ -30,12 +30,13 @@ struct ScanResult {
 };
 
 // Probe filter then a comparison of the whole window, in ascending window order: plain C++
-// eight windows at a time, SSE2 and NEON sixteen, AVX2 thirty-two (call a level's kernel only
-// where simdLevelRuns says so; probeScan picks the one of the level in force).
+// eight windows at a time, SSE2 and NEON sixteen, AVX2 thirty-two, AVX-512 sixty-four (call a
+// level's kernel only where simdLevelRuns says so; probeScan picks the one of the level in force).
 ScanResult probeScanScalar(const SearchWindows& windows, const Probes& probes);
 #if KIV_SIMD_X86
 ScanResult probeScanSse2(const SearchWindows& windows, const Probes& probes);
 ScanResult probeScanAvx2(const SearchWindows& windows, const Probes& probes);
+ScanResult probeScanAvx512(const SearchWindows& windows, const Probes& probes);
 #endif
 #if KIV_SIMD_NEON
 ScanResult probeScanNeon(const SearchWindows& windows, const Probes& probes);
@@ -48,6 +49,7 @@ ScanResult endScanScalar(const SearchWindows& windows);
 #if KIV_SIMD_X86
 ScanResult endScanSse2(const SearchWindows& windows);
 ScanResult endScanAvx2(const SearchWindows& windows);
+ScanResult endScanAvx512(const SearchWindows& windows);
 #endif
 #if KIV_SIMD_NEON
 ScanResult endScanNeon(const SearchWindows& windows);

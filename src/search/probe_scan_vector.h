@@ -2,15 +2,17 @@
 #define KIV_SRC_SEARCH_PROBE_SCAN_VECTOR_H
 
 // The probe scan written once over a level's register operations (simd/<level>/ops.h), included
-// only by each level's kernel file: Ops::kBytes windows a vector, Ops::splat8, load, equal8, both,
-// mask8 and prefetch. Fewer windows than a vector go to the narrower level's scan, Narrower.
-// Everything here has internal linkage (see scan_budget.h).
+// only by each level's kernel file: Ops::kBytes windows a vector, Ops::splat8, load and prefetch,
+// and the probes' compares in the form the level ands best (simd/byte_matches.h). Fewer windows
+// than a vector go to the narrower level's scan, Narrower. Everything here has internal linkage
+// (see scan_budget.h).
 
 #include "search/probe_scan.h"
 #include "search/scan_budget.h"
 #include "search/word_bytes.h"
+#include "simd/byte_matches.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace KIV::detail {
@@ -28,30 +30,48 @@ public:
     }
   }
 
-  // Bit i set when the window at text + i holds the probe bytes First to Last - 1.
-  template <std::size_t First, std::size_t Last>
-  std::uint64_t matches(const unsigned char* text) const {
-    typename Ops::Bytes all = Ops::equal8(Ops::load(text + m_offset[First]), m_byte[First]);
-    for (std::size_t p = First + 1; p < Last; ++p)
-      all = Ops::both(all, Ops::equal8(Ops::load(text + m_offset[p]), m_byte[p]));
-    return Ops::mask8(all);
-  }
+  // The windows of one round, text + i for i < kRound: two vectors, or one where a vector holds
+  // as many windows as the mask has bits.
+  static constexpr std::size_t kRound = Ops::kBytes < 64 ? 2 * Ops::kBytes : Ops::kBytes;
 
-  // The same for two vectors of windows, text + i for i < 2 * kWidth.
-  std::uint64_t matchesTwo(const unsigned char* text) const {
+  // Bit i set when the window at text + i holds every probe byte, for i < kRound.
+  std::uint64_t matchesRound(const unsigned char* text) const {
     constexpr std::size_t kFirst = Count < 2 ? Count : 2;
-    constexpr std::size_t kWidth = Ops::kBytes;
-    std::uint64_t found = matches<0, kFirst>(text) | matches<0, kFirst>(text + kWidth) << kWidth;
+    std::uint64_t found = inRound<0, kFirst>(text);
     if constexpr (Count > kFirst) {
-      if (found != 0)
-        found &= matches<kFirst, Count>(text) | matches<kFirst, Count>(text + kWidth) << kWidth;
+      if (found != 0) found &= inRound<kFirst, Count>(text);
     }
     return found;
   }
 
-  std::uint64_t matchesAll(const unsigned char* text) const { return matches<0, Count>(text); }
+  // The same for the windows of one vector.
+  std::uint64_t matchesAll(const unsigned char* text) const {
+    return Matches::bits(compare<0, Count>(text));
+  }
 
 private:
+  using Matches = ByteMatches<Ops>;
+
+  // Where the window at text + i holds the probe bytes First to Last - 1, for i < Ops::kBytes.
+  template <std::size_t First, std::size_t Last>
+  typename Matches::Matches compare(const unsigned char* text) const {
+    typename Matches::Matches all =
+        Matches::first(Ops::load(text + m_offset[First]), m_byte[First]);
+    for (std::size_t p = First + 1; p < Last; ++p)
+      all = Matches::also(all, Ops::load(text + m_offset[p]), m_byte[p]);
+    return all;
+  }
+
+  template <std::size_t First, std::size_t Last>
+  std::uint64_t inRound(const unsigned char* text) const {
+    if constexpr (kRound == Ops::kBytes) {
+      return Matches::bits(compare<First, Last>(text));
+    } else {
+      return Matches::bitsOfTwo(compare<First, Last>(text),
+                                compare<First, Last>(text + Ops::kBytes));
+    }
+  }
+
   std::size_t m_offset[Count];
   typename Ops::Bytes m_byte[Count];
 };
@@ -88,10 +108,14 @@ ScanResult scanWithCount(const SearchWindows& w, const Probes& probes) {
   ScanBudget budget = ScanBudget::forComparisons(w.from, w.m);
   ScanResult result{ScanStop::kEnd, 0};
   std::size_t start = w.from;
-  // Two vectors a round, so that one branch decides 2 * kWidth windows.
-  for (; start <= last && last - start >= 2 * kWidth - 1; start += 2 * kWidth) {
-    Ops::prefetch(w.text + std::min(start + kPrefetchDistance, w.n - 1));
-    const std::uint64_t candidates = filter.matchesTwo(w.text + start);
+  // One branch decides a round of windows, as many as the mask has bits where the vectors are
+  // narrower.
+  constexpr std::size_t kRound = VectorProbes<Ops, Count>::kRound;
+  for (; start <= last && last - start >= kRound - 1; start += kRound) {
+    // No std::min: its shared instance would be compiled for this file's instructions.
+    const std::size_t ahead = start + kPrefetchDistance;
+    Ops::prefetch(w.text + (ahead < w.n ? ahead : w.n - 1));
+    const std::uint64_t candidates = filter.matchesRound(w.text + start);
     if (candidates != 0 && verify(w, start, candidates, budget, result)) return result;
   }
   if (last + 1 >= kWidth) {

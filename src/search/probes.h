@@ -26,7 +26,9 @@ Probes chooseTwoProbes(const unsigned char* pattern, std::size_t m);
 
 // The first and the last byte (one probe for a pattern of one byte): nothing to choose, for a
 // text so short that even two quick passes over the pattern cost more than the windows they would
-// spare. Inline, as the short-text kernels take it on every call.
+// spare. Inline, as the short-text kernels take it on every call; internal, as they are compiled
+// for wider instruction sets (see word_bytes.h).
+namespace {
 inline Probes chooseEndProbes(const unsigned char* pattern, std::size_t m) {
   Probes probes;
   const std::size_t ends[] = {0, m - 1};
@@ -37,6 +39,7 @@ inline Probes chooseEndProbes(const unsigned char* pattern, std::size_t m) {
   }
   return probes;
 }
+}  // namespace
 
 }  // namespace KIV::detail
 

@@ -4,6 +4,7 @@ kiv_add_component(kiv_search
     ${CMAKE_CURRENT_LIST_DIR}/gram_scan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/probe_scan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/probe_scan_avx2.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/probe_scan_avx512.cpp
     ${CMAKE_CURRENT_LIST_DIR}/probe_scan_neon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/probe_scan_scalar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/probe_scan_sse2.cpp
@@ -16,3 +17,4 @@ kiv_add_component(kiv_search
   DEPENDS kiv_platform kiv_simd)
 
 kiv_simd_sources(kiv_search avx2 ${CMAKE_CURRENT_LIST_DIR}/probe_scan_avx2.cpp)
+kiv_simd_sources(kiv_search avx512 ${CMAKE_CURRENT_LIST_DIR}/probe_scan_avx512.cpp)

@@ -13,6 +13,10 @@ namespace KIV::detail {
 
 constexpr std::size_t kWordBytes = 8;
 
+// Internal linkage: the vector kernels' files include this, compiled for wider instruction sets,
+// and the linker must not keep their copy of a shared inline function for every caller.
+namespace {
+
 template <class Word>
 Word loadBytes(const unsigned char* bytes) {
   Word value;
@@ -52,6 +56,7 @@ inline bool hasZeroByte(std::uint64_t v) {
   return (~(((v & kLow7) + kLow7) | v) & ~kLow7) != 0;
 }
 
+}  // namespace
 }  // namespace KIV::detail
 
 #endif

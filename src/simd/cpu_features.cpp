@@ -12,37 +12,53 @@ namespace KIV::detail {
 namespace {
 
 #if KIV_SIMD_X86
-// The register state the operating system saves on a context switch (XCR0), read only when the
-// CPU says that the instruction exists (OSXSAVE).
-unsigned savedState() {
+X86Features readX86Features() {
+  X86Features features;
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0 ||
-      (ecx & bit_AVX) == 0) {
-    return 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0) features.leaf1Ecx = ecx;
+  if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0) features.leaf7Ebx = ebx;
+  // The instruction exists only where the CPU says so.
+  if ((features.leaf1Ecx & bit_OSXSAVE) != 0) {
+    unsigned xcr0Low = 0, xcr0High = 0;
+    __asm__("xgetbv" : "=a"(xcr0Low), "=d"(xcr0High) : "c"(0));
+    features.savedState = xcr0Low;
   }
-  unsigned xcr0Low = 0, xcr0High = 0;
-  __asm__("xgetbv" : "=a"(xcr0Low), "=d"(xcr0High) : "c"(0));
-  return xcr0Low;
+  return features;
 }
 
 // AVX2 needs the YMM state saved (XCR0 bits 1 and 2); AVX-512 the opmask and ZMM state as well
-// (bits 5 to 7), and the subsets its kernels use: BW, VL and VBMI2 beside the foundation.
+// (bits 5 to 7), and every subset its files are compiled for (cmake/KivSimd.cmake): AVX2, the
+// foundation and BW. A kernel that takes up another subset (VL, VBMI2) adds its bit here and its
+// option there together.
 constexpr unsigned kYmmState = 0x6;
 constexpr unsigned kZmmState = 0xE0;
+constexpr unsigned kAvx512Subsets = bit_AVX2 | bit_AVX512F | bit_AVX512BW;
 
-bool x86Runs(SimdLevel level) {
-  if (level == SimdLevel::kSse2) return true;
-  const unsigned state = savedState();
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if ((state & kYmmState) != kYmmState || __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) {
-    return false;
-  }
-  if (level == SimdLevel::kAvx2) return (ebx & bit_AVX2) != 0;
-  const unsigned avx512 = bit_AVX512F | bit_AVX512BW | bit_AVX512VL;
-  return level == SimdLevel::kAvx512 && (state & kZmmState) == kZmmState &&
-         (ebx & avx512) == avx512 && (ecx & bit_AVX512VBMI2) != 0;
+bool all(unsigned bits, unsigned wanted) {
+  return (bits & wanted) == wanted;
 }
 #endif
+
+}  // namespace
+
+#if KIV_SIMD_X86
+bool x86Runs(SimdLevel level, const X86Features& features) {
+  const bool ymm =
+      all(features.leaf1Ecx, bit_OSXSAVE | bit_AVX) && all(features.savedState, kYmmState);
+  switch (level) {
+    case SimdLevel::kSse2:
+      return true;
+    case SimdLevel::kAvx2:
+      return ymm && all(features.leaf7Ebx, bit_AVX2);
+    case SimdLevel::kAvx512:
+      return ymm && all(features.savedState, kZmmState) && all(features.leaf7Ebx, kAvx512Subsets);
+    default:
+      return false;
+  }
+}
+#endif
+
+namespace {
 
 bool detectRuns(SimdLevel level) {
   switch (level) {
@@ -52,7 +68,7 @@ bool detectRuns(SimdLevel level) {
     case SimdLevel::kAvx2:
     case SimdLevel::kAvx512:
 #if KIV_SIMD_X86
-      return x86Runs(level);
+      return x86Runs(level, readX86Features());
 #else
       return false;
 #endif

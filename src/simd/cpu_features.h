@@ -5,6 +5,8 @@
 // reaches its kernels through a KernelTable (simd/dispatch.h) indexed by simdLevel(); none
 // probes the CPU on its own.
 
+#include "simd/features.h"
+
 #include <cstddef>
 
 namespace KIV::detail {
@@ -54,6 +56,22 @@ SimdLevels runningSimdLevels();
 // narrower level that does. Returns the level now in force. Not for use while another thread
 // searches or converts.
 SimdLevel forceSimdLevel(SimdLevel level);
+
+#if KIV_SIMD_X86
+// What the processor and the operating system report of the x86-64 levels: CPUID leaf 1's ECX
+// (AVX, OSXSAVE), leaf 7's EBX (AVX2, the AVX-512 subsets) and the low half of XCR0, the register
+// state the system saves on a context switch (0 where OSXSAVE is clear: the instruction that
+// reads it does not exist there).
+struct X86Features {
+  unsigned leaf1Ecx = 0;
+  unsigned leaf7Ebx = 0;
+  unsigned savedState = 0;
+};
+
+// Whether a processor and system that report `features` run the kernels of an x86-64 level;
+// detection asks it once for each level, with what this machine reports.
+bool x86Runs(SimdLevel level, const X86Features& features);
+#endif
 
 // The name in levels.def: "scalar", "sse2", "avx2", "avx512" or "neon".
 const char* simdLevelName(SimdLevel level);

@@ -66,6 +66,10 @@ const Transcoder& transcoder() {
 #if KIV_SIMD_X86
     {SimdLevel::kSse2, &kSse2Transcoder},
     {SimdLevel::kAvx2, &kAvx2Transcoder},
+    {SimdLevel::kAvx512, &kAvx512Transcoder},
+#endif
+#if KIV_SIMD_NEON
+    {SimdLevel::kNeon, &kNeonTranscoder},
 #endif
   };
   return kTranscoders.current();

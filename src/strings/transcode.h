@@ -63,6 +63,10 @@ struct Transcoder {
 
 constexpr size_t kNotUTF16 = SIZE_MAX;
 
+// A level's table takes the kernel of this name from its own namespace where it has one, and this
+// null (no such pass: the scan and the decoder serve) where it has none.
+constexpr std::nullptr_t decodeUTF16InOnePass = nullptr;
+
 // The kernels of the level simdLevel() names.
 const Transcoder& transcoder();
 
@@ -71,6 +75,7 @@ extern const Transcoder kScalarTranscoder;
 #if KIV_SIMD_X86
 extern const Transcoder kSse2Transcoder;
 extern const Transcoder kAvx2Transcoder;
+extern const Transcoder kAvx512Transcoder;
 #endif
 #if KIV_SIMD_NEON
 extern const Transcoder kNeonTranscoder;

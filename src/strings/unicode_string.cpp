@@ -384,15 +384,23 @@ NewString decodeUTF16(const WideString& text) {
     }
   }
   string.room() = room;
+  // In one validating pass where the level has one, into room for a code point per unit that is
+  // trimmed after; else scanned, and decoded into room of exactly the code points.
+  const auto onePass = kernels.decodeUTF16InOnePassTo4;
   UTF16Shape shape;
-  if (!kernels.scanUTF16(units, count, shape)) {
+  Storage wide;
+  if (onePass != nullptr) wide = Storage(count, 4, string.room());
+  if (onePass != nullptr ? !onePass(units, count, wide.as<uint32_t>(), shape)
+                         : !kernels.scanUTF16(units, count, shape)) {
     string.make(Storage(), UnicodeString_impl::kInvalid, 0);
     return string;
   }
   const size_t length = count - shape.pairs;
-  Storage wide(length, 4, string.room());
+  if (onePass == nullptr) {
+    wide = Storage(length, 4, string.room());
+    kernels.decodeUTF16To4(units, count, wide.as<uint32_t>(), length);
+  }
   wide.finish(length);
-  kernels.decodeUTF16To4(units, count, wide.as<uint32_t>(), length);
   string.make(std::move(wide), length, count + shape.extraBytes - 2 * shape.pairs, shape.pairs);
   return string;
 }

@@ -182,8 +182,8 @@ struct VectorSteps {
   // nothing for it. The block is converted whole and then only its leading elements of the run
   // count, so there is no branch on where the run ends; a block longer than most words keeps the
   // branch that follows it (is the run still going?) predictable in text that mixes runs with
-  // other characters.
-  static constexpr size_t kBlock = 32;
+  // other characters. A 64-byte level's block is one vector.
+  static constexpr size_t kBlock = kBytes > 32 ? kBytes : 32;
   static constexpr size_t kParts = kBlock / kBytes;
 
   // kBytes elements as bytes, exact where they are ASCII, and the mask of those that are not.

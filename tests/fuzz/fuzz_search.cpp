@@ -4,6 +4,7 @@
 #include <kiv/search_algorithms.h>
 
 #include "simd/cpu_features.h"
+#include "simd/skipped_levels.h"
 
 #include <cstdint>
 #include <string>
@@ -90,6 +91,11 @@ void checkAll(const Input& in, std::size_t expected) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  KIV::Test::reportSkippedLevels();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Input in = split(data, size);

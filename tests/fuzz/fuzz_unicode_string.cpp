@@ -5,6 +5,7 @@
 #include <kiv/strings.h>
 
 #include "simd/cpu_features.h"
+#include "simd/skipped_levels.h"
 
 #include <cstdint>
 #include <cstring>
@@ -95,6 +96,11 @@ std::string checkOneLevel(const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  KIV::Test::reportSkippedLevels();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -5,7 +5,7 @@
 
 #include "search/random_bytes.h"
 #include "search/search_outcome.h"
-#include "search/simd_levels.h"
+#include "simd/simd_levels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,16 @@
 // Each method that finds windows, called on its own and held to its contract against
-// std::string_view::find: the probe filter of every kernel set, the gram filter in front of the
-// Boyer-Moore rules, and the two-way search that takes over from them.
+// std::string_view::find: the probe filter of every kernel set (and, on the plain model of the
+// register operations, at 64 bytes a vector wherever the machine lacks such vectors), the gram
+// filter in front of the Boyer-Moore rules, and the two-way search that takes over from them.
 #include "search/gram_scan.h"
 #include "search/probe_scan.h"
+#include "search/probe_scan_vector.h"
 #include "search/probes.h"
 #include "search/random_bytes.h"
 #include "search/shift_tables.h"
 #include "search/two_way.h"
 #include "simd/cpu_features.h"
+#include "simd/model_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -54,11 +57,20 @@ Scan gramKernel(const std::string& pattern) {
   };
 }
 
+using Model64 = KIV::Test::ModelOps<64>;
+
+ScanResult probeScanModel64(const SearchWindows& windows, const Probes& probes) {
+  return scanWith<Model64, probeScanScalar>(windows, probes);
+}
+
 // The kernels this build holds and this processor runs.
 std::vector<Kernel> kernels() {
   std::vector<Kernel> all = {
       {"probe-scalar", [](const std::string& p) { return probeKernel(probeScanScalar, p); }, 1},
       {"gram", gramKernel, GramScan::kMinPattern},
+      {"probe-model64", [](const std::string& p) { return probeKernel(probeScanModel64, p); }, 1},
+      {"ends-model64", [](const std::string&) { return Scan(scanEnds<Model64, probeScanScalar>); },
+       1},
   };
 #if KIV_SIMD_X86
   all.push_back(
@@ -66,6 +78,9 @@ std::vector<Kernel> kernels() {
   if (simdLevelRuns(SimdLevel::kAvx2))
     all.push_back(
         {"probe-avx2", [](const std::string& p) { return probeKernel(probeScanAvx2, p); }, 1});
+  if (simdLevelRuns(SimdLevel::kAvx512))
+    all.push_back(
+        {"probe-avx512", [](const std::string& p) { return probeKernel(probeScanAvx512, p); }, 1});
 #endif
 #if KIV_SIMD_NEON
   all.push_back(

@@ -8,7 +8,7 @@
 #include "search/scanner_impl.h"
 #include "search/search_outcome.h"
 #include "search/short_scan.h"
-#include "search/simd_levels.h"
+#include "simd/simd_levels.h"
 
 #include <gtest/gtest.h>
 

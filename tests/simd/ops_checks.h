@@ -1,81 +1,71 @@
 #ifndef KIV_TESTS_SIMD_OPS_CHECKS_H
 #define KIV_TESTS_SIMD_OPS_CHECKS_H
 
-// The meaning every level's register operations share, checked on bytes whose places are told
-// apart (each byte its own index, high bits set at chosen places). Included by one file per level,
-// compiled for that level, which runs the checks only where the CPU runs the level.
+// The meaning every level's register operations share, checked on what ops_exercise.h makes of
+// inputs whose places are told apart.
 
 #include "simd/cpu_features.h"
+#include "simd/ops_exercise.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 namespace KIV::Test {
-// Internal linkage: each file that includes this is compiled for another instruction set.
 namespace {
+
+template <std::size_t N>
+void checkResults(const OpsResults<N>& r) {
+  std::uint64_t expectedMask = 0, bothMatch = 0;
+  std::size_t expectedSum = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (inputByte(i) >= 0x80) expectedMask |= std::uint64_t{1} << i;
+    if (otherByte(i) == inputByte(i) && thirdByte(i) == 9) bothMatch |= std::uint64_t{1} << i;
+    expectedSum += inputByte(i);
+  }
+  EXPECT_EQ(r.mask, expectedMask);
+  EXPECT_EQ(r.highMask, expectedMask);
+  EXPECT_EQ(r.sum, expectedSum);
+  EXPECT_TRUE(r.zeroIsAllZero);
+  EXPECT_FALSE(r.highBitsAreAllZero);
+  EXPECT_EQ(r.equalMask, N == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << N) - 1);
+  for (std::size_t i = 0; i < N; ++i) {
+    EXPECT_EQ(r.added[i], static_cast<std::uint8_t>(inputByte(i) + 0x90)) << i;
+    EXPECT_EQ(r.largest[i], inputByte(i) > 0x40 ? inputByte(i) : 0x40) << i;
+  }
+
+  // A chain of byte compares gives the bits where every one matched, in the level's own form.
+  EXPECT_EQ(r.matches, bothMatch);
+  if constexpr (N <= 32) {
+    std::uint64_t firstMatches = 0;
+    for (std::size_t i = 0; i < N; ++i)
+      if (otherByte(i) == inputByte(i)) firstMatches |= std::uint64_t{1} << i;
+    EXPECT_EQ(r.matchesOfTwo, bothMatch | firstMatches << N);
+    EXPECT_EQ(r.noneThenMatches, bothMatch << N);
+  }
+
+  // Widening keeps the order of the bytes, the first half first; narrowing two vectors of 16-bit
+  // lanes gives their bytes in order, saturated.
+  for (std::size_t i = 0; i < N; ++i) {
+    EXPECT_EQ(r.wide[i], inputByte(i)) << i;
+    EXPECT_EQ(r.narrow[i], inputUnit(i) > 0xFF ? 0xFF : inputUnit(i)) << i;
+  }
+  // 16-bit lanes to 32 in order and back (values below 0x8000), and shifted.
+  for (std::size_t i = 0; i < N / 2; ++i) {
+    EXPECT_EQ(r.wider[i], inputUnit(i)) << i;
+    EXPECT_EQ(r.back[i], inputUnit(i)) << i;
+    EXPECT_EQ(r.shifted[i], inputUnit(i) >> 7) << i;
+  }
+  // The signed sum of 16-bit lanes.
+  std::int64_t expectedTotal = 0;
+  for (std::size_t i = 0; i < N / 2; ++i) expectedTotal += inputCount(i);
+  EXPECT_EQ(r.total, expectedTotal);
+}
 
 template <class Ops>
 void checkRegisterOperations() {
-  constexpr std::size_t kBytes = Ops::kBytes;
-  std::uint8_t bytes[kBytes];
-  for (std::size_t i = 0; i < kBytes; ++i) {
-    bytes[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 0x80 + i : i);
-  }
-  const typename Ops::Bytes v = Ops::load(bytes);
-
-  std::uint64_t expectedMask = 0;
-  std::size_t expectedSum = 0;
-  for (std::size_t i = 0; i < kBytes; ++i) {
-    if (bytes[i] >= 0x80) expectedMask |= std::uint64_t{1} << i;
-    expectedSum += bytes[i];
-  }
-  EXPECT_EQ(Ops::mask8(v), expectedMask);
-  EXPECT_EQ(Ops::mask8(Ops::high8(v)), expectedMask);
-  EXPECT_EQ(Ops::sumBytes(v), expectedSum);
-  EXPECT_TRUE(Ops::allZero(Ops::zero()));
-  EXPECT_FALSE(Ops::allZero(Ops::both(v, Ops::splat8(0x80))));
-  EXPECT_EQ(Ops::mask8(Ops::equal8(v, v)),
-            kBytes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kBytes) - 1);
-
-  // Widening keeps the order of the bytes, the first half first.
-  std::uint16_t wide[kBytes];
-  Ops::store(wide, Ops::widen8To16Low(v));
-  Ops::store(wide + kBytes / 2, Ops::widen8To16High(v));
-  for (std::size_t i = 0; i < kBytes; ++i) EXPECT_EQ(wide[i], bytes[i]) << i;
-
-  // Narrowing two vectors of 16-bit lanes gives their bytes in order, saturated.
-  std::uint16_t units[kBytes];
-  for (std::size_t i = 0; i < kBytes; ++i) {
-    units[i] = static_cast<std::uint16_t>(i % 5 == 0 ? 0x100 + i : i);
-  }
-  std::uint8_t narrow[kBytes];
-  Ops::store(narrow, Ops::narrow16To8(Ops::load(units), Ops::load(units + kBytes / 2)));
-  for (std::size_t i = 0; i < kBytes; ++i) EXPECT_EQ(narrow[i], units[i] > 0xFF ? 0xFF : units[i]);
-
-  // 16-bit lanes to 32 in order.
-  std::uint32_t wider[kBytes / 2];
-  const typename Ops::Bytes u = Ops::load(units);
-  Ops::store(wider, Ops::widen16To32Low(u));
-  Ops::store(wider + kBytes / 4, Ops::widen16To32High(u));
-  for (std::size_t i = 0; i < kBytes / 2; ++i) EXPECT_EQ(wider[i], units[i]) << i;
-  std::uint16_t shifted[kBytes / 2];
-  Ops::store(shifted, Ops::template shiftRight16<7>(u));
-  for (std::size_t i = 0; i < kBytes / 2; ++i) EXPECT_EQ(shifted[i], units[i] >> 7) << i;
-
-  // 32-bit lanes below 0x8000 to 16 in order, and the signed sum of 16-bit lanes.
-  std::uint16_t back[kBytes / 2];
-  Ops::store(back, Ops::narrow32To16(Ops::load(wider), Ops::load(wider + kBytes / 4)));
-  for (std::size_t i = 0; i < kBytes / 2; ++i) EXPECT_EQ(back[i], units[i]) << i;
-  std::int16_t counts[kBytes / 2];
-  std::int64_t expectedTotal = 0;
-  for (std::size_t i = 0; i < kBytes / 2; ++i) {
-    counts[i] = static_cast<std::int16_t>(i % 2 == 0 ? -30000 + static_cast<int>(i) : 7 * i);
-    expectedTotal += counts[i];
-  }
-  EXPECT_EQ(Ops::sum16(Ops::load(counts)), expectedTotal);
+  checkResults(exercise<Ops>());
 }
 
 }  // namespace

@@ -4,11 +4,12 @@
 // plain C++ level.
 #include <kiv/strings.h>
 
+#include "simd/simd_levels.h"
 #include "strings/owned.h"
-#include "strings/simd_levels.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 using KIV::WideString;
@@ -103,17 +104,18 @@ void checkText(const std::vector<uint32_t>& codePoints) {
 const size_t kLengths[] = {1,  2,  3,  5,  7,  8,  9,  15,  16,  17,   31,   32,   33,
                            40, 47, 63, 64, 65, 95, 97, 130, 257, 1000, 4099, 20000};
 
+// Each test runs at one level, forced by the fixture; those that compare with the plain level
+// force each of the two in turn.
+class SimdLevels : public EachSimdLevel {};
+
 }  // namespace
 
-TEST(SimdLevels, EveryKindOfTextAtEveryLevel) {
-  for (SimdLevel level : simdLevels()) {
-    const ForcedSimdLevel forced(level);
-    for (const Kind& kind : kKinds) {
-      SCOPED_TRACE(std::string(KIV::detail::simdLevelName(level)) + ", " + kind.name);
-      std::mt19937 engine(77);
-      for (size_t length : kLengths) {
-        for (int i = 0; i < 3; ++i) checkText(randomText(kind, length, engine));
-      }
+TEST_P(SimdLevels, EveryKindOfTextAtEveryLevel) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    std::mt19937 engine(77);
+    for (size_t length : kLengths) {
+      for (int i = 0; i < 3; ++i) checkText(randomText(kind, length, engine));
     }
   }
 }
@@ -121,32 +123,29 @@ TEST(SimdLevels, EveryKindOfTextAtEveryLevel) {
 // A short text keeps its code points and views in the string's own allocation, and takes the
 // plain kernels below a vector's worth of bytes; every length from one character to well past
 // both hand-overs, with the views asked for in either order, gives the same strings.
-TEST(SimdLevels, EveryLengthAcrossTheShortTextSizes) {
-  for (SimdLevel level : simdLevels()) {
-    const ForcedSimdLevel forced(level);
-    for (const Kind& kind : kKinds) {
-      SCOPED_TRACE(std::string(KIV::detail::simdLevelName(level)) + ", " + kind.name);
-      std::mt19937 engine(5);
-      for (size_t length = 1; length <= 200; ++length) {
-        const std::vector<uint32_t> codePoints = randomText(kind, length, engine);
-        SCOPED_TRACE(length);
-        checkText(codePoints);
-        // The wide view first, then the UTF-8 view, from each input.
-        const std::string utf8 = utf8Of(codePoints);
-        WideString units;
-        const bool hasUTF16 = utf16Of(codePoints, units);
-        const OwnedUnicode decoded = fromUTF8(utf8);
-        ASSERT_EQ(text(decoded->asWideString()), hasUTF16 ? units : WideString());
-        // A refused view is tried again, and what it tried leaves the other views whole.
-        if (!hasUTF16) {
-          ASSERT_EQ(decoded->asWideString(), nullptr);
-        }
-        ASSERT_EQ(text(decoded->asUTF8String()), utf8);
-        if (hasUTF16) {
-          const OwnedUnicode fromUnits = fromWide(units);
-          ASSERT_EQ(text(fromUnits->asWideString()), units);
-          ASSERT_EQ(text(fromUnits->asUTF8String()), utf8);
-        }
+TEST_P(SimdLevels, EveryLengthAcrossTheShortTextSizes) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    std::mt19937 engine(5);
+    for (size_t length = 1; length <= 200; ++length) {
+      const std::vector<uint32_t> codePoints = randomText(kind, length, engine);
+      SCOPED_TRACE(length);
+      checkText(codePoints);
+      // The wide view first, then the UTF-8 view, from each input.
+      const std::string utf8 = utf8Of(codePoints);
+      WideString units;
+      const bool hasUTF16 = utf16Of(codePoints, units);
+      const OwnedUnicode decoded = fromUTF8(utf8);
+      ASSERT_EQ(text(decoded->asWideString()), hasUTF16 ? units : WideString());
+      // A refused view is tried again, and what it tried leaves the other views whole.
+      if (!hasUTF16) {
+        ASSERT_EQ(decoded->asWideString(), nullptr);
+      }
+      ASSERT_EQ(text(decoded->asUTF8String()), utf8);
+      if (hasUTF16) {
+        const OwnedUnicode fromUnits = fromWide(units);
+        ASSERT_EQ(text(fromUnits->asWideString()), units);
+        ASSERT_EQ(text(fromUnits->asUTF8String()), utf8);
       }
     }
   }
@@ -167,7 +166,7 @@ std::string describe(const OwnedUnicode& s) {
 
 // Damage anywhere (in or around a vector block, cut short at any place): every level accepts
 // and rejects exactly what the plain level does, with the same views.
-TEST(SimdLevels, DamagedTextsAsThePlainLevel) {
+TEST_P(SimdLevels, DamagedTextsAsThePlainLevel) {
   std::mt19937 engine(2718);
   for (const Kind& kind : kKinds) {
     for (int i = 0; i < 150; ++i) {
@@ -180,7 +179,7 @@ TEST(SimdLevels, DamagedTextsAsThePlainLevel) {
       }
       utf8.resize(1 + engine() % utf8.size());
       std::string expected, expectedWide;
-      for (SimdLevel level : simdLevels()) {
+      for (SimdLevel level : {SimdLevel::kScalar, GetParam()}) {
         const ForcedSimdLevel forced(level);
         const std::string got = describe(fromUTF8(utf8));
         const std::string gotWide = describe(fromWide(units));
@@ -211,19 +210,15 @@ WideString unitsOf(const std::vector<uint32_t>& codePoints) {
 // UTF-16 text is decoded in the width it has shown so far and starts again wider at the first
 // unit that does not fit: a text of Latin-1 letters whose first larger letter, and then whose
 // first pair, comes at every place in and around the vector blocks.
-TEST(SimdLevels, UTF16TextWidensAtEveryPlace) {
-  for (SimdLevel level : simdLevels()) {
-    const ForcedSimdLevel forced(level);
-    SCOPED_TRACE(KIV::detail::simdLevelName(level));
-    for (size_t wider = 0; wider < 70; ++wider) {
-      for (uint32_t letter : {0x100u, 0x430u, 0x4E2Du, 0x1F600u}) {
-        std::vector<uint32_t> codePoints(70);
-        for (size_t i = 0; i < codePoints.size(); ++i) codePoints[i] = i % 3 == 0 ? 0xE9 : 'a';
-        codePoints[wider] = letter;
-        if (letter < 0x10000 && wider + 9 < codePoints.size()) codePoints[wider + 9] = 0x10400;
-        SCOPED_TRACE(testing::Message() << letter << " at " << wider);
-        checkText(codePoints);
-      }
+TEST_P(SimdLevels, UTF16TextWidensAtEveryPlace) {
+  for (size_t wider = 0; wider < 70; ++wider) {
+    for (uint32_t letter : {0x100u, 0x430u, 0x4E2Du, 0x1F600u}) {
+      std::vector<uint32_t> codePoints(70);
+      for (size_t i = 0; i < codePoints.size(); ++i) codePoints[i] = i % 3 == 0 ? 0xE9 : 'a';
+      codePoints[wider] = letter;
+      if (letter < 0x10000 && wider + 9 < codePoints.size()) codePoints[wider + 9] = 0x10400;
+      SCOPED_TRACE(testing::Message() << letter << " at " << wider);
+      checkText(codePoints);
     }
   }
 }
@@ -231,32 +226,129 @@ TEST(SimdLevels, UTF16TextWidensAtEveryPlace) {
 // Surrogates are paired across the boundaries of vector blocks: a pair at every place of texts of
 // every length up to a few blocks is decoded, and each way of leaving a surrogate unpaired at
 // every place makes the text undecodable.
-TEST(SimdLevels, SurrogatePairsAndUnpairedSurrogatesAtEveryPlace) {
+TEST_P(SimdLevels, SurrogatePairsAndUnpairedSurrogatesAtEveryPlace) {
   const WideString unpaired[] = {
       units({0xD800}),          // a high surrogate followed by anything but a low one
       units({0xDC00}),          // a low surrogate that follows no high one
       units({0xDBFF, 0xDBFF}),  // a high surrogate followed by another
       units({0xDFFF, 0xD800}),  // a pair in the wrong order
   };
+  for (size_t length = 2; length <= 72; ++length) {
+    for (size_t at = 0; at + 2 <= length; ++at) {
+      std::vector<uint32_t> codePoints(length - 1);
+      for (size_t i = 0; i < codePoints.size(); ++i) codePoints[i] = i % 2 ? 0x4E2D : 0x430;
+      codePoints[at] = 0x10000 + static_cast<uint32_t>(at) * 0x3FF;
+      if (at + 20 < codePoints.size()) codePoints[at + 20] = 0x10FFFF;
+      SCOPED_TRACE(testing::Message() << "length " << length << ", pair at " << at);
+      checkText(codePoints);
+      const WideString valid = unitsOf(codePoints);
+      for (const WideString& damage : unpaired) {
+        WideString text = valid;
+        text.replace(at, 2, damage);  // in place of the pair
+        OwnedUnicode decoded = fromWide(text);
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(decoded->asUTF8String(), nullptr) << testing::PrintToString(text);
+      }
+    }
+  }
+}
+
+// Latin-1 text is expanded to UTF-8 a block at a time, each byte from 0x80 widened to its lead
+// and trail in place: every such byte value at every place of the first blocks, and blocks in
+// which every eighth of the bytes has its own pattern of them, close to the end of the text
+// (which the last block's stores must not pass) and far from it; runs of such bytes alone, of
+// either lead or both, which fill whole blocks, starting and ending around the block edges and in
+// the last bytes; from Latin-1 and from UTF-16 of the same code points, against an independent
+// encoder.
+TEST(SimdLevels, LatinOneBytesAtEveryPlaceOfABlock) {
+  std::vector<std::vector<uint32_t>> texts;
+  for (uint32_t high = 0x80; high <= 0xFF; high += 0x13) {
+    for (size_t at = 0; at < 70; ++at) {
+      std::vector<uint32_t> codePoints(70, 'a');
+      codePoints[at] = high;
+      texts.push_back(codePoints);
+    }
+  }
+  const uint32_t patterns[] = {0x00, 0xFF, 0x01, 0x80, 0x55, 0xAA, 0x0F, 0xF0, 0x81, 0x7E};
+  std::mt19937 engine(31);
+  for (size_t length : {32, 33, 63, 64, 65, 96, 127, 128, 200}) {
+    for (int i = 0; i < 40; ++i) {
+      std::vector<uint32_t> codePoints(length);
+      for (size_t k = 0; k < length; ++k) {
+        const uint32_t pattern = patterns[(k / 8 + static_cast<size_t>(i)) % 10];
+        codePoints[k] = (pattern >> (k % 8)) & 1 ? 0x80 + engine() % 0x80 : 0x20 + engine() % 0x5F;
+      }
+      texts.push_back(codePoints);
+    }
+  }
+  // The high bytes of a run: below 0xC0, from 0xC0, and both in turn.
+  const uint32_t runBases[][2] = {{0x80, 0x80}, {0xC0, 0xC0}, {0x80, 0xC0}};
+  for (const auto& bases : runBases) {
+    for (size_t start : {0, 1, 31, 32, 33, 63}) {
+      for (size_t length : {31, 32, 33, 64, 65, 97}) {
+        for (size_t after : {0, 1, 31, 32, 40}) {
+          std::vector<uint32_t> codePoints(start, 'a');
+          for (size_t k = 0; k < length; ++k) {
+            codePoints.push_back(bases[k % 2] + static_cast<uint32_t>(engine() % 0x40));
+          }
+          codePoints.insert(codePoints.end(), after, 'z');
+          texts.push_back(codePoints);
+        }
+      }
+    }
+  }
   for (SimdLevel level : simdLevels()) {
     const ForcedSimdLevel forced(level);
     SCOPED_TRACE(KIV::detail::simdLevelName(level));
-    for (size_t length = 2; length <= 72; ++length) {
-      for (size_t at = 0; at + 2 <= length; ++at) {
-        std::vector<uint32_t> codePoints(length - 1);
-        for (size_t i = 0; i < codePoints.size(); ++i) codePoints[i] = i % 2 ? 0x4E2D : 0x430;
-        codePoints[at] = 0x10000 + static_cast<uint32_t>(at) * 0x3FF;
-        if (at + 20 < codePoints.size()) codePoints[at + 20] = 0x10FFFF;
-        SCOPED_TRACE(testing::Message() << "length " << length << ", pair at " << at);
-        checkText(codePoints);
-        const WideString valid = unitsOf(codePoints);
-        for (const WideString& damage : unpaired) {
-          WideString text = valid;
-          text.replace(at, 2, damage);  // in place of the pair
-          OwnedUnicode decoded = fromWide(text);
-          ASSERT_TRUE(decoded);
-          ASSERT_EQ(decoded->asUTF8String(), nullptr) << testing::PrintToString(text);
-        }
+    for (const std::vector<uint32_t>& codePoints : texts) {
+      const std::string latin1(codePoints.begin(), codePoints.end());
+      const std::string utf8 = utf8Of(codePoints);
+      ASSERT_EQ(text(fromLatin1(latin1)->asUTF8String()), utf8) << testing::PrintToString(latin1);
+      ASSERT_EQ(text(fromWide(unitsOf(codePoints))->asUTF8String()), utf8)
+          << testing::PrintToString(latin1);
+    }
+  }
+}
+
+// Long UTF-16 text with pairs is checked and decoded in one pass, a block at a time, into room
+// for a code point per unit that is trimmed after: at every place around the block edges at the
+// start and in the middle, and in the last units, a lone surrogate of each kind, a pair, and a
+// pair whose low half is lost give what the plain level gives (and the pair is decoded).
+TEST(SimdLevels, UnpairedSurrogatesAroundTheBlockEdgesOfALongText) {
+  // Pairs at the start (so that neither the narrowing nor the copy takes the text) and away from
+  // the places, where they cannot meet the damage.
+  WideString valid;
+  for (size_t i = 0; valid.size() < 1500; ++i)
+    valid += static_cast<KIV::WideChar>(i % 3 == 0 ? 0x4E2D : 0x61);
+  valid.replace(0, 2, units({0xD83D, 0xDE00}));
+  valid.replace(700, 2, units({0xD800, 0xDC00}));
+  std::vector<size_t> places;
+  for (size_t edge : {16, 32, 48, 736, 752}) {
+    for (size_t at = edge - 3; at <= edge + 3; ++at) places.push_back(at);
+  }
+  for (size_t at = valid.size() - 40; at + 1 < valid.size(); ++at) places.push_back(at);
+  std::vector<WideString> texts = {valid};
+  for (size_t at : places) {
+    for (unsigned surrogate : {0xD800, 0xDBFF, 0xDC00, 0xDFFF}) {
+      WideString text = valid;
+      text[at] = static_cast<KIV::WideChar>(surrogate);
+      texts.push_back(text);
+    }
+    WideString pair = valid;
+    pair.replace(at, 2, units({0xDBFF, 0xDFFF}));
+    texts.push_back(pair);
+    pair[at + 1] = 0x61;
+    texts.push_back(pair);
+  }
+  for (const WideString& text : texts) {
+    std::string expected;
+    for (SimdLevel level : simdLevels()) {
+      const ForcedSimdLevel forced(level);
+      const std::string got = describe(fromWide(text));
+      if (level == SimdLevel::kScalar) {
+        expected = got;
+      } else {
+        ASSERT_EQ(got, expected) << KIV::detail::simdLevelName(level);
       }
     }
   }
@@ -264,20 +356,16 @@ TEST(SimdLevels, SurrogatePairsAndUnpairedSurrogatesAtEveryPlace) {
 
 // Four-byte code points have a wide view only when none is a surrogate value or above 0x10FFFF:
 // one of them at every place of a text with pairs.
-TEST(SimdLevels, WideViewOfFourByteTextRefusesAtEveryPlace) {
-  for (SimdLevel level : simdLevels()) {
-    const ForcedSimdLevel forced(level);
-    SCOPED_TRACE(KIV::detail::simdLevelName(level));
-    for (uint32_t refused : {0xD800u, 0xDFFFu, 0x110000u, 0x7FFFFFFFu}) {
-      for (size_t at = 0; at < 40; ++at) {
-        std::vector<uint32_t> codePoints(40, 0x1F600);
-        for (size_t i = 0; i < codePoints.size(); i += 3) codePoints[i] = 'a';
-        codePoints[at] = refused;
-        OwnedUnicode decoded = fromUTF8(utf8Of(codePoints));
-        ASSERT_TRUE(decoded);
-        ASSERT_EQ(decoded->asWideString(), nullptr) << refused << " at " << at;
-        ASSERT_EQ(text(decoded->asUTF8String()), utf8Of(codePoints)) << refused << " at " << at;
-      }
+TEST_P(SimdLevels, WideViewOfFourByteTextRefusesAtEveryPlace) {
+  for (uint32_t refused : {0xD800u, 0xDFFFu, 0x110000u, 0x7FFFFFFFu}) {
+    for (size_t at = 0; at < 40; ++at) {
+      std::vector<uint32_t> codePoints(40, 0x1F600);
+      for (size_t i = 0; i < codePoints.size(); i += 3) codePoints[i] = 'a';
+      codePoints[at] = refused;
+      OwnedUnicode decoded = fromUTF8(utf8Of(codePoints));
+      ASSERT_TRUE(decoded);
+      ASSERT_EQ(decoded->asWideString(), nullptr) << refused << " at " << at;
+      ASSERT_EQ(text(decoded->asUTF8String()), utf8Of(codePoints)) << refused << " at " << at;
     }
   }
 }
@@ -285,21 +373,17 @@ TEST(SimdLevels, WideViewOfFourByteTextRefusesAtEveryPlace) {
 // The UTF-8 view is written into room of exactly its size, so the last blocks of a text must
 // keep their stores inside it whatever their lengths: six-byte sequences, which the vector blocks
 // leave to the plain steps, followed by shorter ones at every distance from the end.
-TEST(SimdLevels, LongestSequencesBeforeTheEndOfTheText) {
-  for (SimdLevel level : simdLevels()) {
-    const ForcedSimdLevel forced(level);
-    SCOPED_TRACE(KIV::detail::simdLevelName(level));
-    for (uint32_t shorter : {0x61u, 0xE9u, 0x4E2Du, 0x1F600u}) {
-      for (size_t before = 0; before <= 40; ++before) {
-        for (size_t after = 0; after <= 24; ++after) {
-          std::vector<uint32_t> codePoints(before, 'a');
-          codePoints.insert(codePoints.end(), 8, 0x7FFFFFFF);
-          codePoints.insert(codePoints.end(), after, shorter);
-          const std::string utf8 = utf8Of(codePoints);
-          OwnedUnicode decoded = fromUTF8(utf8);
-          ASSERT_TRUE(decoded);
-          ASSERT_EQ(text(decoded->asUTF8String()), utf8) << before << " " << after;
-        }
+TEST_P(SimdLevels, LongestSequencesBeforeTheEndOfTheText) {
+  for (uint32_t shorter : {0x61u, 0xE9u, 0x4E2Du, 0x1F600u}) {
+    for (size_t before = 0; before <= 40; ++before) {
+      for (size_t after = 0; after <= 24; ++after) {
+        std::vector<uint32_t> codePoints(before, 'a');
+        codePoints.insert(codePoints.end(), 8, 0x7FFFFFFF);
+        codePoints.insert(codePoints.end(), after, shorter);
+        const std::string utf8 = utf8Of(codePoints);
+        OwnedUnicode decoded = fromUTF8(utf8);
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(text(decoded->asUTF8String()), utf8) << before << " " << after;
       }
     }
   }
@@ -308,28 +392,24 @@ TEST(SimdLevels, LongestSequencesBeforeTheEndOfTheText) {
 // The vector blocks take runs of one sequence length their own ways: texts made of runs of each
 // length, of lengths that end them at every place in a block and at every place before the end of
 // the text.
-TEST(SimdLevels, RunsOfEachSequenceLengthAtEveryLevel) {
+TEST_P(SimdLevels, RunsOfEachSequenceLengthAtEveryLevel) {
   const uint32_t ranges[][2] = {{0x20, 0x7E},          {0x80, 0xFF},           {0x100, 0x7FF},
                                 {0x800, 0xFFFF},       {0x10000, 0x10FFFF},    {0x110000, 0x1FFFFF},
                                 {0x200000, 0x3FFFFFF}, {0x4000000, 0x7FFFFFFF}};
-  for (SimdLevel level : simdLevels()) {
-    const ForcedSimdLevel forced(level);
-    SCOPED_TRACE(KIV::detail::simdLevelName(level));
-    std::mt19937 engine(4242);
-    for (int i = 0; i < 400; ++i) {
-      // Texts of a few lengths of sequence only, so that each width of storage has its share.
-      const size_t kinds = 1 + engine() % 8;
-      const size_t first = engine() % (9 - kinds);
-      std::vector<uint32_t> codePoints;
-      for (size_t runs = 1 + engine() % 6; runs > 0; --runs) {
-        const auto& range = ranges[first + engine() % kinds];
-        for (size_t n = 1 + engine() % 40; n > 0; --n) {
-          codePoints.push_back(range[0] +
-                               static_cast<uint32_t>(engine() % (range[1] - range[0] + 1)));
-        }
+  std::mt19937 engine(4242);
+  for (int i = 0; i < 400; ++i) {
+    // Texts of a few lengths of sequence only, so that each width of storage has its share.
+    const size_t kinds = 1 + engine() % 8;
+    const size_t first = engine() % (9 - kinds);
+    std::vector<uint32_t> codePoints;
+    for (size_t runs = 1 + engine() % 6; runs > 0; --runs) {
+      const auto& range = ranges[first + engine() % kinds];
+      for (size_t n = 1 + engine() % 40; n > 0; --n) {
+        codePoints.push_back(range[0] +
+                             static_cast<uint32_t>(engine() % (range[1] - range[0] + 1)));
       }
-      checkText(codePoints);
     }
+    checkText(codePoints);
   }
 }
 
@@ -337,7 +417,7 @@ TEST(SimdLevels, RunsOfEachSequenceLengthAtEveryLevel) {
 // the scan and the decoders when it turns out wider or damaged: one sequence, valid or not, put
 // at every place around the edges of a block and of a stretch, into texts that start as each
 // width, gives what the plain level gives.
-TEST(SimdLevels, OneSequenceAtEveryPlaceAroundTheBlockEdgesOfALongText) {
+TEST_P(SimdLevels, OneSequenceAtEveryPlaceAroundTheBlockEdgesOfALongText) {
   const struct {
     const char* name;
     std::string bytes;
@@ -351,6 +431,8 @@ TEST(SimdLevels, OneSequenceAtEveryPlaceAroundTheBlockEdgesOfALongText) {
       "\xF8\x88\x80\x80\x80",  // five bytes
       "\x80",                  // a continuation byte without a lead
       "\xC0\x80",              // overlong
+      "\xC1",                  // the lead of an overlong form, alone
+      "\xC3",                  // a Latin-1 lead without its continuation byte
       "\xE4\xB8",              // cut short
       "\xFF",                  // no sequence starts so
   };
@@ -370,7 +452,7 @@ TEST(SimdLevels, OneSequenceAtEveryPlaceAroundTheBlockEdgesOfALongText) {
         utf8 += sequence;
         while (utf8.size() < kSize) utf8 += filler.bytes;
         std::string expected;
-        for (SimdLevel level : simdLevels()) {
+        for (SimdLevel level : {SimdLevel::kScalar, GetParam()}) {
           const ForcedSimdLevel forced(level);
           const std::string got = describe(fromUTF8(utf8));
           if (level == SimdLevel::kScalar) {
@@ -384,3 +466,44 @@ TEST(SimdLevels, OneSequenceAtEveryPlaceAroundTheBlockEdgesOfALongText) {
     }
   }
 }
+
+// Arrays beyond 32 MiB are mapped in whole huge pages and trimmed by giving back the pages past
+// what they keep: a Latin-1 text decoded into room of a byte per input byte (where the level has
+// that one pass), which keeps a tenth less, and four-byte code points with a wide view of pairs,
+// each array past that size, come back whole, to their last bytes. At the level chosen here: the
+// arrays are the same at every level.
+TEST(SimdLevels, TextsWhoseArraysAreMappedComeBackWhole) {
+  const auto repeated = [](const std::string& piece, size_t count) {
+    std::string text = piece;
+    while (text.size() < count * piece.size()) text += text;
+    text.resize(count * piece.size());
+    return text;
+  };
+  constexpr size_t kPieces = (34u << 20) / 11;
+  const std::string latin1 = repeated("abcdefghi\xE9", kPieces);
+  const std::string latin1UTF8 = repeated("abcdefghi\xC3\xA9", kPieces);
+  const OwnedUnicode fromLatin1Text = fromUTF8(latin1UTF8);
+  ASSERT_TRUE(fromLatin1Text);
+  ASSERT_EQ(std::memcmp(fromLatin1Text->asLatin1String(), latin1.c_str(), latin1.size() + 1), 0);
+  const KIV::WideChar* const wide = fromLatin1Text->asWideString();
+  size_t same = 0;
+  while (same <= latin1.size() && wide[same] == static_cast<unsigned char>(latin1.c_str()[same])) {
+    ++same;
+  }
+  ASSERT_EQ(same, latin1.size() + 1);
+  ASSERT_EQ(std::memcmp(fromLatin1Text->asUTF8String(), latin1UTF8.c_str(), latin1UTF8.size() + 1),
+            0);
+
+  const std::string emoji = repeated("\xF0\x9F\x98\x80", 9u << 20);
+  const OwnedUnicode fromEmoji = fromUTF8(emoji);
+  ASSERT_TRUE(fromEmoji);
+  const KIV::WideChar* const pairs = fromEmoji->asWideString();
+  size_t pair = 0;
+  while (pair < emoji.size() / 4 && pairs[2 * pair] == 0xD83D && pairs[2 * pair + 1] == 0xDE00) {
+    ++pair;
+  }
+  ASSERT_EQ(pair, emoji.size() / 4);
+  ASSERT_EQ(pairs[emoji.size() / 2], 0);
+  ASSERT_EQ(std::memcmp(fromEmoji->asUTF8String(), emoji.c_str(), emoji.size() + 1), 0);
+}
+INSTANTIATE_TEST_SUITE_P(Levels, SimdLevels, eachSimdLevel(), levelName);

@@ -3,8 +3,8 @@
 // runs the kernels of each vector level in turn.
 #include <kiv/strings.h>
 
+#include "simd/simd_levels.h"
 #include "strings/owned.h"
-#include "strings/simd_levels.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -175,28 +175,20 @@ void checkDamagedUTF8() {
   EXPECT_GT(rejectedByBoth, 100);
 }
 
+class UnicodeOracle : public EachSimdLevel {};
+
 }  // namespace
 
-TEST(UnicodeOracle, UTF8AndUTF16AgreeWithIconvAndICU) {
-  for (KIV::detail::SimdLevel level : simdLevels()) {
-    const ForcedSimdLevel forced(level);
-    SCOPED_TRACE(KIV::detail::simdLevelName(level));
-    checkUTF8AndUTF16(level);
-  }
+TEST_P(UnicodeOracle, UTF8AndUTF16AgreeWithIconvAndICU) {
+  checkUTF8AndUTF16(GetParam());
 }
 
-TEST(UnicodeOracle, Latin1AgreesWithIconv) {
-  for (KIV::detail::SimdLevel level : simdLevels()) {
-    const ForcedSimdLevel forced(level);
-    SCOPED_TRACE(KIV::detail::simdLevelName(level));
-    checkLatin1(level);
-  }
+TEST_P(UnicodeOracle, Latin1AgreesWithIconv) {
+  checkLatin1(GetParam());
 }
 
-TEST(UnicodeOracle, DamagedUTF8AgreesWithICUWhereTheRulesMeet) {
-  for (KIV::detail::SimdLevel level : simdLevels()) {
-    const ForcedSimdLevel forced(level);
-    SCOPED_TRACE(KIV::detail::simdLevelName(level));
-    checkDamagedUTF8();
-  }
+TEST_P(UnicodeOracle, DamagedUTF8AgreesWithICUWhereTheRulesMeet) {
+  checkDamagedUTF8();
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, UnicodeOracle, eachSimdLevel(), levelName);

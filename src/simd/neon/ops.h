@@ -5,6 +5,7 @@
 // what each member means). NEON has no byte mask instruction: mask8 weighs each byte's top bit
 // by its place in its half and adds the halves across.
 
+#include "simd/byte_matches.h"
 #include "simd/features.h"
 
 #if KIV_SIMD_NEON
@@ -81,6 +82,27 @@ struct NeonOps {
   }
   static Bytes widen16To32High(Bytes v) {
     return vreinterpretq_u8_u32(vmovl_high_u16(vreinterpretq_u16_u8(v)));
+  }
+};
+
+// Compare results are lanes of all ones or zeros, so each lane weighed by its place in its half
+// and three pairwise additions give two vectors' bits at once: six instructions for both, where
+// mask8 takes eight for each.
+template <>
+struct ByteMatches<NeonOps> {
+  using Bytes = NeonOps::Bytes;
+  using Matches = Bytes;
+  static Matches first(Bytes a, Bytes b) { return vceqq_u8(a, b); }
+  static Matches also(Matches m, Bytes a, Bytes b) { return vandq_u8(m, vceqq_u8(a, b)); }
+  static std::uint64_t bits(Matches m) { return bitsOfTwo(m, vdupq_n_u8(0)); }
+  static std::uint64_t bitsOfTwo(Matches a, Matches b) {
+    static constexpr std::uint8_t kWeights[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                                  1, 2, 4, 8, 16, 32, 64, 128};
+    const uint8x16_t weights = vld1q_u8(kWeights);
+    uint8x16_t sums = vpaddq_u8(vandq_u8(a, weights), vandq_u8(b, weights));
+    sums = vpaddq_u8(sums, sums);
+    sums = vpaddq_u8(sums, sums);
+    return vgetq_lane_u32(vreinterpretq_u32_u8(sums), 0);
   }
 };
 
