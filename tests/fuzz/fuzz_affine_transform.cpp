@@ -125,9 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double inverseMatrix[4][4], normInverse, normInverseT;
     inverse->get(inverseMatrix);
     norms(inverseMatrix, normInverse, normInverseT);
-    const double size =
+    const double magnitude =
         std::max({std::fabs(original[0]), std::fabs(original[1]), std::fabs(original[2])});
-    const double tolerance = 1e-13 * (normInverse * (normM * size + normT) + normInverseT) + 1e-300;
+    const double tolerance =
+        1e-13 * (normInverse * (normM * magnitude + normT) + normInverseT) + 1e-300;
     for (int i = 0; i < 3; ++i) {
       if (!(std::fabs(p[i] - original[i]) <= tolerance)) __builtin_trap();
     }

@@ -260,7 +260,7 @@ TEST_P(SimdLevels, SurrogatePairsAndUnpairedSurrogatesAtEveryPlace) {
 // either lead or both, which fill whole blocks, starting and ending around the block edges and in
 // the last bytes; from Latin-1 and from UTF-16 of the same code points, against an independent
 // encoder.
-TEST(SimdLevels, LatinOneBytesAtEveryPlaceOfABlock) {
+TEST_P(SimdLevels, LatinOneBytesAtEveryPlaceOfABlock) {
   std::vector<std::vector<uint32_t>> texts;
   for (uint32_t high = 0x80; high <= 0xFF; high += 0x13) {
     for (size_t at = 0; at < 70; ++at) {
@@ -297,16 +297,12 @@ TEST(SimdLevels, LatinOneBytesAtEveryPlaceOfABlock) {
       }
     }
   }
-  for (SimdLevel level : simdLevels()) {
-    const ForcedSimdLevel forced(level);
-    SCOPED_TRACE(KIV::detail::simdLevelName(level));
-    for (const std::vector<uint32_t>& codePoints : texts) {
-      const std::string latin1(codePoints.begin(), codePoints.end());
-      const std::string utf8 = utf8Of(codePoints);
-      ASSERT_EQ(text(fromLatin1(latin1)->asUTF8String()), utf8) << testing::PrintToString(latin1);
-      ASSERT_EQ(text(fromWide(unitsOf(codePoints))->asUTF8String()), utf8)
-          << testing::PrintToString(latin1);
-    }
+  for (const std::vector<uint32_t>& codePoints : texts) {
+    const std::string latin1(codePoints.begin(), codePoints.end());
+    const std::string utf8 = utf8Of(codePoints);
+    ASSERT_EQ(text(fromLatin1(latin1)->asUTF8String()), utf8) << testing::PrintToString(latin1);
+    ASSERT_EQ(text(fromWide(unitsOf(codePoints))->asUTF8String()), utf8)
+        << testing::PrintToString(latin1);
   }
 }
 
@@ -314,7 +310,7 @@ TEST(SimdLevels, LatinOneBytesAtEveryPlaceOfABlock) {
 // for a code point per unit that is trimmed after: at every place around the block edges at the
 // start and in the middle, and in the last units, a lone surrogate of each kind, a pair, and a
 // pair whose low half is lost give what the plain level gives (and the pair is decoded).
-TEST(SimdLevels, UnpairedSurrogatesAroundTheBlockEdgesOfALongText) {
+TEST_P(SimdLevels, UnpairedSurrogatesAroundTheBlockEdgesOfALongText) {
   // Pairs at the start (so that neither the narrowing nor the copy takes the text) and away from
   // the places, where they cannot meet the damage.
   WideString valid;
@@ -342,7 +338,7 @@ TEST(SimdLevels, UnpairedSurrogatesAroundTheBlockEdgesOfALongText) {
   }
   for (const WideString& text : texts) {
     std::string expected;
-    for (SimdLevel level : simdLevels()) {
+    for (SimdLevel level : {SimdLevel::kScalar, GetParam()}) {
       const ForcedSimdLevel forced(level);
       const std::string got = describe(fromWide(text));
       if (level == SimdLevel::kScalar) {
