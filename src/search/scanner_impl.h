@@ -57,6 +57,24 @@ public:
     return report(result, position);
   }
 
+  // A one-shot search of a text shorter than kEndProbesText starts in the caller's body, with
+  // nothing prepared: on a few hundred bytes the calls that reach the other paths would cost as
+  // much as the search.
+  static bool isEndProbesSearch(std::size_t m, std::size_t n) {
+    return m != 0 && n >= m && n < kEndProbesText;
+  }
+  // The inline filter for a few windows, the end-probe kernel beyond.
+  static detail::ScanResult scanShort(const unsigned char* pattern, std::size_t m,
+                                      const unsigned char* text, std::size_t n) {
+    if (!detail::isShortText(m, n)) return detail::endScan({pattern, m, text, n, 0});
+    return detail::shortScan(pattern, m, text, n);
+  }
+  static bool report(const detail::ScanResult& result, std::size_t& position) {
+    const bool found = result.stop == detail::ScanStop::kFound;
+    position = found ? result.start : 0;
+    return found;
+  }
+
   // Built by the first call that needs them (these accessors included).
   const std::vector<std::size_t>& badCharacterShift() const { return tables().badCharacterShift; }
   const std::vector<std::size_t>& goodSuffixShift() const { return tables().goodSuffixShift; }
@@ -86,23 +104,6 @@ private:
     return reinterpret_cast<const unsigned char*>(text);
   }
 
-  // A one-shot search of a text shorter than kEndProbesText starts in the caller's body, with
-  // nothing prepared: on a few hundred bytes the calls that reach the other paths would cost as
-  // much as the search.
-  static bool isEndProbesSearch(std::size_t m, std::size_t n) {
-    return m != 0 && n >= m && n < kEndProbesText;
-  }
-  // The inline filter for a few windows, the end-probe kernel beyond.
-  static detail::ScanResult scanShort(const unsigned char* pattern, std::size_t m,
-                                      const unsigned char* text, std::size_t n) {
-    if (!detail::isShortText(m, n)) return detail::endScan({pattern, m, text, n, 0});
-    return detail::shortScan(pattern, m, text, n);
-  }
-  static bool report(const detail::ScanResult& result, std::size_t& position) {
-    const bool found = result.stop == detail::ScanStop::kFound;
-    position = found ? result.start : 0;
-    return found;
-  }
   // The search with the tables from window `from` on, where a filter gave way.
   bool searchRest(const unsigned char* text, std::size_t length, std::size_t from,
                   std::size_t& position) const;

@@ -47,10 +47,10 @@ inline std::size_t scanEachWindow(const unsigned char* pattern, std::size_t m,
 // bytes passes every window, so the comparisons draw on the budget of the other filters, and
 // where it runs out the tables take over from the next window.
 inline bool verifyShort(const unsigned char* pattern, std::size_t m, const unsigned char* text,
-                        std::size_t start, std::uint32_t candidates, ScanBudget& budget,
+                        std::size_t start, std::uint64_t candidates, ScanBudget& budget,
                         ScanResult& result) {
   for (; candidates != 0; candidates &= candidates - 1) {
-    const std::size_t at = start + static_cast<std::size_t>(__builtin_ctz(candidates));
+    const std::size_t at = start + static_cast<std::size_t>(__builtin_ctzll(candidates));
     if (sameBytes(text + at, pattern, m)) {
       result = {ScanStop::kFound, at};
       return true;
@@ -65,26 +65,12 @@ inline bool verifyShort(const unsigned char* pattern, std::size_t m, const unsig
 
 #if KIV_SIMD_X86
 
-// Lanes vectors of windows, Lanes 8 or 16: 8 for texts shorter than 16 bytes, which a 16-byte
-// load would overrun.
-template <std::size_t Lanes>
+// Sixteen windows a vector; the windows that do not fill one are looked at through the last
+// sixteen bytes of the text, the first bytes shifted out as far as the vector could not start at
+// them.
 struct EndBytes {
-  static __m128i load(const unsigned char* bytes) {
-    if constexpr (Lanes == 8)
-      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
-    else
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  }
+  static constexpr std::size_t kLanes = 16;
 
-  static std::uint32_t equal(const unsigned char* bytes, __m128i byte) {
-    constexpr std::uint32_t kLanes = (1u << Lanes) - 1;
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(bytes), byte))) &
-           kLanes;
-  }
-
-  // The windows of the n >= Lanes bytes at text in ascending order, a vector at a time; the
-  // windows that do not fill one are looked at through the last Lanes bytes of the text, the
-  // first bytes shifted out as far as the vector could not start at them.
   // The byte in every lane, from a general register: GCC's _mm_set1_epi8 goes through a byte
   // on the stack that the vector load cannot take from the store, which stalled the search of a
   // short text for longer than its comparisons took.
@@ -92,6 +78,26 @@ struct EndBytes {
     return _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(byte * 0x01010101u)), 0);
   }
 
+  static __m128i load(const unsigned char* bytes) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  }
+
+  static std::uint64_t equal(const unsigned char* bytes, __m128i byte) {
+    return mask(_mm_cmpeq_epi8(load(bytes), byte));
+  }
+
+  // Where both bytes are, as a vector of lanes of all ones.
+  static __m128i ends(const unsigned char* window, std::size_t m, __m128i first, __m128i last) {
+    return _mm_and_si128(_mm_cmpeq_epi8(load(window), first),
+                         _mm_cmpeq_epi8(load(window + m - 1), last));
+  }
+
+  static std::uint64_t mask(__m128i lanes) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(lanes));
+  }
+
+  // The windows of the n >= kLanes bytes at text in ascending order, four vectors a round while
+  // they last, so that one branch decides 64 windows.
   [[gnu::always_inline]] static ScanResult scan(const unsigned char* pattern, std::size_t m,
                                                 const unsigned char* text, std::size_t n) {
     const __m128i first = repeated(pattern[0]);
@@ -100,27 +106,36 @@ struct EndBytes {
     ScanBudget budget = ScanBudget::forComparisons(0, m);
     ScanResult result{ScanStop::kEnd, 0};
     std::size_t start = 0;
-    for (; windows - start >= Lanes; start += Lanes) {
-      const std::uint32_t candidates =
-          equal(text + start, first) & equal(text + start + m - 1, last);
+    for (; windows - start >= 4 * kLanes; start += 4 * kLanes) {
+      const unsigned char* at = text + start;
+      const __m128i a = ends(at, m, first, last);
+      const __m128i b = ends(at + kLanes, m, first, last);
+      const __m128i c = ends(at + 2 * kLanes, m, first, last);
+      const __m128i d = ends(at + 3 * kLanes, m, first, last);
+      if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) continue;
+      const std::uint64_t candidates =
+          mask(a) | mask(b) << kLanes | mask(c) << 2 * kLanes | mask(d) << 3 * kLanes;
+      if (verifyShort(pattern, m, text, start, candidates, budget, result)) return result;
+    }
+    for (; windows - start >= kLanes; start += kLanes) {
+      const std::uint64_t candidates = mask(ends(text + start, m, first, last));
       if (candidates != 0 && verifyShort(pattern, m, text, start, candidates, budget, result))
         return result;
     }
     if (start == windows) return result;
     const std::size_t rest = windows - start;
-    const std::size_t firsts = std::min(start, n - Lanes);
-    const std::uint32_t candidates = (equal(text + firsts, first) >> (start - firsts)) &
-                                     (equal(text + n - Lanes, last) >> (Lanes - rest));
+    const std::size_t firsts = std::min(start, n - kLanes);
+    const std::uint64_t candidates = (equal(text + firsts, first) >> (start - firsts)) &
+                                     (equal(text + n - kLanes, last) >> (kLanes - rest));
     verifyShort(pattern, m, text, start, candidates, budget, result);
     return result;
   }
 };
 
-// A text of fewer than kShortWindows windows.
+// A text of fewer than kShortWindows windows; one shorter than a vector window by window.
 inline ScanResult shortScan(const unsigned char* pattern, std::size_t m, const unsigned char* text,
                             std::size_t n) {
-  if (n >= 16) return EndBytes<16>::scan(pattern, m, text, n);
-  if (n >= 8) return EndBytes<8>::scan(pattern, m, text, n);
+  if (n >= EndBytes::kLanes) return EndBytes::scan(pattern, m, text, n);
   const std::size_t windows = n - m + 1;
   const std::size_t at = scanEachWindow(pattern, m, text, 0, windows);
   return {at < windows ? ScanStop::kFound : ScanStop::kEnd, at};
