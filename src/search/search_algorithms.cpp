@@ -25,6 +25,8 @@ bool holdsPattern(std::uintptr_t state) {
 }
 
 Scanner_impl* implOf(std::uintptr_t state) {
+  // A held pattern is never dereferenced; any other state is the pointer it was made from.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<Scanner_impl*>(state);
 }
 

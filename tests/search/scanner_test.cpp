@@ -91,8 +91,10 @@ Outcome expected(const std::string& pattern, const std::string& text) {
 // answer must be the same before and after that, in copies taken on either side of it, and in
 // scanners assigned from them.
 TEST(Scanner, ShortPatternsAnswerTheSameBeforeAndAfterTheyNeedMore) {
+  // A zero byte among them, which the scanner must hold like any other.
+  const std::string bytes("zq\0x7!#abc", 10);
   for (std::size_t length = 0; length <= 9; ++length) {
-    const std::string pattern = std::string("zq\0x7!#ab").substr(0, length);
+    const std::string pattern = bytes.substr(0, length);
     Scanner scanner(pattern);
     const Scanner before(scanner);
     std::vector<Scanner> copies;
