@@ -65,9 +65,9 @@ void destroy(Scanner_impl* impl) {
   if (!holdsPattern(reinterpret_cast<std::uintptr_t>(impl))) delete impl;
 }
 
-// The scanner's state, built from the pattern it holds where it has none yet.
-Scanner_impl& stateIn(Scanner_impl*& slot, std::uintptr_t state) {
-  if (!holdsPattern(state)) return *implOf(state);
+// The state built from the pattern the scanner holds. Out of line, so that no search of a short
+// text pays for its frame.
+[[gnu::noinline]] Scanner_impl& builtState(Scanner_impl*& slot, std::uintptr_t state) {
   const HeldPattern held(state);
   auto made = std::make_unique<Scanner_impl>(reinterpret_cast<const char*>(held.pattern()),
                                              held.length, false);
@@ -81,19 +81,18 @@ Scanner_impl& stateIn(Scanner_impl*& slot, std::uintptr_t state) {
 // Both overloads in one body, without a call from one exported function to the other.
 bool searchIn(Scanner_impl*& slot, const char* text, std::size_t length, std::size_t& position) {
   const std::uintptr_t state = stateOf(slot);
-  if (holdsPattern(state)) {
-    const HeldPattern held(state);
-    if (held.length == 0) {
-      position = 0;
-      return true;
-    }
-    if (Scanner_impl::isEndProbesSearch(held.length, length)) {
-      const detail::ScanResult result = Scanner_impl::scanShort(
-          held.pattern(), held.length, reinterpret_cast<const unsigned char*>(text), length);
-      if (result.stop != detail::ScanStop::kBudget) return Scanner_impl::report(result, position);
-    }
+  if (!holdsPattern(state)) return implOf(state)->search(text, length, position);
+  const HeldPattern held(state);
+  if (held.length == 0) {
+    position = 0;
+    return true;
   }
-  return stateIn(slot, state).search(text, length, position);
+  if (Scanner_impl::isEndProbesSearch(held.length, length)) {
+    const detail::ScanResult result = Scanner_impl::scanShort(
+        held.pattern(), held.length, reinterpret_cast<const unsigned char*>(text), length);
+    if (result.stop != detail::ScanStop::kBudget) return Scanner_impl::report(result, position);
+  }
+  return builtState(slot, state).search(text, length, position);
 }
 
 }  // namespace

@@ -132,11 +132,12 @@ struct EndBytes {
   }
 };
 
-// A text of fewer than kShortWindows windows; one shorter than a vector window by window.
+// A text of fewer than kShortWindows windows; a few windows, or a text shorter than a vector,
+// window by window.
 inline ScanResult shortScan(const unsigned char* pattern, std::size_t m, const unsigned char* text,
                             std::size_t n) {
-  if (n >= EndBytes::kLanes) return EndBytes::scan(pattern, m, text, n);
   const std::size_t windows = n - m + 1;
+  if (n >= EndBytes::kLanes && windows >= kWordBytes) return EndBytes::scan(pattern, m, text, n);
   const std::size_t at = scanEachWindow(pattern, m, text, 0, windows);
   return {at < windows ? ScanStop::kFound : ScanStop::kEnd, at};
 }
