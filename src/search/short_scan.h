@@ -3,6 +3,7 @@
 
 #include "search/probe_scan.h"
 #include "search/scan_budget.h"
+#include "search/verify_candidates.h"
 #include "search/word_bytes.h"
 #include "simd/features.h"
 
@@ -41,26 +42,6 @@ inline std::size_t scanEachWindow(const unsigned char* pattern, std::size_t m,
         sameBytes(text + at, pattern, m))
       return at;
   return end;
-}
-
-// Compares the windows at start + each bit of `candidates`, lowest first. A text of repeated
-// bytes passes every window, so the comparisons draw on the budget of the other filters, and
-// where it runs out the tables take over from the next window.
-inline bool verifyShort(const unsigned char* pattern, std::size_t m, const unsigned char* text,
-                        std::size_t start, std::uint64_t candidates, ScanBudget& budget,
-                        ScanResult& result) {
-  for (; candidates != 0; candidates &= candidates - 1) {
-    const std::size_t at = start + static_cast<std::size_t>(__builtin_ctzll(candidates));
-    if (sameBytes(text + at, pattern, m)) {
-      result = {ScanStop::kFound, at};
-      return true;
-    }
-    if (budget.spend(at)) {
-      result = {ScanStop::kBudget, at + 1};
-      return true;
-    }
-  }
-  return false;
 }
 
 #if KIV_SIMD_X86
@@ -115,11 +96,11 @@ struct EndBytes {
       if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) continue;
       const std::uint64_t candidates =
           mask(a) | mask(b) << kLanes | mask(c) << 2 * kLanes | mask(d) << 3 * kLanes;
-      if (verifyShort(pattern, m, text, start, candidates, budget, result)) return result;
+      if (verifyCandidates(pattern, m, text, start, candidates, budget, result)) return result;
     }
     for (; windows - start >= kLanes; start += kLanes) {
       const std::uint64_t candidates = mask(ends(text + start, m, first, last));
-      if (candidates != 0 && verifyShort(pattern, m, text, start, candidates, budget, result))
+      if (candidates != 0 && verifyCandidates(pattern, m, text, start, candidates, budget, result))
         return result;
     }
     if (start == windows) return result;
@@ -127,7 +108,7 @@ struct EndBytes {
     const std::size_t firsts = std::min(start, n - kLanes);
     const std::uint64_t candidates = (equal(text + firsts, first) >> (start - firsts)) &
                                      (equal(text + n - kLanes, last) >> (kLanes - rest));
-    verifyShort(pattern, m, text, start, candidates, budget, result);
+    verifyCandidates(pattern, m, text, start, candidates, budget, result);
     return result;
   }
 };
