@@ -47,7 +47,10 @@ struct HeldPattern {
   }
   const unsigned char* pattern() const { return bytes + 1; }
 
-  unsigned char bytes[sizeof(std::uintptr_t)];
+  // Zeros after the state's bytes, never compared: the inlined window comparison has code for
+  // patterns of up to 32 bytes, whose loads the compiler must see in bounds and initialised (it
+  // cannot tell that the length is 7 at most).
+  unsigned char bytes[sizeof(std::uintptr_t) + 4 * detail::kWordBytes] = {};
   std::size_t length;
 };
 

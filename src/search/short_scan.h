@@ -18,11 +18,12 @@
 namespace KIV::detail {
 
 // Texts with fewer windows than this are searched for a pattern of m >= 1 bytes by a filter on
-// its first and last bytes that needs nothing prepared and runs in the caller's body: on a text
-// of a few hundred bytes, choosing probes, building tables, or the call into a dispatched kernel
-// with its frame costs as much as the whole search. On x86-64 the filter takes sixteen windows a
-// vector in SSE2, which every such processor runs, so it needs no dispatch; elsewhere eight a word
-// in plain C++, which pays only while a vector kernel could not fill its register.
+// its first and last bytes that needs nothing prepared and no dispatch: on a text of a few
+// hundred bytes, choosing probes, building tables, or the call into a dispatched kernel with its
+// frame costs as much as the whole search. On x86-64 the filter takes sixteen windows a vector in
+// SSE2, which every such processor runs (a few windows are compared in the caller's body, without
+// the vector filter's frame); elsewhere eight a word in plain C++, which pays only while a vector
+// kernel could not fill its register.
 #if KIV_SIMD_X86
 constexpr std::size_t kShortWindows = 256;
 #else
@@ -78,9 +79,11 @@ struct EndBytes {
   }
 
   // The windows of the n >= kLanes bytes at text in ascending order, four vectors a round while
-  // they last, so that one branch decides 64 windows.
-  [[gnu::always_inline]] static ScanResult scan(const unsigned char* pattern, std::size_t m,
-                                                const unsigned char* text, std::size_t n) {
+  // they last, so that one branch decides 64 windows. A text of repeated bytes passes every
+  // window: the comparisons draw on the budget of the other filters, and where it runs out the
+  // tables take over from the next window.
+  static ScanResult scan(const unsigned char* pattern, std::size_t m, const unsigned char* text,
+                         std::size_t n) {
     const __m128i first = repeated(pattern[0]);
     const __m128i last = repeated(pattern[m - 1]);
     const std::size_t windows = n - m + 1;
