@@ -81,10 +81,10 @@ void destroy(Scanner_impl* impl) {
   return *expected;
 }
 
-// Both overloads in one body, without a call from one exported function to the other.
-bool searchIn(Scanner_impl*& slot, const char* text, std::size_t length, std::size_t& position) {
-  const std::uintptr_t state = stateOf(slot);
-  if (!holdsPattern(state)) return implOf(state)->search(text, length, position);
+// The search of a scanner that holds its pattern. Out of line, so that the search of a scanner
+// with a state pays for none of its frame.
+[[gnu::noinline]] bool searchHeld(Scanner_impl*& slot, std::uintptr_t state, const char* text,
+                                  std::size_t length, std::size_t& position) {
   const HeldPattern held(state);
   if (held.length == 0) {
     position = 0;
@@ -96,6 +96,13 @@ bool searchIn(Scanner_impl*& slot, const char* text, std::size_t length, std::si
     if (result.stop != detail::ScanStop::kBudget) return Scanner_impl::report(result, position);
   }
   return builtState(slot, state).search(text, length, position);
+}
+
+// Both overloads in one body, without a call from one exported function to the other.
+bool searchIn(Scanner_impl*& slot, const char* text, std::size_t length, std::size_t& position) {
+  const std::uintptr_t state = stateOf(slot);
+  if (!holdsPattern(state)) return implOf(state)->search(text, length, position);
+  return searchHeld(slot, state, text, length, position);
 }
 
 }  // namespace
