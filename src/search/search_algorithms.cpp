@@ -86,9 +86,11 @@ void destroy(Scanner_impl* impl) {
 [[gnu::noinline]] bool searchHeld(Scanner_impl*& slot, std::uintptr_t state, const char* text,
                                   std::size_t length, std::size_t& position) {
   const HeldPattern held(state);
-  if (held.length == 0) {
+  // Only the first occurrence counts: an empty pattern is found where the text starts, and a
+  // text shorter than the pattern needs no state to hold none.
+  if (held.length == 0 || length < held.length) {
     position = 0;
-    return true;
+    return held.length == 0;
   }
   if (Scanner_impl::isEndProbesSearch(held.length, length)) {
     const detail::ScanResult result = Scanner_impl::scanShort(
