@@ -98,6 +98,16 @@ void breakIntoDebugger();
 // 2 MiB rather than per 4 KiB. A hint: nothing changes where it is refused or unknown.
 void adviseHugePages(void* data, std::size_t bytes);
 
+// An array of `bytes` bytes (tens of MiB) mapped straight from the system in whole 2 MiB pages,
+// aligned to them and advised as above, so that huge pages can back all of it: malloc maps such
+// an array anew on every call as well, but where its ends fall, which leaves up to 4 MiB of it in
+// small pages. Null where the system gives none this way; the caller then takes malloc's. The
+// memory goes back with unmapLargeMemory and the same size, and its pages past the first `kept`
+// bytes before that with trimLargeMemory (the size is then `kept`).
+void* mapLargeMemory(std::size_t bytes);
+void trimLargeMemory(void* data, std::size_t bytes, std::size_t kept);
+void unmapLargeMemory(void* data, std::size_t bytes);
+
 extern const char* const kFileSeparator;
 extern const char* const kDynamicLibraryExtension;
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 using KIV::WideString;
@@ -351,6 +352,8 @@ TEST(SimdLevels, OneSequenceAtEveryPlaceAroundTheBlockEdgesOfALongText) {
       "\xF8\x88\x80\x80\x80",  // five bytes
       "\x80",                  // a continuation byte without a lead
       "\xC0\x80",              // overlong
+      "\xC1",                  // the lead of an overlong form, alone
+      "\xC3",                  // a Latin-1 lead without its continuation byte
       "\xE4\xB8",              // cut short
       "\xFF",                  // no sequence starts so
   };
@@ -383,4 +386,44 @@ TEST(SimdLevels, OneSequenceAtEveryPlaceAroundTheBlockEdgesOfALongText) {
       }
     }
   }
+}
+
+// Arrays beyond 32 MiB are mapped in whole huge pages and trimmed by giving back the pages past
+// what they keep: a Latin-1 text decoded into room of a byte per input byte (where the level has
+// that one pass), which keeps a tenth less, and four-byte code points with a wide view of pairs,
+// each array past that size, come back whole, to their last bytes. At the level chosen here: the
+// arrays are the same at every level.
+TEST(SimdLevels, TextsWhoseArraysAreMappedComeBackWhole) {
+  const auto repeated = [](const std::string& piece, size_t count) {
+    std::string text = piece;
+    while (text.size() < count * piece.size()) text += text;
+    text.resize(count * piece.size());
+    return text;
+  };
+  constexpr size_t kPieces = (34u << 20) / 11;
+  const std::string latin1 = repeated("abcdefghi\xE9", kPieces);
+  const std::string latin1UTF8 = repeated("abcdefghi\xC3\xA9", kPieces);
+  const OwnedUnicode fromLatin1Text = fromUTF8(latin1UTF8);
+  ASSERT_TRUE(fromLatin1Text);
+  ASSERT_EQ(std::memcmp(fromLatin1Text->asLatin1String(), latin1.c_str(), latin1.size() + 1), 0);
+  const KIV::WideChar* const wide = fromLatin1Text->asWideString();
+  size_t same = 0;
+  while (same <= latin1.size() && wide[same] == static_cast<unsigned char>(latin1.c_str()[same])) {
+    ++same;
+  }
+  ASSERT_EQ(same, latin1.size() + 1);
+  ASSERT_EQ(std::memcmp(fromLatin1Text->asUTF8String(), latin1UTF8.c_str(), latin1UTF8.size() + 1),
+            0);
+
+  const std::string emoji = repeated("\xF0\x9F\x98\x80", 9u << 20);
+  const OwnedUnicode fromEmoji = fromUTF8(emoji);
+  ASSERT_TRUE(fromEmoji);
+  const KIV::WideChar* const pairs = fromEmoji->asWideString();
+  size_t pair = 0;
+  while (pair < emoji.size() / 4 && pairs[2 * pair] == 0xD83D && pairs[2 * pair + 1] == 0xDE00) {
+    ++pair;
+  }
+  ASSERT_EQ(pair, emoji.size() / 4);
+  ASSERT_EQ(pairs[emoji.size() / 2], 0);
+  ASSERT_EQ(std::memcmp(fromEmoji->asUTF8String(), emoji.c_str(), emoji.size() + 1), 0);
 }
