@@ -357,7 +357,8 @@ TEST(IdentifyPoints, ClusterLookupsAgreeAroundTheirHandOver) {
   for (int clusters : {1, 2, 15, 16, 17, 40}) {
     std::vector<double> two;
     for (int c = 0; c < clusters; ++c) {
-      two.insert(two.end(), {(c / 2 + 0.5) / clusters + c % 2 * 1.5e-5, 0.5, 0.5});
+      const int pair = c / 2;
+      two.insert(two.end(), {(pair + 0.5) / clusters + c % 2 * 1.5e-5, 0.5, 0.5});
     }
     std::vector<double> one = {0, 0, 0, 1, 1, 1};  // the box of [0, 1]³: tol is 1e-5
     for (int i = 0; i < 3 * clusters; ++i) {
