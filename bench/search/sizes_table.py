@@ -24,7 +24,9 @@ def medians(path):
         run = json.load(f)
     times = {}
     for b in run["benchmarks"]:
-        if b.get("aggregate_name", "median") != "median" or b.get("error_occurred"):
+        # The program's other family (periodic patterns) has a table of its own.
+        if (b.get("aggregate_name", "median") != "median" or b.get("error_occurred")
+                or not b["run_name"].startswith("search-sizes/")):
             continue
         _, name, size, m = b["run_name"].split("/")
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]

@@ -8,6 +8,7 @@
 #include "geometry/small_sweep.h"
 #include "geometry/sweep_window.h"
 
+#include <algorithm>
 #include <ostream>
 #include <utility>
 
@@ -71,7 +72,7 @@ public:
         m_n2(static_cast<std::ptrdiff_t>(set2.size())),
         m_axis(ranking.axis[0]),
         m_tol(tol),
-        m_window(ranking.axis[1], ranking.axis[2], tol) {}
+        m_window(ranking.axis[0], ranking.axis[1], ranking.axis[2], tol) {}
 
   // Returns the number of set-1 points matched.
   int run(std::vector<int>& map, std::ostream* sweepLines) {
@@ -103,9 +104,11 @@ private:
     int matched = 0;
     std::ptrdiff_t last = m_last1;
     while (last < m_n1 - 1 && key1(last + 1) <= hi) ++last;
+    const auto width = static_cast<std::size_t>(m_last2 - m_first2 + 1);
+    const std::size_t ahead = sortedAhead(width);
     const detail::SweepPoint* window = &at(m_set2, m_first2);
-    m_window.reset(window, static_cast<std::size_t>(m_last2 - m_first2 + 1),
-                   static_cast<std::size_t>(last - m_last1));
+    m_window.reset(window - m_first2, static_cast<std::size_t>(m_first2), width,
+                   static_cast<std::size_t>(last - m_last1), ahead);
     for (std::ptrdiff_t p = m_last1 + 1; p <= last; ++p) {
       const detail::SweepPoint& point = at(m_set1, p);
       const std::ptrdiff_t r = m_window.nearest(point);
@@ -116,6 +119,15 @@ private:
     }
     m_last1 = last;
     return matched;
+  }
+
+  // How many set-2 points from the window's start on a tree may take in for the windows after
+  // it, sorted by now: a few windows' worth.
+  std::size_t sortedAhead(std::size_t width) {
+    const auto ahead = static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+        static_cast<std::size_t>(m_n2 - m_first2), detail::SweepWindow::kAhead * width));
+    at(m_set2, m_first2 + ahead - 1);
+    return static_cast<std::size_t>(ahead);
   }
 
   void writeSweepLines(std::ostream& out, double lo, double hi) const {

@@ -95,9 +95,14 @@ public:
 
   // reach: the radius widened by a few units in the last place. Taken vertices are left out.
   CellIndex(const KeyedIndex* b, std::size_t n, const double* coords2, double reach)
-      : m_reach(reach), m_placeOf(n, 0) {
+      : m_reach(reach), m_placeOf(n, kTaken) {
+    // Until the places are made, the position of each free vertex by its index.
+    for (std::size_t r = 0; r < n; ++r) {
+      if (b[r].index >= 0)
+        m_placeOf[static_cast<std::size_t>(b[r].index)] = static_cast<std::uint32_t>(r);
+    }
     double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
-    forFree(b, n, coords2, [&](std::size_t, const double* q) {
+    forFree(coords2, [&](std::size_t, const double* q) {
       for (int k = 0; k < 3; ++k) {
         if (q[k] < lo[k]) lo[k] = q[k];  // NaNs pass both tests
         if (q[k] > hi[k]) hi[k] = q[k];
@@ -115,7 +120,7 @@ public:
       m_cell[k] = detail::BucketMap(lo[k], hi[k],
                                     static_cast<std::size_t>(std::max(1.0, cells[k] * shrink)));
     }
-    fill(b, n, coords2);
+    fill(coords2);
   }
 
   const std::vector<std::uint32_t>& positions() const { return m_positions; }
@@ -154,10 +159,14 @@ public:
   }
 
 private:
+  static constexpr std::uint32_t kTaken = UINT32_MAX;
+
+  // Visits the free vertices with their positions in set 2's order: the records' order would
+  // read the coordinates all over the array, once per pass.
   template <class Visit>
-  static void forFree(const KeyedIndex* b, std::size_t n, const double* coords2, Visit visit) {
-    for (std::size_t r = 0; r < n; ++r) {
-      if (b[r].index >= 0) visit(r, coords2 + 3 * static_cast<std::size_t>(b[r].index));
+  void forFree(const double* coords2, Visit visit) const {
+    for (std::size_t j = 0; j < m_placeOf.size(); ++j) {
+      if (m_placeOf[j] != kTaken) visit(m_placeOf[j], coords2 + 3 * j);
     }
   }
   std::size_t cellOf(const double* q) const {
@@ -174,15 +183,15 @@ private:
   // The free vertices by cell, and within a cell by place, each place's positions ascending.
   // The vertex copies (a place each, its position in begin) become the places where they lie:
   // a cell's places never outnumber the copies read before them.
-  void fill(const KeyedIndex* b, std::size_t n, const double* coords2) {
+  void fill(const double* coords2) {
     const std::size_t cells = m_cell[0].count() * m_cell[1].count() * m_cell[2].count();
     m_start.assign(cells + 1, 0);
-    forFree(b, n, coords2, [&](std::size_t, const double* q) { ++m_start[cellOf(q) + 1]; });
+    forFree(coords2, [&](std::size_t, const double* q) { ++m_start[cellOf(q) + 1]; });
     for (std::size_t c = 1; c <= cells; ++c) m_start[c] += m_start[c - 1];
     m_places.resize(m_start.back());
     {
       std::vector<std::size_t> next(m_start.begin(), m_start.end() - 1);
-      forFree(b, n, coords2, [&](std::size_t r, const double* q) {
+      forFree(coords2, [&](std::size_t r, const double* q) {
         m_places[next[cellOf(q)]++] = {{q[0], q[1], q[2]}, static_cast<std::uint32_t>(r), 0};
       });
     }

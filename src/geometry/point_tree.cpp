@@ -10,7 +10,7 @@ namespace KIV::detail {
 
 namespace {
 
-constexpr std::uint32_t kLeafSize = 12;
+constexpr std::uint32_t kLeafSize = 24;
 
 bool isFinite(const double p[3]) {
   return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
@@ -18,105 +18,126 @@ bool isFinite(const double p[3]) {
 
 }  // namespace
 
-PointTree::PointTree(int secondary, int tertiary, double tol2)
-    : m_coordinate{secondary, tertiary}, m_tol2(tol2) {}
+PointTree::PointTree(int axis, double tol2) : m_axis(axis), m_tol2(tol2) {}
 
-void PointTree::build(const SweepPoint* points, std::size_t width) {
-  m_points = points;
+void PointTree::build(const SweepPoint* points, std::size_t count) {
+  m_count = count;
   m_entries.clear();
-  for (std::size_t r = 0; r < width; ++r) {
+  Box span;
+  for (std::size_t r = 0; r < count; ++r) {
     const double* p = points[r].p;
     if (isFinite(p)) {
-      m_entries.push_back(
-          {{p[m_coordinate[0]], p[m_coordinate[1]]}, static_cast<std::uint32_t>(r)});
+      m_entries.push_back({{p[0], p[1], p[2]}, static_cast<std::uint32_t>(r)});
+      span.include(p, p);
     }
   }
   m_nodes.clear();
-  if (!m_entries.empty()) buildNode(0, static_cast<std::uint32_t>(m_entries.size()));
+  if (!m_entries.empty()) buildNode(0, static_cast<std::uint32_t>(m_entries.size()), span);
 }
 
-// Splits along the wider side at the median; equal coordinates are split by position, lower
-// positions below, so that a stack of coincident points is searched along one path.
-std::uint32_t PointTree::buildNode(std::uint32_t begin, std::uint32_t end) {
-  Node node{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}, begin, end, UINT32_MAX, 0, 0};
-  for (std::uint32_t e = begin; e < end; ++e) {
-    const Entry& entry = m_entries[e];
-    for (int k = 0; k < 2; ++k) {
-      node.lo[k] = std::min(node.lo[k], entry.y[k]);
-      node.hi[k] = std::max(node.hi[k], entry.y[k]);
-    }
-    node.first = std::min(node.first, entry.r);
-  }
+// Splits at the median along the widest side of span, a box that holds the points (the parent's
+// clipped at its split); equal coordinates are split by position, lower positions below, so that
+// a stack of coincident points is searched along one path. Along the sweep axis the order by
+// position is the order by coordinate. The exact box of a node, which the search prunes by, is
+// that of its children, so only the leaves read their points for it.
+std::uint32_t PointTree::buildNode(std::uint32_t begin, std::uint32_t end, const Box& span) {
   const auto index = static_cast<std::uint32_t>(m_nodes.size());
-  m_nodes.push_back(node);
-  if (end - begin <= kLeafSize) return index;
-  const int k = node.hi[1] - node.lo[1] > node.hi[0] - node.lo[0] ? 1 : 0;
+  Node fresh;
+  fresh.begin = begin;
+  fresh.end = end;
+  m_nodes.push_back(fresh);
+  if (end - begin <= kLeafSize) {
+    Node& leaf = m_nodes[index];
+    for (std::uint32_t e = begin; e < end; ++e) {
+      const Entry& entry = m_entries[e];
+      leaf.include(entry.p, entry.p, entry.r, entry.r);
+    }
+    return index;
+  }
+  int k = 0;
+  for (int j = 1; j < 3; ++j) {
+    if (span.hi[j] - span.lo[j] > span.hi[k] - span.lo[k]) k = j;
+  }
   const std::uint32_t middle = begin + (end - begin) / 2;
-  std::nth_element(m_entries.begin() + begin, m_entries.begin() + middle, m_entries.begin() + end,
-                   [k](const Entry& a, const Entry& b) {
-                     return a.y[k] < b.y[k] || (a.y[k] == b.y[k] && a.r < b.r);
-                   });
-  const std::uint32_t lower = buildNode(begin, middle);
-  const std::uint32_t upper = buildNode(middle, end);
-  m_nodes[index].lower = lower;
-  m_nodes[index].upper = upper;
+  const auto entries = m_entries.begin();
+  if (k == m_axis) {
+    std::nth_element(entries + begin, entries + middle, entries + end,
+                     [](const Entry& a, const Entry& b) { return a.r < b.r; });
+  } else {
+    std::nth_element(entries + begin, entries + middle, entries + end,
+                     [k](const Entry& a, const Entry& b) {
+                       return a.p[k] < b.p[k] || (a.p[k] == b.p[k] && a.r < b.r);
+                     });
+  }
+  Box below = span, above = span;
+  below.hi[k] = above.lo[k] = m_entries[middle].p[k];
+  const std::uint32_t lower = buildNode(begin, middle, below);
+  const std::uint32_t upper = buildNode(middle, end, above);
+  Node& node = m_nodes[index];
+  for (const std::uint32_t child : {lower, upper}) {
+    const Node& c = m_nodes[child];
+    node.include(c.box.lo, c.box.hi, c.first, c.last);
+  }
+  node.lower = lower;
+  node.upper = upper;
   return index;
 }
 
-std::ptrdiff_t PointTree::nearest(const SweepPoint& point) const {
-  Nearest nearest{DBL_MAX, -1};
+std::ptrdiff_t PointTree::nearest(const SweepPoint& point, std::uint32_t first,
+                                  std::uint32_t last) const {
   if (m_nodes.empty() || !isFinite(point.p)) return -1;
-  const double y[2] = {point.p[m_coordinate[0]], point.p[m_coordinate[1]]};
-  search(0, point, y, nearest);
-  return nearest.found;
+  Query query{point.p, first, last, DBL_MAX, -1};
+  search(0, query);
+  return query.found;
 }
 
 // A point of the box differs from y along a coordinate by at least the rounded gap to the box,
 // exactly and so once rounded; its rounded squared distance is at least the rounded square of
-// either gap (rounding never decreases a larger operand's result, and the other terms are not
+// any gap (rounding never decreases a larger operand's result, and the other terms are not
 // negative).
-double PointTree::bound(const Node& node, const double y[2]) const {
+double PointTree::bound(const Node& node, const double* y) {
   double b = 0.0;
-  for (int k = 0; k < 2; ++k) {
-    const double gap = y[k] < node.lo[k]   ? node.lo[k] - y[k]
-                       : y[k] > node.hi[k] ? y[k] - node.hi[k]
-                                           : 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double* lo = node.box.lo;
+    const double* hi = node.box.hi;
+    const double gap = y[k] < lo[k] ? lo[k] - y[k] : y[k] > hi[k] ? y[k] - hi[k] : 0.0;
     b = std::max(b, gap * gap);
   }
   return b;
 }
 
-// Whether no point under node can beat the best found: none is nearer, and of equally near ones
-// the earlier position wins.
-bool PointTree::prunes(const Node& node, double b, const Nearest& nearest) const {
-  return b >= m_tol2 || b > nearest.best ||
-         (b == nearest.best && static_cast<std::ptrdiff_t>(node.first) > nearest.found);
+// Whether no point under node can beat the best found: none is searched, none is nearer, or of
+// equally near ones the earlier position wins.
+bool PointTree::prunes(const Node& node, double b, const Query& query) const {
+  return node.last < query.first || node.first > query.last || b >= m_tol2 || b > query.best ||
+         (b == query.best && static_cast<std::ptrdiff_t>(node.first) > query.found);
 }
 
-void PointTree::search(std::uint32_t index, const SweepPoint& point, const double y[2],
-                       Nearest& nearest) const {
+void PointTree::search(std::uint32_t index, Query& query) const {
   const Node& node = m_nodes[index];
   if (node.lower == 0) {
-    searchLeaf(node, point, nearest);
+    searchLeaf(node, query);
     return;
   }
   std::uint32_t near = node.lower, far = node.upper;
-  double nearBound = bound(m_nodes[near], y), farBound = bound(m_nodes[far], y);
+  double nearBound = bound(m_nodes[near], query.y), farBound = bound(m_nodes[far], query.y);
   if (farBound < nearBound || (farBound == nearBound && m_nodes[far].first < m_nodes[near].first)) {
     std::swap(near, far);
     std::swap(nearBound, farBound);
   }
-  if (!prunes(m_nodes[near], nearBound, nearest)) search(near, point, y, nearest);
-  if (!prunes(m_nodes[far], farBound, nearest)) search(far, point, y, nearest);
+  if (!prunes(m_nodes[near], nearBound, query)) search(near, query);
+  if (!prunes(m_nodes[far], farBound, query)) search(far, query);
 }
 
-void PointTree::searchLeaf(const Node& node, const SweepPoint& point, Nearest& nearest) const {
+void PointTree::searchLeaf(const Node& node, Query& query) const {
   for (std::uint32_t e = node.begin; e < node.end; ++e) {
-    const std::ptrdiff_t r = m_entries[e].r;
-    const double d2 = squaredDistance(point.p, m_points[r].p);
-    if (d2 < m_tol2 && (d2 < nearest.best || (d2 == nearest.best && r < nearest.found))) {
-      nearest.best = d2;
-      nearest.found = r;
+    const Entry& entry = m_entries[e];
+    if (entry.r < query.first || entry.r > query.last) continue;
+    const auto r = static_cast<std::ptrdiff_t>(entry.r);
+    const double d2 = squaredDistance(query.y, entry.p);
+    if (d2 < m_tol2 && (d2 < query.best || (d2 == query.best && r < query.found))) {
+      query.best = d2;
+      query.found = r;
     }
   }
 }

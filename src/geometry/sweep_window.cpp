@@ -26,30 +26,59 @@ double cellCount(double cells, double limit) {
 
 }  // namespace
 
-SweepWindow::SweepWindow(int secondary, int tertiary, double tol)
-    : m_secondary(secondary),
+SweepWindow::SweepWindow(int axis, int secondary, int tertiary, double tol)
+    : m_axis(axis),
+      m_secondary(secondary),
       m_tertiary(tertiary),
       m_tol2(tol * tol),
       m_reach(tol * (1.0 + 0x1p-40)),
-      m_tree(secondary, tertiary, tol * tol) {}
+      m_tree(axis, tol * tol) {}
 
-void SweepWindow::reset(const SweepPoint* points, std::size_t width, std::size_t searches) {
-  m_points = points;
+void SweepWindow::reset(const SweepPoint* set, std::size_t start, std::size_t width,
+                        std::size_t searches, std::size_t ahead) {
+  m_points = set + start;
   m_width = width;
   m_search = Search::kScan;
   if (width < kGriddedWidth || searches * width <= kGridGain * (width + searches)) return;
+  m_search = Search::kTree;
+  if (treeHolds(start)) {
+    m_treeFirst = start - m_treeStart;
+    return;
+  }
   m_search = Search::kGrid;
   if (buildGrid()) return;
   m_search = Search::kTree;
-  m_tree.build(points, width);
+  buildTree(set, start, ahead);
+}
+
+bool SweepWindow::treeHolds(std::size_t start) const {
+  return m_tree.count() > 0 && start >= m_treeStart &&
+         start + m_width <= m_treeStart + m_tree.count();
+}
+
+void SweepWindow::buildTree(const SweepPoint* set, std::size_t start, std::size_t ahead) {
+  const SweepPoint* points = set + start;
+  const double firstKey = points[0].p[m_axis];
+  const double lastKey = points[m_width - 1].p[m_axis];
+  const double reach = lastKey + static_cast<double>(kAhead - 1) * (lastKey - firstKey);
+  const std::size_t most = std::min(ahead, kAhead * m_width);
+  std::size_t count = m_width;
+  while (count < most && points[count].p[m_axis] <= reach) ++count;
+  m_tree.build(points, count);
+  m_treeStart = start;
+  m_treeFirst = 0;
 }
 
 std::ptrdiff_t SweepWindow::nearest(const SweepPoint& point) const {
   switch (m_search) {
     case Search::kGrid:
       return searchGrid(point);
-    case Search::kTree:
-      return m_tree.nearest(point);
+    case Search::kTree: {
+      const auto first = static_cast<std::uint32_t>(m_treeFirst);
+      const std::ptrdiff_t r =
+          m_tree.nearest(point, first, first + static_cast<std::uint32_t>(m_width) - 1);
+      return r < 0 ? -1 : r - static_cast<std::ptrdiff_t>(first);
+    }
     case Search::kScan:
       break;
   }

@@ -18,14 +18,23 @@ namespace KIV::detail {
 // structured mesh lies at one sweep coordinate) get a grid over the two other coordinates, so
 // that each search visits only the cells near the point, however many points lie within tol.
 // Where the points crowd a few cells of that grid (its cells follow the window's extent, not the
-// points), they go into a tree instead, whose cells follow the points.
+// points), they go into a tree instead, whose cells follow the points; the tree holds the next
+// windows' points as well, and serves them while they lie within it.
 class SweepWindow {
 public:
-  // secondary and tertiary: offsets of the two coordinates that the sweep axis leaves.
-  SweepWindow(int secondary, int tertiary, double tol);
+  // A tree takes in the points from its first window's start up to this many of its widths, and
+  // of its sweep extents: the windows that follow a crowded one are mostly crowded too, and they
+  // pass over the points they do not hold near the tree's root.
+  static constexpr std::size_t kAhead = 5;
 
-  // Moves the window to points[0 ... width - 1]; searches is how many set-1 points will search it.
-  void reset(const SweepPoint* points, std::size_t width, std::size_t searches);
+  // axis: the sweep coordinate's offset; secondary and tertiary: the two it leaves.
+  SweepWindow(int axis, int secondary, int tertiary, double tol);
+
+  // Moves the window to set[start ... start + width - 1]; searches is how many set-1 points will
+  // search it. set[start ... start + ahead - 1] are in sweep order (ahead ≥ width) and later
+  // windows start no earlier: a tree may take in those beyond the window for them.
+  void reset(const SweepPoint* set, std::size_t start, std::size_t width, std::size_t searches,
+             std::size_t ahead);
 
   // Position in the window of the match for point, or -1 when nothing lies within tol.
   std::ptrdiff_t nearest(const SweepPoint& point) const;
@@ -48,7 +57,11 @@ private:
                  Nearest& nearest) const;
   // Builds the grid; false when some cell holds too many points for it to pay.
   bool buildGrid();
+  // Builds the tree over the window and the points after it up to a few windows further.
+  void buildTree(const SweepPoint* set, std::size_t start, std::size_t ahead);
+  bool treeHolds(std::size_t start) const;
 
+  int m_axis;
   int m_secondary;
   int m_tertiary;
   double m_tol2;
@@ -67,7 +80,10 @@ private:
   std::vector<std::uint32_t> m_cellOf;
   std::vector<std::uint32_t> m_cellStart;
   std::vector<std::uint32_t> m_entries;
+  // The tree holds set[m_treeStart ...]; the window starts m_treeFirst into it.
   PointTree m_tree;
+  std::size_t m_treeStart = 0;
+  std::size_t m_treeFirst = 0;
 };
 
 }  // namespace KIV::detail

@@ -9,6 +9,7 @@
 
 #include "search/probe_scan.h"
 #include "search/scan_budget.h"
+#include "search/verify_candidates.h"
 #include "search/word_bytes.h"
 #include "simd/byte_matches.h"
 
@@ -98,18 +99,7 @@ private:
 // Compares the windows at start + each bit of `candidates`, lowest first.
 inline bool verify(const SearchWindows& w, std::size_t start, std::uint64_t candidates,
                    ScanBudget& budget, ScanResult& result) {
-  for (; candidates != 0; candidates &= candidates - 1) {
-    const std::size_t at = start + static_cast<std::size_t>(__builtin_ctzll(candidates));
-    if (sameBytes(w.text + at, w.pattern, w.m)) {
-      result = {ScanStop::kFound, at};
-      return true;
-    }
-    if (budget.spend(at)) {
-      result = {ScanStop::kBudget, at + 1};
-      return true;
-    }
-  }
-  return false;
+  return verifyCandidates(w.pattern, w.m, w.text, start, candidates, budget, result);
 }
 
 // The processor's own prefetching leaves the scan waiting for memory on texts beyond the caches;

@@ -131,6 +131,12 @@ bool Scanner_impl::searchOnceLonger(const char* pattern, std::size_t m, const ch
   return Scanner_impl(bytesOf(pattern), m, Borrowed()).searchLonger(text, n, position);
 }
 
+bool Scanner_impl::searchOnceRest(const unsigned char* pattern, std::size_t m,
+                                  const unsigned char* text, std::size_t n, std::size_t from,
+                                  std::size_t& position) {
+  return Scanner_impl(pattern, m, Borrowed()).searchRest(text, n, from, position);
+}
+
 void Scanner_impl::reset() {
   m_consumed = 0;
   m_tail.clear();

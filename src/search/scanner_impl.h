@@ -53,9 +53,26 @@ public:
     if (!isEndProbesSearch(m, n)) return searchOnceLonger(pattern, m, text, n, position);
     const detail::ScanResult result = scanShort(bytesOf(pattern), m, bytesOf(text), n);
     if (result.stop == detail::ScanStop::kBudget)
-      return Scanner_impl(bytesOf(pattern), m, Borrowed())
-          .searchRest(bytesOf(text), n, result.start, position);
+      return searchOnceRest(bytesOf(pattern), m, bytesOf(text), n, result.start, position);
     return report(result, position);
+  }
+
+  // A one-shot search of a text shorter than kEndProbesText starts in the caller's body, with
+  // nothing prepared: on a few hundred bytes the calls that reach the other paths would cost as
+  // much as the search.
+  static bool isEndProbesSearch(std::size_t m, std::size_t n) {
+    return m != 0 && n >= m && n < kEndProbesText;
+  }
+  // The inline filter for a few windows, the end-probe kernel beyond.
+  static detail::ScanResult scanShort(const unsigned char* pattern, std::size_t m,
+                                      const unsigned char* text, std::size_t n) {
+    if (!detail::isShortText(m, n)) return detail::endScan({pattern, m, text, n, 0});
+    return detail::shortScan(pattern, m, text, n);
+  }
+  static bool report(const detail::ScanResult& result, std::size_t& position) {
+    const bool found = result.stop == detail::ScanStop::kFound;
+    position = found ? result.start : 0;
+    return found;
   }
 
   // Built by the first call that needs them (these accessors included).
@@ -87,30 +104,15 @@ private:
     return reinterpret_cast<const unsigned char*>(text);
   }
 
-  // A one-shot search of a text shorter than kEndProbesText starts in the caller's body, with
-  // nothing prepared: on a few hundred bytes the calls that reach the other paths would cost as
-  // much as the search.
-  static bool isEndProbesSearch(std::size_t m, std::size_t n) {
-    return m != 0 && n >= m && n < kEndProbesText;
-  }
-  // The word filter for a few windows, the end-probe kernel beyond.
-  static detail::ScanResult scanShort(const unsigned char* pattern, std::size_t m,
-                                      const unsigned char* text, std::size_t n) {
-    if (!detail::isShortText(m, n)) return detail::endScan({pattern, m, text, n, 0});
-    const std::size_t at = detail::shortScan(pattern, m, text, n);
-    return {at < n ? detail::ScanStop::kFound : detail::ScanStop::kEnd, at};
-  }
-  static bool report(const detail::ScanResult& result, std::size_t& position) {
-    const bool found = result.stop == detail::ScanStop::kFound;
-    position = found ? result.start : 0;
-    return found;
-  }
   // The search with the tables from window `from` on, where a filter gave way.
   bool searchRest(const unsigned char* text, std::size_t length, std::size_t from,
                   std::size_t& position) const;
   bool searchLonger(const char* text, std::size_t length, std::size_t& position);
   static bool searchOnceLonger(const char* pattern, std::size_t m, const char* text, std::size_t n,
                                std::size_t& position);
+  // Out of line, so that the scanner it borrows for the tables costs the short search no frame.
+  static bool searchOnceRest(const unsigned char* pattern, std::size_t m, const unsigned char* text,
+                             std::size_t n, std::size_t from, std::size_t& position);
 
   // The one-shot search reads the caller's pattern where it is, for the length of the call.
   struct Borrowed {};

@@ -2,9 +2,112 @@
 
 #include "search/scanner_impl.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace KIV::SearchAlgorithms {
+
+namespace {
+
+// A Scanner of a pattern shorter than a pointer holds the pattern in its pointer, with the
+// lowest bit set (no state that is allocated has it), until a text needs more than the filter on
+// the first and last bytes: a scanner built for one short text then costs no allocation, which
+// took longer than its search. The first search that needs the state builds it and publishes it
+// in place of the pattern; a thread that lost that race uses the winner's.
+constexpr std::size_t kHeldBytes = sizeof(std::uintptr_t) - 1;
+
+std::uintptr_t stateOf(Scanner_impl* const& slot) {
+  return reinterpret_cast<std::uintptr_t>(__atomic_load_n(&slot, __ATOMIC_ACQUIRE));
+}
+
+bool holdsPattern(std::uintptr_t state) {
+  return (state & 1u) != 0;
+}
+
+Scanner_impl* implOf(std::uintptr_t state) {
+  // A held pattern is never dereferenced; any other state is the pointer it was made from.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  return reinterpret_cast<Scanner_impl*>(state);
+}
+
+// The length above the tag bit, the bytes above the length's byte.
+std::uintptr_t heldPattern(const char* pattern, std::size_t length) {
+  std::uintptr_t state = 1u | length << 1;
+  for (std::size_t i = 0; i < length; ++i)
+    state |= std::uintptr_t{static_cast<unsigned char>(pattern[i])} << 8 * (i + 1);
+  return state;
+}
+
+// The bytes of the state in the order of its bits, the pattern's after the length's: written in
+// one store, which the loads of the search that follows can take their bytes from.
+struct HeldPattern {
+  explicit HeldPattern(std::uintptr_t state) : length((state & 0xFFu) >> 1) {
+    for (std::size_t i = 0; i < sizeof state; ++i)
+      bytes[i] = static_cast<unsigned char>(state >> 8 * i);
+  }
+  const unsigned char* pattern() const { return bytes + 1; }
+
+  // Zeros after the state's bytes, never compared: the inlined window comparison has code for
+  // patterns of up to 32 bytes, whose loads the compiler must see in bounds and initialised (it
+  // cannot tell that the length is 7 at most).
+  unsigned char bytes[sizeof(std::uintptr_t) + 4 * detail::kWordBytes] = {};
+  std::size_t length;
+};
+
+Scanner_impl* newState(const char* pattern, std::size_t length, bool incremental) {
+  if (!incremental && length <= kHeldBytes) return implOf(heldPattern(pattern, length));
+  return new Scanner_impl(pattern, length, incremental);
+}
+
+Scanner_impl* copyOf(Scanner_impl* const& slot) {
+  const std::uintptr_t state = stateOf(slot);
+  return holdsPattern(state) ? implOf(state) : new Scanner_impl(*implOf(state));
+}
+
+void destroy(Scanner_impl* impl) {
+  if (!holdsPattern(reinterpret_cast<std::uintptr_t>(impl))) delete impl;
+}
+
+// The state built from the pattern the scanner holds. Out of line, so that no search of a short
+// text pays for its frame.
+[[gnu::noinline]] Scanner_impl& builtState(Scanner_impl*& slot, std::uintptr_t state) {
+  const HeldPattern held(state);
+  auto made = std::make_unique<Scanner_impl>(reinterpret_cast<const char*>(held.pattern()),
+                                             held.length, false);
+  Scanner_impl* expected = implOf(state);
+  if (__atomic_compare_exchange_n(&slot, &expected, made.get(), false, __ATOMIC_ACQ_REL,
+                                  __ATOMIC_ACQUIRE))
+    return *made.release();
+  return *expected;
+}
+
+// The search of a scanner that holds its pattern. Out of line, so that the search of a scanner
+// with a state pays for none of its frame.
+[[gnu::noinline]] bool searchHeld(Scanner_impl*& slot, std::uintptr_t state, const char* text,
+                                  std::size_t length, std::size_t& position) {
+  const HeldPattern held(state);
+  // Only the first occurrence counts: an empty pattern is found where the text starts, and a
+  // text shorter than the pattern needs no state to hold none.
+  if (held.length == 0 || length < held.length) {
+    position = 0;
+    return held.length == 0;
+  }
+  if (Scanner_impl::isEndProbesSearch(held.length, length)) {
+    const detail::ScanResult result = Scanner_impl::scanShort(
+        held.pattern(), held.length, reinterpret_cast<const unsigned char*>(text), length);
+    if (result.stop != detail::ScanStop::kBudget) return Scanner_impl::report(result, position);
+  }
+  return builtState(slot, state).search(text, length, position);
+}
+
+// Both overloads in one body, without a call from one exported function to the other.
+bool searchIn(Scanner_impl*& slot, const char* text, std::size_t length, std::size_t& position) {
+  const std::uintptr_t state = stateOf(slot);
+  if (!holdsPattern(state)) return implOf(state)->search(text, length, position);
+  return searchHeld(slot, state, text, length, position);
+}
+
+}  // namespace
 
 bool boyerMoore(const char* pattern, std::size_t patternLength, const char* text,
                 std::size_t textLength, std::size_t& position) {
@@ -12,30 +115,30 @@ bool boyerMoore(const char* pattern, std::size_t patternLength, const char* text
 }
 
 BasicScanner::BasicScanner(const char* pattern, std::size_t length, bool incremental)
-    : m_impl(new Scanner_impl(pattern, length, incremental)) {}
+    : m_impl(newState(pattern, length, incremental)) {}
 
-BasicScanner::BasicScanner(const BasicScanner& other) : m_impl(new Scanner_impl(*other.m_impl)) {}
+BasicScanner::BasicScanner(const BasicScanner& other) : m_impl(copyOf(other.m_impl)) {}
 
 // The copy is complete before the old state goes, so self-assignment and a failed allocation both
 // leave this scanner as it was.
 // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
 BasicScanner& BasicScanner::operator=(const BasicScanner& other) {
-  std::unique_ptr<Scanner_impl> copy(new Scanner_impl(*other.m_impl));
-  delete m_impl;
-  m_impl = copy.release();
+  Scanner_impl* copy = copyOf(other.m_impl);
+  destroy(m_impl);
+  m_impl = copy;
   return *this;
 }
 
 BasicScanner::~BasicScanner() {
-  delete m_impl;
+  destroy(m_impl);
 }
 
 bool BasicScanner::search(const std::string& text, std::size_t& position) {
-  return m_impl->search(text.data(), text.size(), position);
+  return searchIn(m_impl, text.data(), text.size(), position);
 }
 
 bool BasicScanner::search(const char* text, std::size_t length, std::size_t& position) {
-  return m_impl->search(text, length, position);
+  return searchIn(m_impl, text, length, position);
 }
 
 void BasicScanner::reset() {

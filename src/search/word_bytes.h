@@ -33,11 +33,17 @@ inline std::uint64_t repeatedByte(unsigned char byte) {
   return byte * 0x0101010101010101u;
 }
 
-// Whether m bytes at a and b are equal. Up to 16 bytes in two loads per side that may overlap,
-// no call: the check after a filter passes a window, where a library call would cost more than
-// the comparison.
+// Whether m bytes at a and b are equal. Up to 32 bytes in two or four loads per side that may
+// overlap, no call: the check after a filter passes a window, where a library call would cost
+// more than the comparison.
 inline bool sameBytes(const unsigned char* a, const unsigned char* b, std::size_t m) {
-  if (m > 2 * kWordBytes) return std::memcmp(a, b, m) == 0;
+  if (m > 4 * kWordBytes) return std::memcmp(a, b, m) == 0;
+  if (m > 2 * kWordBytes) {
+    const std::size_t back = m - 2 * kWordBytes;
+    return ((loadWord(a) ^ loadWord(b)) | (loadWord(a + kWordBytes) ^ loadWord(b + kWordBytes)) |
+            (loadWord(a + back) ^ loadWord(b + back)) |
+            (loadWord(a + back + kWordBytes) ^ loadWord(b + back + kWordBytes))) == 0;
+  }
   if (m >= kWordBytes)
     return ((loadWord(a) ^ loadWord(b)) |
             (loadWord(a + m - kWordBytes) ^ loadWord(b + m - kWordBytes))) == 0;

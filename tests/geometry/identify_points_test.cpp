@@ -305,6 +305,77 @@ TEST(IdentifyPoints, MatchesThePlainSweepOnMultiScaleSetsAndOutliers) {
   }
 }
 
+namespace {
+
+// A dense rod along the sweep axis through a sparse cloud 2000 units wide (tol 0.02) that spans
+// the rod's length: many crowded windows in a row (the cloud sets the extent of every window's
+// grid, the rod falls into one cell), so that a tree built for one serves those after it, and
+// set-2 points just beyond a window's end lie within tol of the set-1 points searching it. Rod
+// points may sit on a lattice of spacing grain (equal distances) and repeat (coincident points).
+// Cut into slabs one tol thick, spacing apart, each slab's points before the next window's start
+// lie within tol of set-1 points that search that window.
+struct RodSets {
+  std::vector<double> one, two;
+
+  RodSets(std::mt19937& random, int rod, double length, double grain, double spacing,
+          double jitter) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0), move(-jitter, jitter);
+    const auto onLattice = [grain](double x) {
+      return grain > 0.0 ? 1000.0 + grain * std::floor((x - 1000.0) / grain) : x;
+    };
+    const auto along = [&] {
+      return 1000.0 + (spacing > 0.0 ? spacing * std::floor(length / spacing * unit(random)) +
+                                           0.02 * unit(random)
+                                     : length * unit(random));
+    };
+    for (int i = 0; i < 3000; ++i) {
+      two.insert(two.end(), {along(), 2000.0 * unit(random), 2000.0 * unit(random)});
+    }
+    for (int i = 0; i < rod; ++i) {
+      if (i > 0 && unit(random) < 0.05) {
+        const std::size_t j = two.size() - 3;
+        two.insert(two.end(), {two[j], two[j + 1], two[j + 2]});
+        continue;
+      }
+      two.insert(two.end(), {onLattice(along()), onLattice(1000.0 + 0.01 * unit(random)),
+                             onLattice(1000.0 + 0.01 * unit(random))});
+    }
+    one = two;
+    GridSets::shuffle(one, random);
+    for (double& x : one) {
+      if (unit(random) < 0.5) x += move(random);
+    }
+    one.insert(one.end(), {0, 0, 0, 2000, 2000, 2000});
+  }
+};
+
+}  // namespace
+
+// Trees reused by the windows after the one they were built for, rebuilt where a window reaches
+// past them, against the plain sweep: points of the tree before a window's start or after its
+// end must never be taken.
+TEST(IdentifyPoints, MatchesThePlainSweepAlongACrowdedStretch) {
+  struct Case {
+    int rod;
+    double length, grain, spacing, jitter;
+  };
+  // A window of the rod holds rod · 0.04 / length points, all in one cell of any grid over the
+  // window's extent: above 512 they go into a tree.
+  const Case cases[] = {{8000, 0.4, 0.0, 0.0, 0.0},    {8000, 0.4, 0.0, 0.0, 0.01},
+                        {8000, 0.4, 0.005, 0.0, 0.0},  {8000, 0.4, 0.005, 0.0, 0.01},
+                        {6000, 0.05, 0.0, 0.0, 0.01},  {16000, 1.2, 0.0, 0.0, 0.03},
+                        {8000, 0.4, 0.0, 0.044, 0.01}, {8000, 0.4, 0.0, 0.041, 0.02},
+                        {8000, 0.4, 0.0, 0.0, 0.001},  {8000, 0.4, 0.0, 0.044, 0.002}};
+  std::mt19937 random(31);
+  for (const Case& c : cases) {
+    const RodSets sets(random, c.rod, c.length, c.grain, c.spacing, c.jitter);
+    expectSame(identify(sets.one, sets.two), reference(sets.one, sets.two),
+               std::to_string(c.rod) + " over " + std::to_string(c.length) + ", grain " +
+                   std::to_string(c.grain) + ", spacing " + std::to_string(c.spacing) +
+                   ", jitter " + std::to_string(c.jitter));
+  }
+}
+
 // Sizes at which a search reading every point of the crowded cells would take minutes: each point
 // finds its own copy (points that are not finite match nothing).
 TEST(IdentifyPoints, CrowdedWindowsAreSearchedInNearLinearTime) {

@@ -234,6 +234,42 @@ TEST(MatchVertices, MatchesThePlainGreedyMatchingOnStacks) {
   }
 }
 
+// A tolerance so large that its square leaves the range, beside outliers far out (their own
+// reference distances overflowing or not) and infinities: the answers stay the plain matching's.
+TEST(MatchVertices, MatchesThePlainGreedyMatchingWithHugeTolerances) {
+  struct Case {
+    double outlier, tolerance;
+  };
+  const double kInf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {1e153, 1e150}, {1e300, 1e300}, {-1e300, std::numeric_limits<double>::max()}, {kInf, 1e200}};
+  std::mt19937 random(93);
+  for (const Case& c : cases) {
+    for (const double maxMove : {0.002, 0.3}) {
+      MovedSet sets(random, 400, maxMove);
+      // Outliers on both sides, set 2's in the reverse order.
+      const int outliers = 12;
+      for (int i = 0; i < outliers; ++i) {
+        const double q[3] = {c.outlier * (1.0 + 1e-3 * i), 0.5, 0.01 * i};
+        const double r[3] = {c.outlier * (1.0 + 1e-3 * (outliers - 1 - i)), 0.5,
+                             0.01 * (outliers - 1 - i)};
+        sets.one.insert(sets.one.end(), q, q + 3);
+        sets.two.insert(sets.two.end(), r, r + 3);
+        sets.tolerances.push_back(0.001);
+      }
+      sets.tolerances[123] = c.tolerance;
+      const std::vector<double> reference{0.2, 0.1, -0.4};
+      const Matched got = match(sets.one, sets.two, sets.tolerances, reference);
+      std::vector<int> expectedMap;
+      const bool expected =
+          KIV::Test::referenceMatch(412, sets.one.data(), sets.two.data(), sets.tolerances.data(),
+                                    reference.data(), expectedMap);
+      EXPECT_EQ(got.ok, expected) << c.outlier << " " << maxMove;
+      EXPECT_EQ(got.map, expectedMap) << c.outlier << " " << maxMove;
+    }
+  }
+}
+
 // Sizes around the hand-over from the comparison sort of few records to the distributions, and
 // windows around the width where the cells take over from the scan.
 TEST(MatchVertices, SmallAndLargePathsAgreeAroundTheirThresholds) {

@@ -6,7 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 using KIV::SearchAlgorithms::Scanner;
 using KIV::Test::Outcome;
@@ -54,4 +57,80 @@ TEST(Scanner, CopiesOwnTheirState) {
   Scanner& alias = assigned;
   assigned = alias;
   EXPECT_EQ(searchWith(assigned, std::string("one needle")), (Outcome{true, 4}));
+}
+
+namespace {
+
+// Texts for a pattern: short and long enough for every path, with the pattern at the first and
+// the last window or nowhere, and one of repeated bytes that passes the first and last bytes of
+// the pattern at every other window.
+std::vector<std::string> textsFor(const std::string& pattern) {
+  std::vector<std::string> texts;
+  for (const std::size_t length : {std::size_t{0}, std::size_t{5}, std::size_t{16},
+                                   std::size_t{300}, std::size_t{5000}, std::size_t{70000}}) {
+    const std::string filler(length, '.');
+    texts.push_back(filler);
+    texts.push_back(pattern + filler);
+    texts.push_back(filler + pattern);
+  }
+  if (!pattern.empty()) {
+    std::string repetitive(3000, pattern.front());
+    for (std::size_t at = 1; at < repetitive.size(); at += 2) repetitive[at] = pattern.back();
+    texts.push_back(repetitive + pattern);
+  }
+  return texts;
+}
+
+Outcome expected(const std::string& pattern, const std::string& text) {
+  return KIV::Test::findOutcome(pattern, text);
+}
+
+}  // namespace
+
+// Short patterns are kept in the scanner itself until a text needs more than a filter: each
+// answer must be the same before and after that, in copies taken on either side of it, and in
+// scanners assigned from them.
+TEST(Scanner, ShortPatternsAnswerTheSameBeforeAndAfterTheyNeedMore) {
+  // A zero byte among them, which the scanner must hold like any other.
+  const std::string bytes("zq\0x7!#abc", 10);
+  for (std::size_t length = 0; length <= 9; ++length) {
+    const std::string pattern = bytes.substr(0, length);
+    Scanner scanner(pattern);
+    const Scanner before(scanner);
+    std::vector<Scanner> copies;
+    for (const std::string& text : textsFor(pattern)) {
+      const std::string where =
+          "pattern of " + std::to_string(length) + ", text of " + std::to_string(text.size());
+      EXPECT_EQ(searchWith(scanner, text), expected(pattern, text)) << where;
+      copies.push_back(scanner);
+    }
+    Scanner assigned("unrelated pattern");
+    assigned = before;
+    for (const std::string& text : textsFor(pattern)) {
+      const Outcome want = expected(pattern, text);
+      EXPECT_EQ(searchWith(scanner, text), want) << length;
+      EXPECT_EQ(searchWith(assigned, text), want) << length;
+      for (Scanner& copy : copies) ASSERT_EQ(searchWith(copy, text.data(), text.size()), want);
+    }
+  }
+}
+
+// A scanner may serve several threads at once, the first long text of each included.
+TEST(Scanner, ThreadsShareOneScanner) {
+  for (const std::string pattern : {"q7", "zq7!#ab", "zq7!#abc"}) {
+    Scanner scanner(pattern);
+    const std::string longText = std::string(100000, '.') + pattern;
+    const std::string shortText = "a short text with " + pattern + " in it";
+    std::vector<Outcome> answers(16);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < answers.size(); ++t) {
+      threads.emplace_back([&, t] {
+        const std::string& text = t % 2 == 0 ? longText : shortText;
+        answers[t] = searchWith(scanner, text);
+        if (answers[t] == expected(pattern, text)) answers[t] = searchWith(scanner, longText);
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const Outcome& answer : answers) EXPECT_EQ(answer, expected(pattern, longText)) << pattern;
+  }
 }

@@ -1,4 +1,4 @@
-// Each search chooses its path by the text's length: a word filter for a few windows, a probe
+// Each search chooses its path by the text's length: an inline filter for a few windows, a probe
 // filter on the first and last bytes for short texts, on two chosen bytes for longer ones, and
 // the tables beyond. These cases sit on each side of every threshold, with the occurrence at
 // the first window, the last, just past a vector's reach or nowhere, and compare every path
@@ -35,12 +35,32 @@ Outcome searchOf(Scanner_impl& scanner, const std::vector<char>& text) {
   return {found, position};
 }
 
-// Text lengths for a pattern of m bytes: around the word filter's window count and its words,
-// the vector widths, and the lengths where probes and tables take over.
+// Text lengths for a pattern of m bytes: around the inline filter's window count, its words and
+// vectors and the text lengths where it takes wider loads, the vector widths of the kernels, and
+// the lengths where probes and tables take over.
 std::vector<std::size_t> boundaryLengths(std::size_t m) {
   std::set<std::size_t> lengths;
-  const std::size_t windowCounts[] = {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128};
+  const std::size_t windowCounts[] = {1,
+                                      7,
+                                      8,
+                                      9,
+                                      15,
+                                      16,
+                                      17,
+                                      31,
+                                      32,
+                                      33,
+                                      63,
+                                      64,
+                                      65,
+                                      127,
+                                      128,
+                                      KIV::detail::kShortWindows - 1,
+                                      KIV::detail::kShortWindows,
+                                      KIV::detail::kShortWindows + 1};
   for (const std::size_t windows : windowCounts) lengths.insert(m + windows - 1);
+  for (const std::size_t length : {7, 8, 9, 15, 16, 17, 31, 32, 33})
+    if (length >= m) lengths.insert(length);
   for (const std::size_t edge : {Scanner_impl::kEndProbesText, Scanner_impl::kShortText})
     for (const std::size_t length : {edge - 1, edge, edge + 1})
       if (length >= m) lengths.insert(length);

@@ -5,7 +5,8 @@
 # files share (an inline function or template instance of external linkage, a weak symbol): the
 # linker keeps one copy of each for every caller, and if it keeps this one, a caller on a CPU
 # without the level meets its instructions. A symbol of the level's own namespace (a file is named
-# for its level, `*_avx2.cpp`) is exempt: only files of that level can define it.
+# for its level, `*_avx2.cpp`) is exempt: only files of that level can define it; so is the
+# compiler's own pointer to the exception personality routine (`DW.ref.`, data, not code).
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" objects "${OBJECTS}")
 string(REPLACE "|" ";" level_files "${LEVEL_FILES}")
@@ -23,7 +24,7 @@ foreach(object ${objects})
   string(REGEX MATCHALL "[^\n]* [WVu] [^\n]*" weak "${symbols}")
   string(REGEX REPLACE "^.*_([a-z0-9]+)\\.[a-z]+$" "\\1" level ${source})
   foreach(symbol ${weak})
-    if(NOT symbol MATCHES "KIV::detail::${level}::")
+    if(NOT symbol MATCHES "KIV::detail::${level}::" AND NOT symbol MATCHES " DW\\.ref\\.")
       string(APPEND shared "  ${source}: ${symbol}\n")
     endif()
   endforeach()
