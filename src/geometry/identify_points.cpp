@@ -152,26 +152,15 @@ private:
   std::ptrdiff_t m_last1 = -1;
 };
 
-}  // namespace
-
-void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coords2, int& nMatched,
-                                    std::vector<int>& map) {
-  const IdentifyReport& report = identifyReport();
-  // Composed here, with the reports of the sorts inside it, and written whole at the end, so that
-  // reports on other threads never splice.
-  const detail::Report text(report.out, "Algorithms::KA_identifyPoints");
-  if (text) {
-    text.out() << "KA_identifyPoints - Identify two sets of points by comparing their geometric "
-                  "locations."
-               << std::endl;
-  }
-  nMatched = 0;
+// The sweep of the two sets into map, and how many it matched; out is the report being
+// composed (null when there is none), which gets the box and, at level 2, the sweep's cursors.
+int identify(int N1, double* coords1, int N2, double* coords2, std::vector<int>& map,
+             std::ostream* out, int level) {
   map.assign(static_cast<std::size_t>(N1), -1);
-
   const detail::IdentifyTolerance rule = detail::identifyTolerance(
       static_cast<std::size_t>(N1), coords1, static_cast<std::size_t>(N2), coords2);
   const int axis = rule.axis();
-  if (text) writeBox(text.out(), rule.box, rule.ranking);
+  if (out != nullptr) writeBox(*out, rule.box, rule.ranking);
 
   // Their own reports, when orderVertices writes them, show the sorted orders of both sets.
   if (detail::orderVerticesReports()) {
@@ -185,7 +174,7 @@ void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coo
   const std::size_t small = detail::kSmallSweep;
   int matched = -1;
   if (static_cast<std::size_t>(N1) <= small && static_cast<std::size_t>(N2) <= small &&
-      report.level != 2) {
+      level != 2) {
     matched = detail::smallSweep(static_cast<std::size_t>(N1), coords1,
                                  static_cast<std::size_t>(N2), coords2, axis, rule.tolerance, map);
   }
@@ -193,15 +182,31 @@ void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coo
     SortedPoints set1 = sortedPoints(N1, coords1, axis, rule.box);
     SortedPoints set2 = sortedPoints(N2, coords2, axis, rule.box);
     PlaneSweep sweep(set1, set2, rule.ranking, rule.tolerance);
-    matched = sweep.run(map, report.level == 2 ? &text.out() : nullptr);
+    matched = sweep.run(map, level == 2 ? out : nullptr);
   }
-  nMatched = matched;
+  return matched;
+}
 
-  if (text) {
-    text.out() << "Number of points (set 1) = " << N1 << std::endl;
-    text.out() << "Number of points (set 2) = " << N2 << std::endl;
-    text.out() << "Number of matched points = " << nMatched << std::endl;
+}  // namespace
+
+void MeshAlgorithms::identifyPoints(int N1, double* coords1, int N2, double* coords2, int& nMatched,
+                                    std::vector<int>& map) {
+  const IdentifyReport& report = identifyReport();
+  nMatched = 0;
+  if (report.out == nullptr) {  // no report object to make and end on the common path
+    nMatched = identify(N1, coords1, N2, coords2, map, nullptr, report.level);
+    return;
   }
+  // Composed here, with the reports of the sorts inside it, and written whole at the end, so that
+  // reports on other threads never splice.
+  const detail::Report text(report.out, "Algorithms::KA_identifyPoints");
+  text.out() << "KA_identifyPoints - Identify two sets of points by comparing their geometric "
+                "locations."
+             << std::endl;
+  nMatched = identify(N1, coords1, N2, coords2, map, &text.out(), report.level);
+  text.out() << "Number of points (set 1) = " << N1 << std::endl;
+  text.out() << "Number of points (set 2) = " << N2 << std::endl;
+  text.out() << "Number of matched points = " << nMatched << std::endl;
   if (report.level >= 1 && N1 > 0) {
     for (int i = 0; i < N1; ++i) {
       text.out() << i << " -> " << map[static_cast<std::size_t>(i)] << std::endl;

@@ -123,30 +123,35 @@ private:
   sorting::FewRecords<std::uint32_t> m_first;
 };
 
-}  // namespace
+// Up to this many clusters a branch-free count of the his below a key finds its cluster sooner
+// than building a ClusterIndex does.
+constexpr std::size_t kFewClusters = 16;
+
+// The first of clusters[0 ... count - 1] whose hi is key or above, count when there is none, as
+// the his ascend: how many his lie below key.
+std::size_t firstTaking(const Cluster* clusters, std::size_t count, double key) {
+  std::size_t below = 0;
+  for (std::size_t t = 0; t < count; ++t) below += clusters[t].hi < key ? 1 : 0;
+  return below;
+}
 
 // The full sweep takes the set-1 points in sweep order, each at the first cluster whose hi
 // reaches its sweep coordinate, and compares it with that cluster's window only. Which cluster
 // that is, and what the comparison finds, depend on the point alone, so set 1 needs no sort:
-// each point looks its cluster up among the clusters' his, which ascend.
-int smallSweep(std::size_t n1, const double* coords1, std::size_t n2, const double* coords2,
-               int axis, double tol, std::vector<int>& map) {
-  const std::size_t offset = static_cast<std::size_t>(axis);
-  SortedSet sorted2(n2, coords2, offset);
-  const KeyedIndex* set2 = sorted2.get();
-  sorting::FewRecords<Cluster> clusters(n2);
-  const std::size_t count = cutClusters(set2, n2, tol, clusters.get());
-  if (count > n2) return -1;
-  ClusterIndex index(clusters.get(), count);
+// each point looks its cluster up by taking(key) among the clusters' his, which ascend.
+template <class Taking>
+int matchSet1(std::size_t n1, const double* coords1, std::size_t offset, const KeyedIndex* set2,
+              const double* coords2, const Cluster* clusters, std::size_t count, double tol,
+              Taking taking, std::vector<int>& map) {
   const double tol2 = tol * tol;
   int matched = 0;
   for (std::size_t i = 0; i < n1; ++i) {
     const double* p = coords1 + 3 * i;
     const double key = p[offset];
     if (key != key) continue;  // taken by no cluster
-    const std::size_t t = index.taking(key);
+    const std::size_t t = taking(key);
     if (t == count) continue;
-    const Cluster& cluster = clusters.get()[t];
+    const Cluster& cluster = clusters[t];
     const int j =
         nearestInWindow(p, set2 + cluster.first, cluster.last - cluster.first + 1, coords2, tol2);
     if (j >= 0) {
@@ -155,6 +160,28 @@ int smallSweep(std::size_t n1, const double* coords1, std::size_t n2, const doub
     }
   }
   return matched;
+}
+
+}  // namespace
+
+int smallSweep(std::size_t n1, const double* coords1, std::size_t n2, const double* coords2,
+               int axis, double tol, std::vector<int>& map) {
+  const std::size_t offset = static_cast<std::size_t>(axis);
+  SortedSet sorted2(n2, coords2, offset);
+  const KeyedIndex* set2 = sorted2.get();
+  sorting::FewRecords<Cluster> clusters(n2);
+  const Cluster* cut = clusters.get();
+  const std::size_t count = cutClusters(set2, n2, tol, clusters.get());
+  if (count > n2) return -1;
+  if (count <= kFewClusters) {
+    return matchSet1(
+        n1, coords1, offset, set2, coords2, cut, count, tol,
+        [cut, count](double key) { return firstTaking(cut, count, key); }, map);
+  }
+  ClusterIndex index(cut, count);
+  return matchSet1(
+      n1, coords1, offset, set2, coords2, cut, count, tol,
+      [&index](double key) { return index.taking(key); }, map);
 }
 
 }  // namespace KIV::detail

@@ -418,6 +418,28 @@ TEST(IdentifyPoints, SmallAndLargePathsAgreeAroundTheirThresholds) {
   }
 }
 
+// The small sweep finds a point's cluster by a count up to 16 clusters, by an index above:
+// set 2 in pairs 1.5 tol apart along x, the pairs far apart, makes one cluster a point, and set
+// 1 lies around those points within a few tol: inside and outside the windows, on both sides,
+// and at a cluster's very reach, where the next cluster's point would be a partner.
+TEST(IdentifyPoints, ClusterLookupsAgreeAroundTheirHandOver) {
+  std::mt19937 random(128);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int clusters : {1, 2, 15, 16, 17, 40}) {
+    std::vector<double> two;
+    for (int c = 0; c < clusters; ++c) {
+      const int pair = c / 2;
+      two.insert(two.end(), {(pair + 0.5) / clusters + c % 2 * 1.5e-5, 0.5, 0.5});
+    }
+    std::vector<double> one = {0, 0, 0, 1, 1, 1};  // the box of [0, 1]³: tol is 1e-5
+    for (int i = 0; i < 3 * clusters; ++i) {
+      const double* p = two.data() + 3 * (random() % static_cast<unsigned>(clusters));
+      one.insert(one.end(), {p[0] + std::floor(8 * unit(random) - 4) * 0.5e-5, p[1], p[2]});
+    }
+    expectSame(identify(one, two), reference(one, two), std::to_string(clusters) + " clusters");
+  }
+}
+
 // A window reaches down to exactly c - tol: the set-2 point there belongs to the window of the
 // cluster that starts at c, and a set-1 point that this cluster takes finds it.
 TEST(IdentifyPoints, AWindowIncludesThePointExactlyTolBelowItsStart) {
