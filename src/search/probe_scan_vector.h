@@ -51,23 +51,19 @@ public:
     return !Matches::none(any);
   }
 
-  // Whether a window of the half whose first probes are `passed` passed them.
-  static bool anyOfHalf(const Lanes* passed) {
+  // Bit i set when the window at start + Half * kHalf + i, i < kHalf, holds every probe, or 0
+  // at once where none of that half passed the first probes (`passed`, the round's).
+  template <std::size_t Half>
+  std::uint64_t otherProbes(const unsigned char* start, const Lanes (&passed)[kVectors]) const {
+    const unsigned char* const text = start + Half * kHalf;
     if constexpr (kPerHalf == 1) {
-      return !Matches::none(passed[0]);
+      if (Matches::none(passed[Half])) return 0;
+      return Matches::bits(compareFrom<kFirst, Count>(passed[Half], text));
     } else {
-      return !Matches::none(Matches::any(passed[0], passed[1]));
-    }
-  }
-
-  // Bit i set when the window at text + i, i < kHalf, holds every probe; `passed` are the first
-  // probes of the half's vectors.
-  std::uint64_t otherProbes(const unsigned char* text, const Lanes* passed) const {
-    if constexpr (kPerHalf == 1) {
-      return Matches::bits(compareFrom<kFirst, Count>(passed[0], text));
-    } else {
-      return Matches::bitsOfTwo(compareFrom<kFirst, Count>(passed[0], text),
-                                compareFrom<kFirst, Count>(passed[1], text + Ops::kBytes));
+      const Lanes low = passed[2 * Half], high = passed[2 * Half + 1];
+      if (Matches::none(Matches::any(low, high))) return 0;
+      return Matches::bitsOfTwo(compareFrom<kFirst, Count>(low, text),
+                                compareFrom<kFirst, Count>(high, text + Ops::kBytes));
     }
   }
 
@@ -115,8 +111,8 @@ template <bool Ahead, class Ops, std::size_t Count>
 bool scanRounds(const SearchWindows& w, const VectorProbes<Ops, Count>& filter, std::size_t stop,
                 std::size_t& start, ScanBudget& budget, ScanResult& result) {
   using Filter = VectorProbes<Ops, Count>;
-  constexpr std::size_t kHalf = Filter::kHalf;
-  constexpr std::size_t kPerHalf = Filter::kVectors / 2;
+  // The halves by name, not by a loop over an array, so that the round's first probes stay in
+  // registers (an indexed loop measured 10% slower at m = 8).
   for (; start < stop; start += Filter::kRound) {
     if constexpr (Ahead) {
       for (std::size_t line = 0; line < Filter::kRound; line += kCacheLine)
@@ -124,13 +120,10 @@ bool scanRounds(const SearchWindows& w, const VectorProbes<Ops, Count>& filter, 
     }
     typename ByteMatches<Ops>::Matches first[Filter::kVectors];
     if (!filter.firstProbes(w.text + start, first)) continue;
-    for (std::size_t half = 0; half < 2; ++half) {
-      const auto* passed = first + half * kPerHalf;
-      if (!Filter::anyOfHalf(passed)) continue;
-      const std::size_t at = start + half * kHalf;
-      const std::uint64_t candidates = filter.otherProbes(w.text + at, passed);
-      if (candidates != 0 && verify(w, at, candidates, budget, result)) return true;
-    }
+    const std::uint64_t low = filter.template otherProbes<0>(w.text + start, first);
+    if (low != 0 && verify(w, start, low, budget, result)) return true;
+    const std::uint64_t high = filter.template otherProbes<1>(w.text + start, first);
+    if (high != 0 && verify(w, start + Filter::kHalf, high, budget, result)) return true;
   }
   return false;
 }
