@@ -30,6 +30,14 @@ inline bool isHighSurrogate(uint32_t value) {
 inline bool isLowSurrogate(uint32_t value) {
   return (value & 0xFFFFFC00) == 0xDC00;
 }
+// Whether [p, end), whose first unit is a surrogate, starts with a high-low pair.
+inline bool startsPair(const WideChar* p, const WideChar* end) {
+  return isHighSurrogate(*p) && end - p >= 2 && isLowSurrogate(p[1]);
+}
+// The code point of the pair high, low.
+inline uint32_t pairCodePoint(uint32_t high, uint32_t low) {
+  return ((high - 0xD800) << 10) + (low - 0xDC00) + 0x10000;
+}
 
 // True when the eight bytes at p are ASCII.
 inline bool isAscii8(const unsigned char* p) {
@@ -224,7 +232,7 @@ inline bool scanUTF16Step(const WideChar*& p, const WideChar* end, UTF16Shape& s
     shape.extraBytes += extraUTF8Bytes(*p++);
     return true;
   }
-  if (!isHighSurrogate(*p) || end - p < 2 || !isLowSurrogate(p[1])) return false;
+  if (!startsPair(p, end)) return false;
   shape.extraBytes += 4;
   ++shape.pairs;
   p += 2;
@@ -242,7 +250,7 @@ inline bool scanUTF16Scalar(const WideChar* p, const WideChar* end, UTF16Shape& 
 inline void decodeUTF16Step(const WideChar*& p, uint32_t*& out) {
   const uint32_t unit = *p;
   if (isHighSurrogate(unit)) {
-    *out++ = ((unit - 0xD800) << 10) + (static_cast<uint32_t>(p[1]) - 0xDC00) + 0x10000;
+    *out++ = pairCodePoint(unit, p[1]);
     p += 2;
   } else {
     *out++ = unit;

@@ -309,8 +309,8 @@ inline bool decodeShortUTF16(const WideChar* p, const WideChar* end, uint32_t* o
     uint32_t codePoint = *p;
     if (!isSurrogate(codePoint)) {
       ++p;
-    } else if (isHighSurrogate(codePoint) && end - p >= 2 && isLowSurrogate(p[1])) {
-      codePoint = ((codePoint - 0xD800) << 10) + (static_cast<uint32_t>(p[1]) - 0xDC00) + 0x10000;
+    } else if (startsPair(p, end)) {
+      codePoint = pairCodePoint(codePoint, p[1]);
       p += 2;
     } else {
       return false;
