@@ -17,6 +17,9 @@ constexpr auto narrowLatin1Units = &Steps::narrowLatin1Units;
 constexpr auto copyBMPUnits = &Steps::copyBMPUnits;
 constexpr auto copyLatin1 = &Steps::copyLatin1;
 constexpr auto widenTo2 = &Steps::widenTo2;
+// UTF-16 with pairs takes the one validating pass; these serve the table's other path.
+constexpr auto scanUTF16 = &Steps::scanUTF16;
+constexpr auto decodeUTF16To4 = &Steps::decodeUTF16To4;
 
 }  // namespace
 

@@ -28,8 +28,6 @@ void encodeUTF8(const WideChar* codePoints, size_t count, char* text, size_t siz
 void encodeUTF8(const uint32_t* codePoints, size_t count, char* text, size_t size);
 
 // UTF-16 (utf16_avx2.cpp).
-bool scanUTF16(const WideChar* units, size_t count, UTF16Shape& shape);
-void decodeUTF16To4(const WideChar* units, size_t count, uint32_t* out, size_t length);
 bool decodeUTF16InOnePass(const WideChar* units, size_t count, uint32_t* out, UTF16Shape& shape);
 size_t encodeUTF16From4(const uint32_t* codePoints, size_t count, WideChar* units, size_t room);
 

@@ -28,34 +28,6 @@ Surrogates surrogatesOf(__m256i units) {
           unitBits(_mm256_cmpeq_epi16(kind, _mm256_set1_epi16(static_cast<short>(0xDC00))))};
 }
 
-}  // namespace
-
-bool scanUTF16(const WideChar* units, size_t count, UTF16Shape& shape) {
-  ExtraBytes extra;
-  // 1 when the block before ended in a high surrogate, whose low one must start this block.
-  unsigned carry = 0;
-  size_t i = 0;
-  for (; count - i >= 16; i += 16) {
-    const __m256i v = load32(units + i);
-    extra.add(v);
-    const Surrogates surrogates = surrogatesOf(v);
-    // A unit is a low surrogate exactly when the one before it is a high surrogate.
-    if (surrogates.m_lows != (((surrogates.m_highs << 1) | carry) & 0xFFFF)) return false;
-    carry = surrogates.m_highs >> 15;
-    shape.pairs += bitCount(surrogates.m_highs);
-  }
-  shape.extraBytes += extra.total();
-  if (carry != 0) {
-    // The pair that the last block ended with is counted but for the bytes of its low half.
-    if (i == count || !isLowSurrogate(units[i])) return false;
-    shape.extraBytes += 2;
-    ++i;
-  }
-  return scanUTF16Scalar(units + i, units + count, shape);
-}
-
-namespace {
-
 // Decodes the eight units at p, of which those set in `lows` are the second halves of pairs,
 // whose first halves take the unit after them; returns the code points written.
 size_t decodeEightUnits(const WideChar* p, unsigned lows, uint32_t* out) {
@@ -73,27 +45,11 @@ size_t decodeEightUnits(const WideChar* p, unsigned lows, uint32_t* out) {
 
 }  // namespace
 
-void decodeUTF16To4(const WideChar* units, size_t count, uint32_t* out, size_t length) {
-  const WideChar* p = units;
-  const WideChar* const end = units + count;
-  const uint32_t* const outEnd = out + length;
-  // A block's last unit may be a high surrogate, which takes the unit after it.
-  while (end - p > 16 && outEnd - out >= 16) {
-    if (Steps::widenBMPBlock(p, out)) continue;
-    const Surrogates surrogates = surrogatesOf(load32(p));
-    out += decodeEightUnits(p, surrogates.m_lows & 0xFF, out);
-    out += decodeEightUnits(p + 8, surrogates.m_lows >> 8, out);
-    p += 16;
-  }
-  // The low half of a pair that the last block ended with is decoded.
-  if (p != units && isHighSurrogate(p[-1])) ++p;
-  decodeUTF16Scalar(p, end, out);
-}
-
 // The scan's checks and the decoder's blocks in one loop: a block is decoded once its surrogates
 // are known to pair, as widened units where it has none.
 bool decodeUTF16InOnePass(const WideChar* units, size_t count, uint32_t* out, UTF16Shape& shape) {
   ExtraBytes extra;
+  // 1 when the block before ended in a high surrogate, whose low one must start this block.
   unsigned carry = 0;
   const WideChar* p = units;
   const WideChar* const end = units + count;
@@ -103,6 +59,7 @@ bool decodeUTF16InOnePass(const WideChar* units, size_t count, uint32_t* out, UT
     const __m256i v = load32(p);
     extra.add(v);
     const Surrogates surrogates = surrogatesOf(v);
+    // A unit is a low surrogate exactly when the one before it is a high surrogate.
     if (surrogates.m_lows != (((surrogates.m_highs << 1) | carry) & 0xFFFF)) return false;
     carry = surrogates.m_highs >> 15;
     if ((surrogates.m_highs | surrogates.m_lows) == 0) {
