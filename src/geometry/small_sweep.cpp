@@ -4,7 +4,6 @@
 #include "geometry/squared_distance.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cstdint>
 
 namespace KIV::detail {
@@ -32,18 +31,10 @@ private:
 // distance below tol2, -1 when none is.
 int nearestInWindow(const double* p, const KeyedIndex* window, std::size_t width,
                     const double* coords2, double tol2) {
-  double best = DBL_MAX;
-  int found = -1;
-  for (std::size_t r = 0; r < width; ++r) {
-    const int j = window[r].index;
-    const double d2 = squaredDistance(p, coords2 + 3 * static_cast<std::size_t>(j));
-    if (d2 < tol2 && d2 < best) {
-      best = d2;
-      found = j;
-      if (d2 == 0.0) break;
-    }
-  }
-  return found;
+  const std::ptrdiff_t r = nearestBelow(width, tol2, [&](std::size_t k) {
+    return squaredDistance(p, coords2 + 3 * static_cast<std::size_t>(window[k].index));
+  });
+  return r < 0 ? -1 : window[r].index;
 }
 
 // A cluster of the sweep: the highest sweep coordinate it takes set-1 points up to, and the

@@ -3,7 +3,6 @@
 #include "geometry/squared_distance.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 namespace KIV::detail {
@@ -86,17 +85,8 @@ std::ptrdiff_t SweepWindow::nearest(const SweepPoint& point) const {
 }
 
 std::ptrdiff_t SweepWindow::scan(const SweepPoint& point) const {
-  std::ptrdiff_t found = -1;
-  double best = DBL_MAX;
-  for (std::size_t r = 0; r < m_width; ++r) {
-    const double d2 = squaredDistance(point.p, m_points[r].p);
-    if (d2 < m_tol2 && d2 < best) {
-      best = d2;
-      found = static_cast<std::ptrdiff_t>(r);
-      if (d2 == 0.0) break;
-    }
-  }
-  return found;
+  return nearestBelow(m_width, m_tol2,
+                      [&](std::size_t r) { return squaredDistance(point.p, m_points[r].p); });
 }
 
 // About one cell per point over the window's extent, square where the extent allows.
