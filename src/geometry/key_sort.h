@@ -114,6 +114,15 @@ void insert(const Record* from, Record* to, std::size_t m, const KeyOf& keyOf) {
   }
 }
 
+// The m records at data by comparison, in the order of the distributions: equal keys by index.
+template <class Record, class KeyOf>
+void sortByComparison(Record* data, std::size_t m, const KeyOf& keyOf) {
+  std::sort(data, data + m, [&keyOf](const Record& a, const Record& b) {
+    const double ka = keyOf(a), kb = keyOf(b);
+    return ka < kb || (ka == kb && a.index < b.index);
+  });
+}
+
 template <class Record, class KeyOf>
 void keyRange(const Record* data, std::size_t m, const KeyOf& keyOf, double& lo, double& hi) {
   lo = hi = keyOf(data[0]);
@@ -134,10 +143,7 @@ template <class Record, class KeyOf>
 void sortSpread(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf, double lo,
                 double hi, int depth) {
   if (depth == kMaxDepth) {
-    std::sort(data, data + m, [&keyOf](const Record& a, const Record& b) {
-      const double ka = keyOf(a), kb = keyOf(b);
-      return ka < kb || (ka == kb && a.index < b.index);
-    });
+    sortByComparison(data, m, keyOf);
     return;
   }
   const BucketMap map(lo, hi, std::clamp(m / kPerBucket, std::size_t{2}, kMaxBuckets));
@@ -278,10 +284,7 @@ void sortFew(std::size_t n, Make make, const KeyOf& keyOf, Record* sorted) {
     if (end - start <= kFewBucketInsertion) {
       insert(sorted + start, sorted + start, end - start, keyOf);
     } else {
-      std::sort(sorted + start, sorted + end, [&keyOf](const Record& x, const Record& y) {
-        const double kx = keyOf(x), ky = keyOf(y);
-        return kx < ky || (kx == ky && x.index < y.index);
-      });
+      sortByComparison(sorted + start, end - start, keyOf);
     }
     start = end;
   }
