@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -78,12 +79,10 @@ std::size_t scan(const KeyedIndex* b, std::size_t n, std::size_t s, const Search
   return chosen;
 }
 
-// The set-2 vertices by 3-D cell, for windows of reference distance that hold many vertices
-// (points dense relative to the radius): a search then reads the few cells within reach of the
-// vertex instead of the whole shell. Cells are at least 4·reach wide and about as many as the
-// vertices. Vertices at one place (the same bits) share one entry, which holds their free
-// positions in ascending order, so that a search reads a stack of coincident vertices once.
-class CellIndex {
+// The free set-2 vertices grouped by place: vertices at one place (the same bits) share one
+// entry, which holds their free positions in ascending order, so that a search reads a stack of
+// coincident vertices once. The indexes below order the places for their searches.
+class Places {
 public:
   // Vertices at one place: the same key and the same distance to any vertex of set 1. The free
   // ones are positions()[begin ... end - 1].
@@ -93,14 +92,119 @@ public:
     std::uint32_t end;
   };
 
-  // reach: the radius widened by a few units in the last place. Taken vertices are left out.
-  CellIndex(const KeyedIndex* b, std::size_t n, const double* coords2, double reach)
-      : m_reach(reach), m_placeOf(n, kTaken) {
+  const std::vector<std::uint32_t>& positions() const { return m_positions; }
+
+  // Marks position r taken. The scan only ever chooses the first or the last free vertex of a
+  // place (chooseAmong says why), so its free positions stay one run. Returns the place.
+  std::size_t take(std::size_t r) {
+    const std::size_t at = m_placeOf[r];
+    Place& place = m_places[at];
+    if (m_positions[place.begin] == r) {
+      ++place.begin;
+    } else {
+      --place.end;
+    }
+    return at;
+  }
+
+  // The place of free position r.
+  std::size_t placeAt(std::size_t r) const { return m_placeOf[r]; }
+
+protected:
+  // Taken vertices are left out.
+  Places(const KeyedIndex* b, std::size_t n) : m_placeOf(n, kTaken) {
     // Until the places are made, the position of each free vertex by its index.
     for (std::size_t r = 0; r < n; ++r) {
       if (b[r].index >= 0)
         m_placeOf[static_cast<std::size_t>(b[r].index)] = static_cast<std::uint32_t>(r);
     }
+  }
+
+  // Visits the free vertices with their positions in set 2's order: the records' order would
+  // read the coordinates all over the array, once per pass.
+  template <class Visit>
+  void forFree(const double* coords2, Visit visit) const {
+    for (std::size_t j = 0; j < m_placeOf.size(); ++j) {
+      if (m_placeOf[j] != kTaken) visit(m_placeOf[j], coords2 + 3 * j);
+    }
+  }
+
+  // The free vertices by cell (cellOf(q) < cells), and within a cell by place, each place's
+  // positions ascending; start()[c] is the first place of cell c. The vertex copies (a place
+  // each, its position in begin) become the places where they lie: a cell's places never
+  // outnumber the copies read before them.
+  template <class CellOf>
+  void group(const double* coords2, std::size_t cells, CellOf cellOf) {
+    m_start.assign(cells + 1, 0);
+    forFree(coords2, [&](std::size_t, const double* q) { ++m_start[cellOf(q) + 1]; });
+    for (std::size_t c = 1; c <= cells; ++c) m_start[c] += m_start[c - 1];
+    m_places.resize(m_start.back());
+    {
+      std::vector<std::size_t> next(m_start.begin(), m_start.end() - 1);
+      forFree(coords2, [&](std::size_t r, const double* q) {
+        m_places[next[cellOf(q)]++] = {{q[0], q[1], q[2]}, static_cast<std::uint32_t>(r), 0};
+      });
+    }
+    const auto byPlace = [](const Place& x, const Place& y) {
+      const std::array<std::uint64_t, 3> px = bitsOf(x), py = bitsOf(y);
+      return px != py ? px < py : x.begin < y.begin;
+    };
+    m_positions.reserve(m_places.size());
+    std::size_t places = 0;
+    for (std::size_t c = 0; c < cells; ++c) {
+      Place* first = m_places.data() + m_start[c];
+      Place* last = m_places.data() + m_start[c + 1];
+      if (last - first > 1) std::sort(first, last, byPlace);
+      m_start[c] = places;
+      for (const Place* e = first; e != last; ++e) {
+        const Place copy = *e;
+        if (e == first || bitsOf(m_places[places - 1]) != bitsOf(copy)) {
+          const auto at = static_cast<std::uint32_t>(m_positions.size());
+          m_places[places++] = {{copy.q[0], copy.q[1], copy.q[2]}, at, at};
+        }
+        m_placeOf[copy.begin] = static_cast<std::uint32_t>(places - 1);
+        m_positions.push_back(copy.begin);
+        ++m_places[places - 1].end;
+      }
+    }
+    m_start[cells] = places;
+    m_places.resize(places);
+  }
+
+  // After the places were moved: the place of every free position again.
+  void relink() {
+    for (std::size_t t = 0; t < m_places.size(); ++t) {
+      for (std::uint32_t at = m_places[t].begin; at != m_places[t].end; ++at) {
+        m_placeOf[m_positions[at]] = static_cast<std::uint32_t>(t);
+      }
+    }
+  }
+
+  std::vector<std::size_t> m_start;
+  std::vector<Place> m_places;
+
+private:
+  static constexpr std::uint32_t kTaken = UINT32_MAX;
+
+  // The coordinates' bits: one place is one bit pattern (a NaN equals itself, -0 is not +0).
+  static std::array<std::uint64_t, 3> bitsOf(const Place& place) {
+    std::array<std::uint64_t, 3> bits;
+    std::memcpy(bits.data(), place.q, sizeof place.q);
+    return bits;
+  }
+
+  std::vector<std::uint32_t> m_positions;
+  std::vector<std::uint32_t> m_placeOf;
+};
+
+// The places by 3-D cell, for windows of reference distance that hold many vertices (points
+// dense relative to the radius): a search then reads the few cells within reach of the vertex
+// instead of the whole shell. Cells are at least 4·reach wide and about as many as the vertices.
+class CellIndex : public Places {
+public:
+  // reach: the radius widened by a few units in the last place.
+  CellIndex(const KeyedIndex* b, std::size_t n, const double* coords2, double reach)
+      : Places(b, n), m_reach(reach) {
     double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
     forFree(coords2, [&](std::size_t, const double* q) {
       for (int k = 0; k < 3; ++k) {
@@ -120,25 +224,13 @@ public:
       m_cell[k] = detail::BucketMap(lo[k], hi[k],
                                     static_cast<std::size_t>(std::max(1.0, cells[k] * shrink)));
     }
-    fill(coords2);
+    group(coords2, m_cell[0].count() * m_cell[1].count() * m_cell[2].count(),
+          [this](const double* q) { return cellOf(q); });
   }
 
-  const std::vector<std::uint32_t>& positions() const { return m_positions; }
-
-  // Marks position r taken. The scan only ever chooses the first or the last free vertex of a
-  // place (searchCells says why), so its free positions stay one run.
-  void take(std::size_t r) {
-    Place& place = m_places[m_placeOf[r]];
-    if (m_positions[place.begin] == r) {
-      ++place.begin;
-    } else {
-      --place.end;
-    }
-  }
-
-  // Calls visit(place) for every place that might lie within reach of p, and for some others.
-  // A vertex beyond reach in exact arithmetic along any axis lies outside the cells between the
-  // rounded p - reach and p + reach, the cell maps never decreasing.
+  // Calls visit(place) for every free place that might lie within reach of p, and for some
+  // others. A vertex beyond reach in exact arithmetic along any axis lies outside the cells
+  // between the rounded p - reach and p + reach, the cell maps never decreasing.
   template <class Visit>
   void near(const double* p, Visit visit) const {
     std::size_t first[3], last[3];
@@ -159,74 +251,155 @@ public:
   }
 
 private:
-  static constexpr std::uint32_t kTaken = UINT32_MAX;
-
-  // Visits the free vertices with their positions in set 2's order: the records' order would
-  // read the coordinates all over the array, once per pass.
-  template <class Visit>
-  void forFree(const double* coords2, Visit visit) const {
-    for (std::size_t j = 0; j < m_placeOf.size(); ++j) {
-      if (m_placeOf[j] != kTaken) visit(m_placeOf[j], coords2 + 3 * j);
-    }
-  }
   std::size_t cellOf(const double* q) const {
     return (m_cell[0](q[0]) * m_cell[1].count() + m_cell[1](q[1])) * m_cell[2].count() +
            m_cell[2](q[2]);
   }
-  // The coordinates' bits: one place is one bit pattern (a NaN equals itself, -0 is not +0).
-  static std::array<std::uint64_t, 3> placeOf(const Place& place) {
-    std::array<std::uint64_t, 3> bits;
-    std::memcpy(bits.data(), place.q, sizeof place.q);
-    return bits;
-  }
-
-  // The free vertices by cell, and within a cell by place, each place's positions ascending.
-  // The vertex copies (a place each, its position in begin) become the places where they lie:
-  // a cell's places never outnumber the copies read before them.
-  void fill(const double* coords2) {
-    const std::size_t cells = m_cell[0].count() * m_cell[1].count() * m_cell[2].count();
-    m_start.assign(cells + 1, 0);
-    forFree(coords2, [&](std::size_t, const double* q) { ++m_start[cellOf(q) + 1]; });
-    for (std::size_t c = 1; c <= cells; ++c) m_start[c] += m_start[c - 1];
-    m_places.resize(m_start.back());
-    {
-      std::vector<std::size_t> next(m_start.begin(), m_start.end() - 1);
-      forFree(coords2, [&](std::size_t r, const double* q) {
-        m_places[next[cellOf(q)]++] = {{q[0], q[1], q[2]}, static_cast<std::uint32_t>(r), 0};
-      });
-    }
-    const auto byPlace = [](const Place& x, const Place& y) {
-      const std::array<std::uint64_t, 3> px = placeOf(x), py = placeOf(y);
-      return px != py ? px < py : x.begin < y.begin;
-    };
-    m_positions.reserve(m_places.size());
-    std::size_t places = 0;
-    for (std::size_t c = 0; c < cells; ++c) {
-      Place* first = m_places.data() + m_start[c];
-      Place* last = m_places.data() + m_start[c + 1];
-      if (last - first > 1) std::sort(first, last, byPlace);
-      m_start[c] = places;
-      for (const Place* e = first; e != last; ++e) {
-        const Place copy = *e;
-        if (e == first || placeOf(m_places[places - 1]) != placeOf(copy)) {
-          const auto at = static_cast<std::uint32_t>(m_positions.size());
-          m_places[places++] = {{copy.q[0], copy.q[1], copy.q[2]}, at, at};
-        }
-        m_placeOf[copy.begin] = static_cast<std::uint32_t>(places - 1);
-        m_positions.push_back(copy.begin);
-        ++m_places[places - 1].end;
-      }
-    }
-    m_start[cells] = places;
-    m_places.resize(places);
-  }
 
   double m_reach;
   detail::BucketMap m_cell[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
-  std::vector<std::size_t> m_start;
-  std::vector<Place> m_places;
-  std::vector<std::uint32_t> m_positions;
-  std::vector<std::uint32_t> m_placeOf;
+};
+
+// The places in a k-d tree, for radii the cells cannot serve (their square out of range: cells
+// as wide as a huge radius would hold everything): a search first finds the nearest live place,
+// whatever the radius, then reads the places about as near. Nodes count their live vertices
+// (free, at or after the search's first position), so that taken and passed ones cost nothing.
+// Places with a coordinate that is not a number lie at no distance and stay out of the tree.
+class PlaceTree : public Places {
+public:
+  // first: the first position a search may choose.
+  PlaceTree(const KeyedIndex* b, std::size_t n, const double* coords2, std::size_t first)
+      : Places(b, n) {
+    group(coords2, 1, [](const double*) { return std::size_t{0}; });
+    const auto numbered = std::partition(m_places.begin(), m_places.end(), [](const Place& x) {
+      return !std::isnan(x.q[0]) && !std::isnan(x.q[1]) && !std::isnan(x.q[2]);
+    });
+    const auto count = static_cast<std::uint32_t>(numbered - m_places.begin());
+    m_nodes.reserve(2 * (count / kLeaf) + 1);
+    build(0, count, first);
+    relink();
+  }
+
+  // Place t has one live vertex less (taken, or passed by the first position of the searches).
+  void leave(std::size_t t) {
+    if (t >= m_nodes.front().end) return;
+    for (std::uint32_t node = 0;;) {
+      Node& at = m_nodes[node];
+      --at.live;
+      if (at.left == 0) return;
+      node = t < m_nodes[at.left].end ? at.left : at.right;
+    }
+  }
+
+  // The smallest squared distance to p of a live place, or false when there is none.
+  bool nearest(const double* p, std::size_t first, double& found) const {
+    found = INFINITY;
+    bool any = false;
+    visit(
+        p, [&] { return widened(found); },
+        [&](const Place& place) {
+          if (positions()[place.begin] < first) return;
+          const double d2 = detail::squaredDistance(place.q, p);
+          if (d2 <= found) {
+            found = d2;
+            any = true;
+          }
+        });
+    return any;
+  }
+
+  // Calls near(place) for every live place whose squared distance to p may be within bound2,
+  // and for some others.
+  template <class Near>
+  void within(const double* p, double bound2, std::size_t first, Near near) const {
+    const double widest = widened(bound2);
+    visit(
+        p, [=] { return widest; },
+        [&](const Place& place) {
+          if (positions()[place.begin] >= first) near(place);
+        });
+  }
+
+private:
+  struct Node {
+    double lo[3];
+    double hi[3];
+    std::uint32_t begin, end;   // its places
+    std::uint32_t left, right;  // 0 in a leaf
+    std::uint32_t live;
+  };
+  static constexpr std::uint32_t kLeaf = 8;
+
+  // A bound above every rounding of a squared distance whose exact value is within bound2: box
+  // bounds and the distances round alike, up to a relative few units and underflow.
+  static double widened(double bound2) { return bound2 * (1.0 + 0x1p-40) + 0x1p-1000; }
+
+  std::uint32_t build(std::uint32_t begin, std::uint32_t end, std::size_t first) {
+    const auto node = static_cast<std::uint32_t>(m_nodes.size());
+    m_nodes.push_back(
+        {{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}, begin, end, 0, 0, 0});
+    std::uint32_t live = 0;
+    for (std::uint32_t t = begin; t != end; ++t) {
+      const Place& place = m_places[t];
+      for (int k = 0; k < 3; ++k) {
+        m_nodes[node].lo[k] = std::min(m_nodes[node].lo[k], place.q[k]);
+        m_nodes[node].hi[k] = std::max(m_nodes[node].hi[k], place.q[k]);
+      }
+      if (positions()[place.begin] >= first) live += place.end - place.begin;
+    }
+    m_nodes[node].live = live;
+    if (end - begin > kLeaf) {
+      int axis = 0;
+      for (int k = 1; k < 3; ++k) {
+        if (m_nodes[node].hi[k] - m_nodes[node].lo[k] >
+            m_nodes[node].hi[axis] - m_nodes[node].lo[axis])
+          axis = k;
+      }
+      const std::uint32_t mid = begin + (end - begin) / 2;
+      std::nth_element(m_places.begin() + begin, m_places.begin() + mid, m_places.begin() + end,
+                       [axis](const Place& x, const Place& y) { return x.q[axis] < y.q[axis]; });
+      const std::uint32_t left = build(begin, mid, first);
+      const std::uint32_t right = build(mid, end, first);
+      m_nodes[node].left = left;
+      m_nodes[node].right = right;
+    }
+    return node;
+  }
+
+  // The squared distance from p to the nearest point of the node's box, rounded as the
+  // distances are: never above a rounded distance to a place inside.
+  static double boxDistance(const Node& node, const double* p) {
+    double gap[3];
+    for (int k = 0; k < 3; ++k) {
+      gap[k] = p[k] < node.lo[k] ? node.lo[k] - p[k] : p[k] > node.hi[k] ? p[k] - node.hi[k] : 0;
+    }
+    return (gap[1] * gap[1] + gap[0] * gap[0]) + gap[2] * gap[2];
+  }
+
+  // Calls visit(place) for the free places of the nodes with live vertices whose boxes lie
+  // within bound() of p, nearer nodes first.
+  template <class Bound, class Visit>
+  void visit(const double* p, Bound bound, Visit visitPlace) const {
+    std::uint32_t stack[128];
+    std::size_t depth = 0;
+    stack[depth++] = 0;
+    while (depth > 0) {
+      const Node& node = m_nodes[stack[--depth]];
+      if (node.live == 0 || boxDistance(node, p) > bound()) continue;
+      if (node.left == 0) {
+        for (std::uint32_t t = node.begin; t != node.end; ++t) {
+          if (m_places[t].begin != m_places[t].end) visitPlace(m_places[t]);
+        }
+        continue;
+      }
+      const double toLeft = boxDistance(m_nodes[node.left], p);
+      const double toRight = boxDistance(m_nodes[node.right], p);
+      stack[depth++] = toLeft <= toRight ? node.right : node.left;
+      stack[depth++] = toLeft <= toRight ? node.left : node.right;
+    }
+  }
+
+  std::vector<Node> m_nodes;
 };
 
 // A place within the radius: its first and last free positions and its distance.
@@ -241,20 +414,10 @@ struct Candidate {
 // right after an update with dA + d < key, and such a d is below best, so the first record of the
 // run with dA + d < key is chosen (the first free vertex of its place). Otherwise the run leaves
 // the last of its records at the smallest distance chosen, when that distance is within best (the
-// last free vertex of its place). Places the cells leave out are farther than the radius and could
-// never be chosen.
-std::size_t searchCells(const KeyedIndex* b, std::size_t n, std::size_t s, const Search& search,
-                        const CellIndex& cells, std::vector<Candidate>& candidates) {
-  candidates.clear();
-  const std::vector<std::uint32_t>& positions = cells.positions();
-  cells.near(search.p, [&](const CellIndex::Place& place) {
-    // The distance first: it reads only the place, the positions lie elsewhere.
-    const double d = detail::correctlyRoundedSqrt(detail::squaredDistance(place.q, search.p));
-    if (!(d <= search.radius)) return;
-    const std::size_t first = positions[place.begin];
-    // All the vertices of a place share a key: all lie before s or none does.
-    if (first >= s) candidates.push_back({first, positions[place.end - 1], d});
-  });
+// last free vertex of its place). Places left out are farther than the radius and could never be
+// chosen.
+std::size_t chooseAmong(const KeyedIndex* b, std::size_t n, const Search& search,
+                        std::vector<Candidate>& candidates) {
   std::sort(candidates.begin(), candidates.end(),
             [](const Candidate& x, const Candidate& y) { return x.first < y.first; });
   double hi = search.dA + search.radius;
@@ -286,6 +449,51 @@ std::size_t searchCells(const KeyedIndex* b, std::size_t n, std::size_t s, const
   return chosen;
 }
 
+// The places within the radius at or after s, of the cells near the vertex.
+std::size_t searchCells(const KeyedIndex* b, std::size_t n, std::size_t s, const Search& search,
+                        const CellIndex& cells, std::vector<Candidate>& candidates) {
+  candidates.clear();
+  const std::vector<std::uint32_t>& positions = cells.positions();
+  cells.near(search.p, [&](const Places::Place& place) {
+    // The distance first: it reads only the place, the positions lie elsewhere.
+    const double d = detail::correctlyRoundedSqrt(detail::squaredDistance(place.q, search.p));
+    if (!(d <= search.radius)) return;
+    const std::size_t first = positions[place.begin];
+    // All the vertices of a place share a key: all lie before s or none does.
+    if (first >= s) candidates.push_back({first, positions[place.end - 1], d});
+  });
+  return chooseAmong(b, n, search, candidates);
+}
+
+// The scan's answer from the places no farther than the nearest live one, d: of a narrower
+// radius t >= d the scan chooses alike once its first record within t is reached, that is when
+// its key is within dA + t (the vertices beyond t never nearer than best, and hi never below
+// dA + t). Rounding can leave that key above dA + d; t then grows to cover it.
+std::size_t searchTree(const KeyedIndex* b, std::size_t n, std::size_t s, const Search& search,
+                       const PlaceTree& tree, std::vector<Candidate>& candidates) {
+  double nearest2;
+  if (!tree.nearest(search.p, s, nearest2)) return n;
+  Search narrow = search;
+  narrow.radius = detail::correctlyRoundedSqrt(nearest2);
+  if (!(narrow.radius <= search.radius)) return n;
+  const std::vector<std::uint32_t>& positions = tree.positions();
+  for (;;) {
+    candidates.clear();
+    std::size_t first = n;
+    tree.within(search.p, narrow.radius * narrow.radius, s, [&](const Places::Place& place) {
+      const double d = detail::correctlyRoundedSqrt(detail::squaredDistance(place.q, search.p));
+      if (!(d <= narrow.radius)) return;
+      candidates.push_back({positions[place.begin], positions[place.end - 1], d});
+      first = std::min(first, candidates.back().first);
+    });
+    const double key = b[first].key;
+    if (key <= search.dA + narrow.radius || narrow.radius == search.radius) break;
+    // dA + t >= key once t is above key - dA, rounded up.
+    narrow.radius = std::min(search.radius, std::nextafter(key - search.dA, INFINITY));
+  }
+  return chooseAmong(b, n, narrow, candidates);
+}
+
 // How many set-1 vertices ahead their coordinates are fetched.
 constexpr std::size_t kLookAhead = 16;
 
@@ -311,6 +519,7 @@ bool MeshAlgorithms::matchVertices(int n, double* coords1, double* coords2, doub
   const double radius = searchRadius(count, tolerances);
   const double reach = cellReach(radius);
   std::unique_ptr<CellIndex> cells;
+  std::unique_ptr<PlaceTree> tree;
   std::vector<Candidate> candidates;
 
   std::size_t s = 0, e = 0;
@@ -322,13 +531,22 @@ bool MeshAlgorithms::matchVertices(int n, double* coords1, double* coords2, doub
     const int i = a[k].index;
     const Search search{coords1 + 3 * static_cast<std::size_t>(i), a[k].key, radius};
     const double lo = search.dA - radius;
-    while (s < count && b[s].key <= lo) ++s;
+    for (; s < count && b[s].key <= lo; ++s) {
+      if (tree && b[s].index >= 0) tree->leave(tree->placeAt(s));
+    }
     while (e < count && b[e].key <= search.dA + radius) ++e;
     std::size_t chosen = count;
-    if (s < count) {
-      if (reach > 0.0 && e - s > kDenseWindow) {
+    // A distance that is not a number reaches no record.
+    if (s < count && !std::isnan(search.dA)) {
+      if (e - s <= kDenseWindow) {
+        chosen = scan(b, count, s, search, coords2);
+      } else if (reach > 0.0) {
         if (!cells) cells = std::make_unique<CellIndex>(b, count, coords2, reach);
         chosen = searchCells(b, count, s, search, *cells, candidates);
+      } else if (std::isfinite(search.p[0]) && std::isfinite(search.p[1]) &&
+                 std::isfinite(search.p[2])) {
+        if (!tree) tree = std::make_unique<PlaceTree>(b, count, coords2, s);
+        chosen = searchTree(b, count, s, search, *tree, candidates);
       } else {
         chosen = scan(b, count, s, search, coords2);
       }
@@ -340,6 +558,7 @@ bool MeshAlgorithms::matchVertices(int n, double* coords1, double* coords2, doub
     map[static_cast<std::size_t>(i)] = b[chosen].index;
     b[chosen].index = -1;
     if (cells) cells->take(chosen);
+    if (tree) tree->leave(tree->take(chosen));
   }
   return true;
 }

@@ -188,7 +188,8 @@ TEST(MatchVertices, MatchesThePlainGreedyMatchingWhenDense) {
 }
 
 // Stacks of coincident vertices, and vertices a few units in the last place apart: every choice
-// among equal distances goes by the scan's rule (the last free of equals, the narrowing bound).
+// among equal distances goes by the scan's rule (the last free of equals, the narrowing bound),
+// whatever the radius.
 TEST(MatchVertices, MatchesThePlainGreedyMatchingOnStacks) {
   struct Case {
     int places, copies;
@@ -221,15 +222,18 @@ TEST(MatchVertices, MatchesThePlainGreedyMatchingOnStacks) {
       std::copy_n(&two[3 * static_cast<std::size_t>(shuffled[static_cast<std::size_t>(i)])], 3,
                   &moved[3 * static_cast<std::size_t>(i)]);
     }
-    const std::vector<double> tolerances(static_cast<std::size_t>(n), 1e-3);
-    for (const std::vector<double>& reference :
-         {std::vector<double>{0, 0, 0}, std::vector<double>{0.5, 0.5, 0.5}}) {
-      const Matched got = match(one, moved, tolerances, reference);
-      std::vector<int> expectedMap;
-      const bool expected = KIV::Test::referenceMatch(
-          n, one.data(), moved.data(), tolerances.data(), reference.data(), expectedMap);
-      EXPECT_EQ(got.ok, expected) << c.places << " x " << c.copies;
-      EXPECT_EQ(got.map, expectedMap) << c.places << " x " << c.copies;
+    // The cells' radius, and radii whose squares leave the range (searched by tree).
+    for (const double tolerance : {1e-3, 1e300, 1e-160}) {
+      const std::vector<double> tolerances(static_cast<std::size_t>(n), tolerance);
+      for (const std::vector<double>& reference :
+           {std::vector<double>{0, 0, 0}, std::vector<double>{0.5, 0.5, 0.5}}) {
+        const Matched got = match(one, moved, tolerances, reference);
+        std::vector<int> expectedMap;
+        const bool expected = KIV::Test::referenceMatch(
+            n, one.data(), moved.data(), tolerances.data(), reference.data(), expectedMap);
+        EXPECT_EQ(got.ok, expected) << c.places << " x " << c.copies << " " << tolerance;
+        EXPECT_EQ(got.map, expectedMap) << c.places << " x " << c.copies << " " << tolerance;
+      }
     }
   }
 }
@@ -299,4 +303,28 @@ TEST(MatchVertices, ALargeStackOfCoincidentVerticesPairsInReverse) {
   const Matched got = match(one, one, tolerances);
   ASSERT_TRUE(got.ok);
   for (int i = 0; i < n; ++i) ASSERT_EQ(got.map[static_cast<std::size_t>(i)], n - 1 - i) << i;
+}
+
+// A tolerance of 1e300 beside outliers far out: every vertex's nearest free vertex is its own
+// copy, at a size where a search reading the whole shell of reference distance would take
+// minutes.
+TEST(MatchVertices, AHugeToleranceAmongManyVerticesPairsEachWithItsCopy) {
+  const int n = 100000;
+  std::mt19937 random(88);
+  std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
+  std::vector<double> one(3 * static_cast<std::size_t>(n));
+  for (double& x : one) x = coordinate(random);
+  for (int i = 0; i < 40; ++i) one[3 * static_cast<std::size_t>(i * 2477)] = 1e153 * (1 + 0.01 * i);
+  std::vector<int> copyOf(static_cast<std::size_t>(n));
+  std::iota(copyOf.begin(), copyOf.end(), 0);
+  std::shuffle(copyOf.begin(), copyOf.end(), random);
+  std::vector<double> two(one.size());
+  for (std::size_t i = 0; i < copyOf.size(); ++i) {
+    std::copy_n(&one[3 * i], 3, &two[3 * static_cast<std::size_t>(copyOf[i])]);
+  }
+  std::vector<double> tolerances(static_cast<std::size_t>(n), 1e-3);
+  tolerances[777] = 1e300;
+  const Matched got = match(one, two, tolerances, {0.1, 0.2, 0.3});
+  ASSERT_TRUE(got.ok);
+  EXPECT_EQ(got.map, copyOf);
 }
