@@ -415,29 +415,37 @@ void identifyEachModel(benchmark::State& state, bool kiv) {
 
 // Set 2 is set 1 shuffled, every vertex moved by up to 1e-4 per coordinate; tolerance 1e-3.
 // Dense: the unit box, so that a shell of reference distance 2R wide holds thousands of vertices;
-// sparse: a box of side 1000.
+// sparse: a box of side 1000; huge: the sparse box with one tolerance of 1e300 (a radius whose
+// square leaves the range, so that every shell holds every vertex) and one vertex in a thousand
+// moved out to about 1e150.
+enum class MatchCase { kSparse, kDense, kHuge };
+
 struct MovedSets {
   Coords one, two, tolerances;
 };
 
-const MovedSets& movedSets(bool dense, std::size_t n) {
+const MovedSets& movedSets(MatchCase c, std::size_t n) {
   static MovedSets cached;
-  static bool cachedDense;
-  if (cached.one.size() != 3 * n || cachedDense != dense) {
-    std::mt19937_64 random(n + dense);
-    cached.one = randomCloud(n, dense ? 1.0 : 1000.0, random);
+  static MatchCase cachedCase;
+  if (cached.one.size() != 3 * n || cachedCase != c) {
+    std::mt19937_64 random(n + static_cast<std::size_t>(c));
+    cached.one = randomCloud(n, c == MatchCase::kDense ? 1.0 : 1000.0, random);
+    if (c == MatchCase::kHuge) {
+      for (std::size_t i = 0; i < n; i += 1000) cached.one[3 * i] *= 1e147;
+    }
     cached.two = cached.one;
     std::uniform_real_distribution<double> move(-1e-4, 1e-4);
     for (double& x : cached.two) x += move(random);
     shufflePoints(cached.two, random);
     cached.tolerances.assign(n, 1e-3);
-    cachedDense = dense;
+    if (c == MatchCase::kHuge) cached.tolerances[n / 2] = 1e300;
+    cachedCase = c;
   }
   return cached;
 }
 
-void matchKiv(benchmark::State& state, bool dense) {
-  const MovedSets& sets = movedSets(dense, state.range(0));
+void matchKiv(benchmark::State& state, MatchCase c) {
+  const MovedSets& sets = movedSets(c, state.range(0));
   Coords one = sets.one, two = sets.two, tolerances = sets.tolerances;
   double reference[3] = {0, 0, 0};
   const int n = static_cast<int>(state.range(0));
@@ -454,9 +462,9 @@ void matchKiv(benchmark::State& state, bool dense) {
 }
 
 // Each vertex of set 1, in order, takes the nearest free vertex of set 2 within the radius.
-void matchKdTree(benchmark::State& state, bool dense) {
-  const MovedSets& sets = movedSets(dense, state.range(0));
-  const double radius = 1.05 * 1e-3;
+void matchKdTree(benchmark::State& state, MatchCase c) {
+  const MovedSets& sets = movedSets(c, state.range(0));
+  const double radius = 1.05 * *std::max_element(sets.tolerances.begin(), sets.tolerances.end());
   for (auto _ : state) {
     const Cloud cloud{sets.two};
     KdTree tree(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
@@ -481,6 +489,8 @@ void matchKdTree(benchmark::State& state, bool dense) {
 constexpr long kSizes[] = {100000, 1000000, 10000000};
 // From the interface patches of real calls up to the largest sets.
 constexpr long kSweep[] = {8, 64, 512, 4096, 32768, 100000, 1000000, 10000000};
+// matchVertices pairs few vertices on their own path: the sizes up to its hand-over as well.
+constexpr long kMatchSweep[] = {8, 16, 32, 48, 64, 512, 4096, 32768, 100000, 1000000, 10000000};
 
 void configure(benchmark::internal::Benchmark* b, long n) {
   // n = 0: the size the data gives.
@@ -512,13 +522,13 @@ void registerOrder(OrderCase c, long n) {
       benchmark::RegisterBenchmark(("orderVertices/std_sort/" + name).c_str(), orderStdSort, c), n);
 }
 
-void registerMatch(bool dense, long n) {
-  const std::string name = dense ? "dense" : "sparse";
-  configure(benchmark::RegisterBenchmark(("matchVertices/kiv/" + name).c_str(), matchKiv, dense),
-            n);
+void registerMatch(MatchCase c, long n) {
+  const std::string name = c == MatchCase::kDense  ? "dense"
+                           : c == MatchCase::kHuge ? "huge_tolerance"
+                                                   : "sparse";
+  configure(benchmark::RegisterBenchmark(("matchVertices/kiv/" + name).c_str(), matchKiv, c), n);
   configure(
-      benchmark::RegisterBenchmark(("matchVertices/nanoflann/" + name).c_str(), matchKdTree, dense),
-      n);
+      benchmark::RegisterBenchmark(("matchVertices/nanoflann/" + name).c_str(), matchKdTree, c), n);
 }
 
 // The size sweep on clouds first, then the structured and real cases at the large sizes.
@@ -542,8 +552,9 @@ void registerAll() {
         identifyEachModel, kiv)
         ->Unit(benchmark::kMillisecond);
   }
-  for (long n : kSweep) registerMatch(false, n);
-  for (long n : kSizes) registerMatch(true, n);
+  for (long n : kMatchSweep) registerMatch(MatchCase::kSparse, n);
+  for (long n : kSizes) registerMatch(MatchCase::kDense, n);
+  for (long n : {10000L, 40000L, 100000L, 1000000L}) registerMatch(MatchCase::kHuge, n);
 }
 
 }  // namespace

@@ -21,11 +21,15 @@ namespace {
 using detail::KeyedIndex;
 using DistanceRecords = detail::BucketSort<KeyedIndex, detail::KeyOfIndex>;
 
+double referenceDistance(const double* coords, const double* reference, std::size_t i) {
+  return detail::correctlyRoundedSqrt(detail::squaredDistance(reference, coords + 3 * i));
+}
+
 // The records of one set: vertex indices in ascending distance from the reference point (equal
 // distances in index order, distances that are not numbers last) beside those distances.
 DistanceRecords distanceRecords(std::size_t n, const double* coords, const double* reference) {
   const auto distance = [=](std::size_t i) {
-    return detail::correctlyRoundedSqrt(detail::squaredDistance(reference, coords + 3 * i));
+    return referenceDistance(coords, reference, i);
   };
   double lo, hi;
   detail::sampledRange(n, distance, lo, hi);
@@ -35,6 +39,21 @@ DistanceRecords distanceRecords(std::size_t n, const double* coords, const doubl
         return KeyedIndex{distance(i), static_cast<int>(i)};
       },
       detail::KeyOfIndex{}, lo, hi);
+}
+
+// Up to this many vertices a set's records are sorted at once, on the stack. Never more than a
+// dense window holds, so that no search index is made either.
+constexpr std::size_t kFewVertices = 48;
+
+// The same records for n <= kFewVertices into sorted, each distance taken once.
+void fewDistanceRecords(std::size_t n, const double* coords, const double* reference,
+                        KeyedIndex* sorted) {
+  KeyedIndex made[kFewVertices];
+  for (std::size_t i = 0; i < n; ++i) {
+    made[i] = {referenceDistance(coords, reference, i), static_cast<int>(i)};
+  }
+  detail::sorting::sortFew(
+      n, [&made](std::size_t i) { return made[i]; }, detail::KeyOfIndex{}, sorted);
 }
 
 double searchRadius(std::size_t n, const double* tolerances) {
@@ -506,17 +525,11 @@ double cellReach(double radius) {
   return radius > 1e-150 && radius < 1e150 ? radius * (1.0 + 0x1p-30) : 0.0;
 }
 
-}  // namespace
-
-bool MeshAlgorithms::matchVertices(int n, double* coords1, double* coords2, double* tolerances,
-                                   double* const reference, std::vector<int>& map) {
-  if (n < 1) return false;
-  const std::size_t count = static_cast<std::size_t>(n);
-  map.resize(count);
-  DistanceRecords a = distanceRecords(count, coords1, reference);
-  DistanceRecords sortedB = distanceRecords(count, coords2, reference);
-  KeyedIndex* b = sortedB.data();
-  const double radius = searchRadius(count, tolerances);
+// Each set-1 vertex in ascending reference distance (a, sorted on demand) takes its vertex of
+// set 2 (records b), as the scan of the records would choose it.
+template <class Served>
+bool pairAll(std::size_t count, Served& a, KeyedIndex* b, const double* coords1,
+             const double* coords2, double radius, std::vector<int>& map) {
   const double reach = cellReach(radius);
   std::unique_ptr<CellIndex> cells;
   std::unique_ptr<PlaceTree> tree;
@@ -561,6 +574,26 @@ bool MeshAlgorithms::matchVertices(int n, double* coords1, double* coords2, doub
     if (tree) tree->leave(tree->take(chosen));
   }
   return true;
+}
+
+}  // namespace
+
+bool MeshAlgorithms::matchVertices(int n, double* coords1, double* coords2, double* tolerances,
+                                   double* const reference, std::vector<int>& map) {
+  if (n < 1) return false;
+  const std::size_t count = static_cast<std::size_t>(n);
+  map.resize(count);
+  const double radius = searchRadius(count, tolerances);
+  if (count <= kFewVertices) {
+    KeyedIndex a[kFewVertices], b[kFewVertices];
+    fewDistanceRecords(count, coords1, reference, a);
+    fewDistanceRecords(count, coords2, reference, b);
+    const KeyedIndex* served = a;
+    return pairAll(count, served, b, coords1, coords2, radius, map);
+  }
+  DistanceRecords a = distanceRecords(count, coords1, reference);
+  DistanceRecords b = distanceRecords(count, coords2, reference);
+  return pairAll(count, a, b.data(), coords1, coords2, radius, map);
 }
 
 }  // namespace KIV

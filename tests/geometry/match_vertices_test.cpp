@@ -274,11 +274,12 @@ TEST(MatchVertices, MatchesThePlainGreedyMatchingWithHugeTolerances) {
   }
 }
 
-// Sizes around the hand-over from the comparison sort of few records to the distributions, and
-// windows around the width where the cells take over from the scan.
+// Sizes around the hand-over from the records of few vertices on the stack (sorted by rank, then
+// by one distribution) to the sorts of many, and windows around the width where the cells take
+// over from the scan.
 TEST(MatchVertices, SmallAndLargePathsAgreeAroundTheirThresholds) {
   std::mt19937 random(514);
-  for (int n : {1, 2, 47, 48, 49, 511, 512, 513, 700}) {
+  for (int n : {1, 2, 8, 12, 13, 16, 32, 47, 48, 49, 511, 512, 513, 700}) {
     for (const double maxMove : {0.002, 0.02}) {
       MovedSet sets(random, n, maxMove);
       std::fill(sets.tolerances.begin(), sets.tolerances.end(), maxMove < 0.01 ? 0.01 : 0.2);
