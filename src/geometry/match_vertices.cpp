@@ -126,9 +126,6 @@ public:
     return at;
   }
 
-  // The place of free position r.
-  std::size_t placeAt(std::size_t r) const { return m_placeOf[r]; }
-
 protected:
   // Taken vertices are left out.
   Places(const KeyedIndex* b, std::size_t n) : m_placeOf(n, kTaken) {
@@ -286,6 +283,12 @@ private:
 // Places with a coordinate that is not a number lie at no distance and stay out of the tree.
 class PlaceTree : public Places {
 public:
+  // A place and its squared distance to the vertex searched for.
+  struct Near {
+    const Place* place;
+    double d2;
+  };
+
   // first: the first position a search may choose.
   PlaceTree(const KeyedIndex* b, std::size_t n, const double* coords2, std::size_t first)
       : Places(b, n) {
@@ -293,14 +296,19 @@ public:
     const auto numbered = std::partition(m_places.begin(), m_places.end(), [](const Place& x) {
       return !std::isnan(x.q[0]) && !std::isnan(x.q[1]) && !std::isnan(x.q[2]);
     });
+    for (Place& place : m_places) {
+      if (positions()[place.begin] < first) place.begin = place.end;
+    }
     const auto count = static_cast<std::uint32_t>(numbered - m_places.begin());
     m_nodes.reserve(2 * (count / kLeaf) + 1);
-    build(0, count, first);
+    build(0, count);
     relink();
   }
 
-  // Place t has one live vertex less (taken, or passed by the first position of the searches).
-  void leave(std::size_t t) {
+  // Position r is no longer live: taken, or passed by the first position of the searches (which
+  // passes all the vertices of a place at once, the first free one first).
+  void leave(std::size_t r) {
+    const std::size_t t = take(r);
     if (t >= m_nodes.front().end) return;
     for (std::uint32_t node = 0;;) {
       Node& at = m_nodes[node];
@@ -310,33 +318,29 @@ public:
     }
   }
 
-  // The smallest squared distance to p of a live place, or false when there is none.
-  bool nearest(const double* p, std::size_t first, double& found) const {
+  // The smallest squared distance to p of a live place, or false when there is none; near gets
+  // the live places within widened() of it, and some farther ones.
+  bool nearest(const double* p, double& found, std::vector<Near>& near) const {
     found = INFINITY;
-    bool any = false;
+    near.clear();
     visit(
         p, [&] { return widened(found); },
         [&](const Place& place) {
-          if (positions()[place.begin] < first) return;
           const double d2 = detail::squaredDistance(place.q, p);
-          if (d2 <= found) {
-            found = d2;
-            any = true;
-          }
+          if (!(d2 <= widened(found))) return;
+          near.push_back({&place, d2});
+          found = std::min(found, d2);
         });
-    return any;
+    return !near.empty();
   }
 
   // Calls near(place) for every live place whose squared distance to p may be within bound2,
   // and for some others.
-  template <class Near>
-  void within(const double* p, double bound2, std::size_t first, Near near) const {
+  template <class Visit>
+  void within(const double* p, double bound2, Visit near) const {
     const double widest = widened(bound2);
     visit(
-        p, [=] { return widest; },
-        [&](const Place& place) {
-          if (positions()[place.begin] >= first) near(place);
-        });
+        p, [=] { return widest; }, near);
   }
 
 private:
@@ -353,7 +357,7 @@ private:
   // bounds and the distances round alike, up to a relative few units and underflow.
   static double widened(double bound2) { return bound2 * (1.0 + 0x1p-40) + 0x1p-1000; }
 
-  std::uint32_t build(std::uint32_t begin, std::uint32_t end, std::size_t first) {
+  std::uint32_t build(std::uint32_t begin, std::uint32_t end) {
     const auto node = static_cast<std::uint32_t>(m_nodes.size());
     m_nodes.push_back(
         {{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}, begin, end, 0, 0, 0});
@@ -364,7 +368,7 @@ private:
         m_nodes[node].lo[k] = std::min(m_nodes[node].lo[k], place.q[k]);
         m_nodes[node].hi[k] = std::max(m_nodes[node].hi[k], place.q[k]);
       }
-      if (positions()[place.begin] >= first) live += place.end - place.begin;
+      live += place.end - place.begin;
     }
     m_nodes[node].live = live;
     if (end - begin > kLeaf) {
@@ -377,8 +381,8 @@ private:
       const std::uint32_t mid = begin + (end - begin) / 2;
       std::nth_element(m_places.begin() + begin, m_places.begin() + mid, m_places.begin() + end,
                        [axis](const Place& x, const Place& y) { return x.q[axis] < y.q[axis]; });
-      const std::uint32_t left = build(begin, mid, first);
-      const std::uint32_t right = build(mid, end, first);
+      const std::uint32_t left = build(begin, mid);
+      const std::uint32_t right = build(mid, end);
       m_nodes[node].left = left;
       m_nodes[node].right = right;
     }
@@ -488,27 +492,31 @@ std::size_t searchCells(const KeyedIndex* b, std::size_t n, std::size_t s, const
 // radius t >= d the scan chooses alike once its first record within t is reached, that is when
 // its key is within dA + t (the vertices beyond t never nearer than best, and hi never below
 // dA + t). Rounding can leave that key above dA + d; t then grows to cover it.
-std::size_t searchTree(const KeyedIndex* b, std::size_t n, std::size_t s, const Search& search,
-                       const PlaceTree& tree, std::vector<Candidate>& candidates) {
+std::size_t searchTree(const KeyedIndex* b, std::size_t n, const Search& search,
+                       const PlaceTree& tree, std::vector<PlaceTree::Near>& near,
+                       std::vector<Candidate>& candidates) {
   double nearest2;
-  if (!tree.nearest(search.p, s, nearest2)) return n;
+  if (!tree.nearest(search.p, nearest2, near)) return n;
   Search narrow = search;
   narrow.radius = detail::correctlyRoundedSqrt(nearest2);
   if (!(narrow.radius <= search.radius)) return n;
   const std::vector<std::uint32_t>& positions = tree.positions();
-  for (;;) {
-    candidates.clear();
-    std::size_t first = n;
-    tree.within(search.p, narrow.radius * narrow.radius, s, [&](const Places::Place& place) {
-      const double d = detail::correctlyRoundedSqrt(detail::squaredDistance(place.q, search.p));
-      if (!(d <= narrow.radius)) return;
-      candidates.push_back({positions[place.begin], positions[place.end - 1], d});
-      first = std::min(first, candidates.back().first);
-    });
-    const double key = b[first].key;
-    if (key <= search.dA + narrow.radius || narrow.radius == search.radius) break;
+  std::size_t first = n;
+  const auto add = [&](const Places::Place& place, double d2) {
+    const double d = detail::correctlyRoundedSqrt(d2);
+    if (!(d <= narrow.radius)) return;
+    candidates.push_back({positions[place.begin], positions[place.end - 1], d});
+    first = std::min(first, candidates.back().first);
+  };
+  candidates.clear();
+  for (const PlaceTree::Near& place : near) add(*place.place, place.d2);
+  while (b[first].key > search.dA + narrow.radius && narrow.radius != search.radius) {
     // dA + t >= key once t is above key - dA, rounded up.
-    narrow.radius = std::min(search.radius, std::nextafter(key - search.dA, INFINITY));
+    narrow.radius = std::min(search.radius, std::nextafter(b[first].key - search.dA, INFINITY));
+    candidates.clear();
+    tree.within(search.p, narrow.radius * narrow.radius, [&](const Places::Place& place) {
+      add(place, detail::squaredDistance(place.q, search.p));
+    });
   }
   return chooseAmong(b, n, narrow, candidates);
 }
@@ -520,7 +528,7 @@ constexpr std::size_t kLookAhead = 16;
 constexpr std::size_t kDenseWindow = 48;
 
 // The radius widened so that a vertex outside the cells has a rounded distance above the
-// radius; for radii whose square would leave the normal range the records are scanned.
+// radius; radii whose square would leave the normal range have none (the tree serves them).
 double cellReach(double radius) {
   return radius > 1e-150 && radius < 1e150 ? radius * (1.0 + 0x1p-30) : 0.0;
 }
@@ -534,6 +542,7 @@ bool pairAll(std::size_t count, Served& a, KeyedIndex* b, const double* coords1,
   std::unique_ptr<CellIndex> cells;
   std::unique_ptr<PlaceTree> tree;
   std::vector<Candidate> candidates;
+  std::vector<PlaceTree::Near> near;
 
   std::size_t s = 0, e = 0;
   for (std::size_t k = 0; k < count; ++k) {
@@ -545,7 +554,7 @@ bool pairAll(std::size_t count, Served& a, KeyedIndex* b, const double* coords1,
     const Search search{coords1 + 3 * static_cast<std::size_t>(i), a[k].key, radius};
     const double lo = search.dA - radius;
     for (; s < count && b[s].key <= lo; ++s) {
-      if (tree && b[s].index >= 0) tree->leave(tree->placeAt(s));
+      if (tree && b[s].index >= 0) tree->leave(s);
     }
     while (e < count && b[e].key <= search.dA + radius) ++e;
     std::size_t chosen = count;
@@ -559,7 +568,7 @@ bool pairAll(std::size_t count, Served& a, KeyedIndex* b, const double* coords1,
       } else if (std::isfinite(search.p[0]) && std::isfinite(search.p[1]) &&
                  std::isfinite(search.p[2])) {
         if (!tree) tree = std::make_unique<PlaceTree>(b, count, coords2, s);
-        chosen = searchTree(b, count, s, search, *tree, candidates);
+        chosen = searchTree(b, count, search, *tree, near, candidates);
       } else {
         chosen = scan(b, count, s, search, coords2);
       }
@@ -571,7 +580,7 @@ bool pairAll(std::size_t count, Served& a, KeyedIndex* b, const double* coords1,
     map[static_cast<std::size_t>(i)] = b[chosen].index;
     b[chosen].index = -1;
     if (cells) cells->take(chosen);
-    if (tree) tree->leave(tree->take(chosen));
+    if (tree) tree->leave(chosen);
   }
   return true;
 }
