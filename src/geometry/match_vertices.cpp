@@ -351,7 +351,7 @@ private:
     std::uint32_t left, right;  // 0 in a leaf
     std::uint32_t live;
   };
-  static constexpr std::uint32_t kLeaf = 8;
+  static constexpr std::uint32_t kLeaf = 16;
 
   // A bound above every rounding of a squared distance whose exact value is within bound2: box
   // bounds and the distances round alike, up to a relative few units and underflow.
@@ -403,22 +403,27 @@ private:
   // within bound() of p, nearer nodes first.
   template <class Bound, class Visit>
   void visit(const double* p, Bound bound, Visit visitPlace) const {
-    std::uint32_t stack[128];
+    struct Pending {
+      std::uint32_t node;
+      double d2;
+    };
+    Pending stack[128];
     std::size_t depth = 0;
-    stack[depth++] = 0;
+    stack[depth++] = {0, boxDistance(m_nodes[0], p)};
     while (depth > 0) {
-      const Node& node = m_nodes[stack[--depth]];
-      if (node.live == 0 || boxDistance(node, p) > bound()) continue;
+      const Pending pending = stack[--depth];
+      const Node& node = m_nodes[pending.node];
+      if (node.live == 0 || pending.d2 > bound()) continue;
       if (node.left == 0) {
         for (std::uint32_t t = node.begin; t != node.end; ++t) {
           if (m_places[t].begin != m_places[t].end) visitPlace(m_places[t]);
         }
         continue;
       }
-      const double toLeft = boxDistance(m_nodes[node.left], p);
-      const double toRight = boxDistance(m_nodes[node.right], p);
-      stack[depth++] = toLeft <= toRight ? node.right : node.left;
-      stack[depth++] = toLeft <= toRight ? node.left : node.right;
+      const Pending left{node.left, boxDistance(m_nodes[node.left], p)};
+      const Pending right{node.right, boxDistance(m_nodes[node.right], p)};
+      stack[depth++] = left.d2 <= right.d2 ? right : left;
+      stack[depth++] = left.d2 <= right.d2 ? left : right;
     }
   }
 
