@@ -275,14 +275,15 @@ TEST(MatchVertices, MatchesThePlainGreedyMatchingWithHugeTolerances) {
 }
 
 // Sizes around the hand-over from the records of few vertices on the stack (sorted by rank, then
-// by one distribution) to the sorts of many, and windows around the width where the cells take
-// over from the scan.
+// by one distribution) to the sorts of many, and windows around the width where the cells (or,
+// with one tolerance of 1e300, the tree) take over from the scan.
 TEST(MatchVertices, SmallAndLargePathsAgreeAroundTheirThresholds) {
   std::mt19937 random(514);
   for (int n : {1, 2, 8, 12, 13, 16, 32, 47, 48, 49, 511, 512, 513, 700}) {
-    for (const double maxMove : {0.002, 0.02}) {
+    for (const double maxMove : {0.002, 0.02, 0.05}) {
       MovedSet sets(random, n, maxMove);
       std::fill(sets.tolerances.begin(), sets.tolerances.end(), maxMove < 0.01 ? 0.01 : 0.2);
+      if (maxMove > 0.03) sets.tolerances[static_cast<std::size_t>(n) / 2] = 1e300;
       const std::vector<double> reference{0.3, -0.2, 1.0};
       const Matched got = match(sets.one, sets.two, sets.tolerances, reference);
       std::vector<int> expectedMap;
