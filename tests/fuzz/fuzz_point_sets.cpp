@@ -2,7 +2,7 @@
 // around the tolerance, so that coincidences, near misses and ties are common. Without NaN,
 // identifyPoints agrees with a plain sweep and matchVertices with a plain greedy matching, both
 // written from their steps; with NaN, and always, orderVertices gives an ascending permutation and
-// matchVertices a permutation of pairs within R.
+// matchVertices a permutation of pairs within R, with the lattice's tolerances and with 1e300.
 #include <kiv/mesh_algorithms.h>
 
 #include "geometry/mesh_reference.h"
@@ -111,11 +111,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // window grid of wide windows, besides the plain scan of narrow ones.
   const int n1 = data[0] % 96, n2 = data[1] % 96;
   const double tolerance = (data[2] % 16) * 2e-5;
+  const bool huge = (data[2] & 0x10) != 0;
   data += 3;
   std::vector<double> set1 = points(data, end, n1);
   std::vector<double> set2 = points(data, end, n2);
   for (int axis : {0, 1, 2, 7}) checkOrder(set1, axis);
   checkIdentify(set1, set2);
   checkMatch(set1, set2, tolerance);
+  // A tolerance whose square leaves the range: every vertex within reach of every other.
+  if (huge) checkMatch(set1, set2, 1e300);
   return 0;
 }
