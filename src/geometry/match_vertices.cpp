@@ -538,6 +538,12 @@ double cellReach(double radius) {
   return radius > 1e-150 && radius < 1e150 ? radius * (1.0 + 0x1p-30) : 0.0;
 }
 
+// The tree's bounds hold for a vertex at a finite place; one elsewhere has an infinite distance
+// or none to every vertex, and is scanned.
+bool isFinite(const double* p) {
+  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
 // Each set-1 vertex in ascending reference distance (a, sorted on demand) takes its vertex of
 // set 2 (records b), as the scan of the records would choose it.
 template <class Served>
@@ -565,13 +571,11 @@ bool pairAll(std::size_t count, Served& a, KeyedIndex* b, const double* coords1,
     std::size_t chosen = count;
     // A distance that is not a number reaches no record.
     if (s < count && !std::isnan(search.dA)) {
-      if (e - s <= kDenseWindow) {
-        chosen = scan(b, count, s, search, coords2);
-      } else if (reach > 0.0) {
+      const bool dense = e - s > kDenseWindow;
+      if (dense && reach > 0.0) {
         if (!cells) cells = std::make_unique<CellIndex>(b, count, coords2, reach);
         chosen = searchCells(b, count, s, search, *cells, candidates);
-      } else if (std::isfinite(search.p[0]) && std::isfinite(search.p[1]) &&
-                 std::isfinite(search.p[2])) {
+      } else if (dense && isFinite(search.p)) {
         if (!tree) tree = std::make_unique<PlaceTree>(b, count, coords2, s);
         chosen = searchTree(b, count, search, *tree, near, candidates);
       } else {
