@@ -146,7 +146,7 @@ protected:
   }
 
   // The free vertices by cell (cellOf(q) < cells), and within a cell by place, each place's
-  // positions ascending; start()[c] is the first place of cell c. The vertex copies (a place
+  // positions ascending; m_start[c] is the first place of cell c. The vertex copies (a place
   // each, its position in begin) become the places where they lie: a cell's places never
   // outnumber the copies read before them.
   template <class CellOf>
