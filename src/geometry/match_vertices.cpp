@@ -266,7 +266,21 @@ public:
     }
   }
 
+  // Whether a search would read many places: the cells hold on average, over the places, more
+  // than kCrowded of them (a radius wide against the spacing of the vertices, or a dense cluster
+  // among far outliers), where the tree's search narrowing with the nearest place reads few.
+  bool crowded() const {
+    double sum = 0.0;
+    for (std::size_t c = 0; c + 1 < m_start.size(); ++c) {
+      const auto places = static_cast<double>(m_start[c + 1] - m_start[c]);
+      sum += places * places;
+    }
+    return sum > kCrowded * static_cast<double>(m_places.size());
+  }
+
 private:
+  static constexpr double kCrowded = 64.0;
+
   std::size_t cellOf(const double* q) const {
     return (m_cell[0](q[0]) * m_cell[1].count() + m_cell[1](q[1])) * m_cell[2].count() +
            m_cell[2](q[2]);
@@ -572,11 +586,14 @@ bool pairAll(std::size_t count, Served& a, KeyedIndex* b, const double* coords1,
     // A distance that is not a number reaches no record.
     if (s < count && !std::isnan(search.dA)) {
       const bool dense = e - s > kDenseWindow;
-      if (dense && reach > 0.0) {
-        if (!cells) cells = std::make_unique<CellIndex>(b, count, coords2, reach);
+      if (dense && !cells && !tree) {
+        if (reach > 0.0) cells = std::make_unique<CellIndex>(b, count, coords2, reach);
+        if (cells && cells->crowded()) cells.reset();
+        if (!cells) tree = std::make_unique<PlaceTree>(b, count, coords2, s);
+      }
+      if (dense && cells) {
         chosen = searchCells(b, count, s, search, *cells, candidates);
       } else if (dense && isFinite(search.p)) {
-        if (!tree) tree = std::make_unique<PlaceTree>(b, count, coords2, s);
         chosen = searchTree(b, count, search, *tree, near, candidates);
       } else {
         chosen = scan(b, count, s, search, coords2);

@@ -307,26 +307,35 @@ TEST(MatchVertices, ALargeStackOfCoincidentVerticesPairsInReverse) {
   for (int i = 0; i < n; ++i) ASSERT_EQ(got.map[static_cast<std::size_t>(i)], n - 1 - i) << i;
 }
 
-// A tolerance of 1e300 beside outliers far out: every vertex's nearest free vertex is its own
-// copy, at a size where a search reading the whole shell of reference distance would take
-// minutes.
-TEST(MatchVertices, AHugeToleranceAmongManyVerticesPairsEachWithItsCopy) {
+// Radii the cell grid serves badly, at a size where a search reading every vertex within the
+// radius would take minutes: a tolerance of 1e300 beside outliers far out (the radius' square
+// out of range), and one as wide as the set itself. Every vertex's nearest free vertex is its
+// own copy.
+TEST(MatchVertices, HugeOrWideTolerancesAmongManyVerticesPairEachWithItsCopy) {
+  struct Case {
+    double tolerance;
+    bool outliers;
+  };
   const int n = 100000;
-  std::mt19937 random(88);
-  std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
-  std::vector<double> one(3 * static_cast<std::size_t>(n));
-  for (double& x : one) x = coordinate(random);
-  for (int i = 0; i < 40; ++i) one[3 * static_cast<std::size_t>(i * 2477)] = 1e153 * (1 + 0.01 * i);
-  std::vector<int> copyOf(static_cast<std::size_t>(n));
-  std::iota(copyOf.begin(), copyOf.end(), 0);
-  std::shuffle(copyOf.begin(), copyOf.end(), random);
-  std::vector<double> two(one.size());
-  for (std::size_t i = 0; i < copyOf.size(); ++i) {
-    std::copy_n(&one[3 * i], 3, &two[3 * static_cast<std::size_t>(copyOf[i])]);
+  for (const Case c : {Case{1e300, true}, Case{1.0, false}}) {
+    std::mt19937 random(88);
+    std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
+    std::vector<double> one(3 * static_cast<std::size_t>(n));
+    for (double& x : one) x = coordinate(random);
+    for (int i = 0; c.outliers && i < 40; ++i) {
+      one[3 * static_cast<std::size_t>(i * 2477)] = 1e153 * (1 + 0.01 * i);
+    }
+    std::vector<int> copyOf(static_cast<std::size_t>(n));
+    std::iota(copyOf.begin(), copyOf.end(), 0);
+    std::shuffle(copyOf.begin(), copyOf.end(), random);
+    std::vector<double> two(one.size());
+    for (std::size_t i = 0; i < copyOf.size(); ++i) {
+      std::copy_n(&one[3 * i], 3, &two[3 * static_cast<std::size_t>(copyOf[i])]);
+    }
+    std::vector<double> tolerances(static_cast<std::size_t>(n), 1e-3);
+    tolerances[777] = c.tolerance;
+    const Matched got = match(one, two, tolerances, {0.1, 0.2, 0.3});
+    ASSERT_TRUE(got.ok) << c.tolerance;
+    EXPECT_EQ(got.map, copyOf) << c.tolerance;
   }
-  std::vector<double> tolerances(static_cast<std::size_t>(n), 1e-3);
-  tolerances[777] = 1e300;
-  const Matched got = match(one, two, tolerances, {0.1, 0.2, 0.3});
-  ASSERT_TRUE(got.ok);
-  EXPECT_EQ(got.map, copyOf);
 }
