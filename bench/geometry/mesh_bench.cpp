@@ -417,8 +417,9 @@ void identifyEachModel(benchmark::State& state, bool kiv) {
 // Dense: the unit box, so that a shell of reference distance 2R wide holds thousands of vertices;
 // sparse: a box of side 1000; huge: the sparse box with one tolerance of 1e300 (a radius whose
 // square leaves the range, so that every shell holds every vertex) and one vertex in a thousand
-// moved out to about 1e150.
-enum class MatchCase { kSparse, kDense, kHuge };
+// moved out to about 1e150; wide: the unit box with one tolerance of 1, every vertex within the
+// radius of every other.
+enum class MatchCase { kSparse, kDense, kHuge, kWide };
 
 struct MovedSets {
   Coords one, two, tolerances;
@@ -429,7 +430,8 @@ const MovedSets& movedSets(MatchCase c, std::size_t n) {
   static MatchCase cachedCase;
   if (cached.one.size() != 3 * n || cachedCase != c) {
     std::mt19937_64 random(n + static_cast<std::size_t>(c));
-    cached.one = randomCloud(n, c == MatchCase::kDense ? 1.0 : 1000.0, random);
+    const bool unit = c == MatchCase::kDense || c == MatchCase::kWide;
+    cached.one = randomCloud(n, unit ? 1.0 : 1000.0, random);
     if (c == MatchCase::kHuge) {
       for (std::size_t i = 0; i < n; i += 1000) cached.one[3 * i] *= 1e147;
     }
@@ -439,6 +441,7 @@ const MovedSets& movedSets(MatchCase c, std::size_t n) {
     shufflePoints(cached.two, random);
     cached.tolerances.assign(n, 1e-3);
     if (c == MatchCase::kHuge) cached.tolerances[n / 2] = 1e300;
+    if (c == MatchCase::kWide) cached.tolerances[n / 2] = 1.0;
     cachedCase = c;
   }
   return cached;
@@ -525,6 +528,7 @@ void registerOrder(OrderCase c, long n) {
 void registerMatch(MatchCase c, long n) {
   const std::string name = c == MatchCase::kDense  ? "dense"
                            : c == MatchCase::kHuge ? "huge_tolerance"
+                           : c == MatchCase::kWide ? "wide_tolerance"
                                                    : "sparse";
   configure(benchmark::RegisterBenchmark(("matchVertices/kiv/" + name).c_str(), matchKiv, c), n);
   configure(
@@ -555,6 +559,7 @@ void registerAll() {
   for (long n : kMatchSweep) registerMatch(MatchCase::kSparse, n);
   for (long n : kSizes) registerMatch(MatchCase::kDense, n);
   for (long n : {10000L, 40000L, 100000L, 1000000L}) registerMatch(MatchCase::kHuge, n);
+  for (long n : {10000L, 100000L}) registerMatch(MatchCase::kWide, n);
 }
 
 }  // namespace
