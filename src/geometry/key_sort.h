@@ -226,27 +226,28 @@ constexpr std::size_t kRankSort = 12;
 // Buckets of more records than this are sorted by comparison: insertion would be quadratic there.
 constexpr std::size_t kFewBucketInsertion = 32;
 
-// The same order for n <= kRankSort records, by their ranks: the number of records with a
-// smaller key or an equal key and a lower index (NaN keys last, in index order). The ranks are
-// sums of comparisons, with no branch on their outcome for the processor to miss.
-template <class Record, class Make, class KeyOf>
-void sortFewByRank(std::size_t n, Make make, const KeyOf& keyOf, Record* sorted) {
+// The same order for n <= kRankSort keys, keyAt(0) ... keyAt(n - 1), by their ranks: the number
+// of keys smaller, or equal with a lower index (NaN keys last, in index order); place(rank, i)
+// puts element i where it goes. The ranks are sums of comparisons, with no branch on their
+// outcome for the processor to miss.
+template <class KeyAt, class Place>
+void placeByRank(std::size_t n, KeyAt keyAt, Place place) {
   double keys[kRankSort];
   std::size_t m = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const double key = keyOf(make(i));
+    const double key = keyAt(i);
     if (key == key) keys[m++] = key;
   }
   for (std::size_t i = 0, k = 0, nans = m; i < n; ++i) {
-    const Record record = make(i);
-    if (keyOf(record) != keyOf(record)) {
-      sorted[nans++] = record;
+    const double key = keyAt(i);
+    if (key != key) {
+      place(nans++, i);
       continue;
     }
     std::size_t rank = 0;
-    for (std::size_t j = 0; j < k; ++j) rank += keys[j] <= keys[k] ? 1 : 0;
-    for (std::size_t j = k + 1; j < m; ++j) rank += keys[j] < keys[k] ? 1 : 0;
-    sorted[rank] = record;
+    for (std::size_t j = 0; j < k; ++j) rank += keys[j] <= key ? 1 : 0;
+    for (std::size_t j = k + 1; j < m; ++j) rank += keys[j] < key ? 1 : 0;
+    place(rank, i);
     ++k;
   }
 }
@@ -259,7 +260,9 @@ void sortFewByRank(std::size_t n, Make make, const KeyOf& keyOf, Record* sorted)
 template <class Record, class Make, class KeyOf>
 void sortFew(std::size_t n, Make make, const KeyOf& keyOf, Record* sorted) {
   if (n <= kRankSort) {
-    sortFewByRank(n, make, keyOf, sorted);
+    placeByRank(
+        n, [&](std::size_t i) { return keyOf(make(i)); },
+        [&](std::size_t rank, std::size_t i) { sorted[rank] = make(i); });
     return;
   }
   double lo = INFINITY, hi = -INFINITY;
