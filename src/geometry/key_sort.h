@@ -216,39 +216,36 @@ inline std::size_t largestBucket(const std::vector<std::size_t>& ends) {
 namespace sorting {
 
 // Up to this many elements one distribution into buckets beats the nested ones, whose counts
-// and scratch cost more than they save; up to kRankSort, ranks alone do. Two buckets a record
-// (up to kFewBuckets) leave few records sharing one, so that the insertion after the
+// and scratch cost more than they save; up to kFewInsertion, insertion alone does. Two buckets a
+// record (up to kFewBuckets) leave few records sharing one, so that the insertion after the
 // distribution seldom moves a record: a third faster at 64 records than one bucket a record.
 constexpr std::size_t kFewKeys = 4096;
 constexpr std::size_t kFewBuckets = 4096;
 constexpr std::size_t kFewBucketsPerKey = 2;
-constexpr std::size_t kRankSort = 12;
+constexpr std::size_t kFewInsertion = 12;
 // Buckets of more records than this are sorted by comparison: insertion would be quadratic there.
 constexpr std::size_t kFewBucketInsertion = 32;
 
-// The same order for n <= kRankSort keys, keyAt(0) ... keyAt(n - 1), by their ranks: the number
-// of keys smaller, or equal with a lower index (NaN keys last, in index order); place(rank, i)
-// puts element i where it goes. The ranks are sums of comparisons, with no branch on their
-// outcome for the processor to miss.
-template <class KeyAt, class Place>
-void placeByRank(std::size_t n, KeyAt keyAt, Place place) {
-  double keys[kRankSort];
+// The same order for n <= kFewInsertion elements into out[0 ... n - 1]: the elements make(i) whose
+// keys, keyAt(i), are numbers inserted one by one beside a copy of their keys, then those whose
+// keys are NaN, in index order.
+template <class KeyAt, class Make, class Out>
+void insertFew(std::size_t n, KeyAt keyAt, Make make, Out* out) {
+  double keys[kFewInsertion];
   std::size_t m = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const double key = keyAt(i);
-    if (key == key) keys[m++] = key;
-  }
-  for (std::size_t i = 0, k = 0, nans = m; i < n; ++i) {
-    const double key = keyAt(i);
-    if (key != key) {
-      place(nans++, i);
-      continue;
+    if (key != key) continue;
+    std::size_t j = m++;
+    for (; j > 0 && keys[j - 1] > key; --j) {
+      keys[j] = keys[j - 1];
+      out[j] = out[j - 1];
     }
-    std::size_t rank = 0;
-    for (std::size_t j = 0; j < k; ++j) rank += keys[j] <= key ? 1 : 0;
-    for (std::size_t j = k + 1; j < m; ++j) rank += keys[j] < key ? 1 : 0;
-    place(rank, i);
-    ++k;
+    keys[j] = key;
+    out[j] = make(i);
+  }
+  for (std::size_t i = 0; m < n; ++i) {
+    if (keyAt(i) != keyAt(i)) out[m++] = make(i);
   }
 }
 
@@ -259,10 +256,9 @@ void placeByRank(std::size_t n, KeyAt keyAt, Place place) {
 // allocates no more than its peers do.
 template <class Record, class Make, class KeyOf>
 void sortFew(std::size_t n, Make make, const KeyOf& keyOf, Record* sorted) {
-  if (n <= kRankSort) {
-    placeByRank(
-        n, [&](std::size_t i) { return keyOf(make(i)); },
-        [&](std::size_t rank, std::size_t i) { sorted[rank] = make(i); });
+  if (n <= kFewInsertion) {
+    insertFew(
+        n, [&](std::size_t i) { return keyOf(make(i)); }, make, sorted);
     return;
   }
   double lo = INFINITY, hi = -INFINITY;

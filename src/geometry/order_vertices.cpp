@@ -56,9 +56,9 @@ void sortIndices(std::size_t n, const double* coords, int axis, std::vector<int>
   const auto keyAt = [coords, offset](std::size_t i) {
     return coords[3 * i + offset];
   };
-  if (n <= detail::sorting::kRankSort) {  // each index straight to its place, no records
-    detail::sorting::placeByRank(
-        n, keyAt, [&order](std::size_t rank, std::size_t i) { order[rank] = static_cast<int>(i); });
+  if (n <= detail::sorting::kFewInsertion) {  // indices inserted straight into the result
+    detail::sorting::insertFew(
+        n, keyAt, [](std::size_t i) { return static_cast<int>(i); }, order.data());
     return;
   }
   if (n <= detail::sorting::kFewKeys) {
