@@ -165,8 +165,9 @@ TEST(OrderVertices, ACrowdedBucketIsSortedOnEitherSideOfTheInsertionLimit) {
     for (int crowd : {31, 32, 33, 34}) {
       std::vector<double> keys(static_cast<std::size_t>(n));
       for (double& key : keys) key = spread(random);
-      for (int j = 0; j < crowd; ++j)
-        keys[static_cast<std::size_t>(3 * j)] = 500.0 + 1e-9 * (crowd - j / 2);
+      for (int j = 0; j < crowd; ++j) {  // every other one a repeat of the one before
+        keys[static_cast<std::size_t>(j * n / crowd)] = 500.0 + 1e-9 * (crowd - j / 2);
+      }
       EXPECT_EQ(ordered(alongAxis(0, keys), 0), stableOrder(keys)) << n << " " << crowd;
     }
   }
