@@ -166,7 +166,8 @@ TEST(OrderVertices, ACrowdedBucketIsSortedOnEitherSideOfTheInsertionLimit) {
       std::vector<double> keys(static_cast<std::size_t>(n));
       for (double& key : keys) key = spread(random);
       for (int j = 0; j < crowd; ++j) {  // every other one a repeat of the one before
-        keys[static_cast<std::size_t>(j * n / crowd)] = 500.0 + 1e-9 * (crowd - j / 2);
+        const int step = crowd - j / 2;
+        keys[static_cast<std::size_t>(j * n / crowd)] = 500.0 + 1e-9 * step;
       }
       EXPECT_EQ(ordered(alongAxis(0, keys), 0), stableOrder(keys)) << n << " " << crowd;
     }
