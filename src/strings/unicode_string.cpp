@@ -346,7 +346,8 @@ NewString decodeShortUTF8(const std::string& text) {
   Storage codePoints(length, width, string.room());
   if (width == 2) {
     bool surrogates = false;
-    if (!decodeShortUTF8(first, end, codePoints.as<WideChar>(), surrogates)) return NewString();
+    if (!decodeShortUTF8(first, end, length, codePoints.as<WideChar>(), surrogates))
+      return NewString();
     codePoints.finish(length);
     string.make(std::move(codePoints), length, text.size(), 0, surrogates);
     return string;
