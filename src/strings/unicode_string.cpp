@@ -102,12 +102,17 @@ struct Storage {
     } else {
       std::memset(end, 0, 4);
     }
-    if (m_owned && (length + 1) * m_width < m_room) {
+    // Room of up to a page keeps what it did not use: glibc's realloc splits the block and frees
+    // the rest outside its per-thread cache, which took a third of the call for UTF-16 emoji text
+    // of 150 units (396 against 287 ns), for a few hundred bytes.
+    if (m_owned && (length + 1) * m_width < m_room && m_room > kKeptRoom) {
       m_room = (length + 1) * m_width;
       m_owned.shrink(m_room);
       m_bytes = m_owned.get();
     }
   }
+
+  static constexpr size_t kKeptRoom = 4096;
 
   static size_t bytesFor(size_t capacity, unsigned width) {
     // SIZE_MAX / width for the widths there are, without a division.
