@@ -276,10 +276,11 @@ inline UTF16Count countUTF16(const WideChar* units, size_t count) {
 }
 
 // Takes four units at p into out and their UTF-8 bytes into text, and moves the three past them,
-// when the four are there and ASCII (as most of the letters of many texts are).
+// when the four are there and ASCII (as most of the letters of many texts are). A unit past ASCII
+// is told by itself, without the load of its neighbours: in CJK text most are.
 template <class Element>
 inline bool takeAsciiUnits(const WideChar*& p, const WideChar* end, Element*& out, char*& text) {
-  if (end - p < 4) return false;
+  if (*p >= 0x80 || end - p < 4) return false;
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
   if ((word & 0xFF80FF80FF80FF80u) != 0) return false;
