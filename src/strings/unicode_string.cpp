@@ -168,7 +168,7 @@ constexpr size_t roundUp(size_t bytes, size_t alignment) {
 // A string while it is made: one allocation for the UnicodeString, its state and `room` bytes
 // after them. A short text keeps its code points and views there, so that the whole string is one
 // allocation; a longer one is given no room, and its arrays are buffers of their own, exactly as
-// large as they need (which lets the heap reuse them).
+// large as they need beyond a page (which lets the heap reuse them; see Storage::finish).
 class NewString {
 public:
   NewString() = default;
@@ -504,9 +504,9 @@ NewString decodeUTF8(const std::string& text) {
 // they are below 0x100; at the first larger unit the text is copied from the start into room for
 // units, as long as they are no surrogates; at the first surrogate, which only four-byte text
 // holds (or undecodable text), it is scanned from the start and decoded into four bytes per code
-// point. Each room is made only when the text needs it, exactly as large as the result (which
-// lets the heap reuse it rather than map fresh pages), and the passes given up take only what
-// came before (in real text, a few characters).
+// point. Each room is made only when the text needs it, as large as the result beyond a page
+// (which lets the heap reuse it rather than map fresh pages), and the passes given up take only
+// what came before (in real text, a few characters).
 //
 // A short text's block has room for the widest attempt (each starts from the same room) and for
 // the views after it.
