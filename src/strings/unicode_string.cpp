@@ -620,7 +620,8 @@ UnicodeString* UnicodeString::createFromWideString(const WideString& text) {
 }
 
 void UnicodeString::destroy() {
-  this->~UnicodeString();
+  // What the destructor does, without its call through the procedure linkage table.
+  m_impl->~UnicodeString_impl();
   std::free(this);
 }
 
