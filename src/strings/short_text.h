@@ -106,10 +106,8 @@ inline size_t asciiRun(const unsigned char* p, const unsigned char* end) {
 
 // Validates and decodes UTF-8 in one pass: ascii(p, n) takes each run of n ASCII bytes,
 // other(p, left) each sequence that is not ASCII and moves p past it, or returns false when it is
-// invalid (and then so is the text). Each kind of sequence moves p by its own constant after its
-// branch: handing back a length that is 0 for a fault measured 3-8 ns slower at 8-128 bytes.
-// Whatever the text, no more code points are handed on than it has bytes that are no continuation
-// bytes.
+// invalid (and then so is the text). Whatever the text, no more code points are handed on than it
+// has bytes that are no continuation bytes.
 template <class Ascii, class Other>
 inline bool decodeShortUTF8(const unsigned char* p, const unsigned char* end, Ascii ascii,
                             Other other) {
