@@ -81,10 +81,9 @@ void destroy(Scanner_impl* impl) {
   return *expected;
 }
 
-// The search of a scanner that holds its pattern. Out of line, so that the search of a scanner
-// with a state pays for none of its frame.
-[[gnu::noinline]] bool searchHeld(Scanner_impl*& slot, std::uintptr_t state, const char* text,
-                                  std::size_t length, std::size_t& position) {
+// The search of a scanner that holds its pattern, where a short text's search does not do.
+[[gnu::noinline]] bool searchHeldLonger(Scanner_impl*& slot, std::uintptr_t state, const char* text,
+                                        std::size_t length, std::size_t& position) {
   const HeldPattern held(state);
   // Only the first occurrence counts: an empty pattern is found where the text starts, and a
   // text shorter than the pattern needs no state to hold none.
@@ -98,6 +97,18 @@ void destroy(Scanner_impl* impl) {
     if (result.stop != detail::ScanStop::kBudget) return Scanner_impl::report(result, position);
   }
   return builtState(slot, state).search(text, length, position);
+}
+
+// The search of a scanner that holds its pattern. Out of line, so that the search of a scanner
+// with a state pays for none of its frame, and the search of a short text for none of the
+// longer one's.
+[[gnu::noinline]] bool searchHeld(Scanner_impl*& slot, std::uintptr_t state, const char* text,
+                                  std::size_t length, std::size_t& position) {
+  const HeldPattern held(state);
+  if (!detail::isShortSearch(held.length, length))
+    return searchHeldLonger(slot, state, text, length, position);
+  return detail::findShort(held.pattern(), held.length,
+                           reinterpret_cast<const unsigned char*>(text), length, position);
 }
 
 // Both overloads in one body, without a call from one exported function to the other.
