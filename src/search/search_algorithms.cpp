@@ -2,8 +2,11 @@
 
 #include "search/scanner_impl.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace KIV::SearchAlgorithms {
 
@@ -54,18 +57,79 @@ struct HeldPattern {
   std::size_t length;
 };
 
+// A Scanner of a pattern of 8 to 32 bytes, which the short path searches, keeps a copy of it in
+// a block of its own, tagged by the second bit: one small allocation, where the whole state
+// would cost more to build and free than the search of a short text. The first search that
+// needs the state builds it and publishes it in the block; a thread that lost that race uses the
+// winner's. The block stays until the scanner goes, so a search may read it while another
+// builds the state.
+constexpr std::uintptr_t kKeptTag = 2u;
+
+struct KeptPattern {
+  KeptPattern(const unsigned char* pattern, std::size_t m) : length(m) {
+    std::copy(pattern, pattern + m, bytes);
+  }
+
+  std::atomic<Scanner_impl*> built{nullptr};
+  std::size_t length;
+  unsigned char bytes[detail::kShortPattern];
+};
+
+bool keepsPattern(std::uintptr_t state) {
+  return (state & 3u) == kKeptTag;
+}
+
+KeptPattern& keptOf(std::uintptr_t state) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  return *reinterpret_cast<KeptPattern*>(state & ~kKeptTag);
+}
+
+Scanner_impl* tagged(std::unique_ptr<KeptPattern> block) {
+  static_assert(alignof(KeptPattern) > kKeptTag, "the tag needs the block's lowest bits");
+  return implOf(reinterpret_cast<std::uintptr_t>(block.release()) | kKeptTag);
+}
+
 Scanner_impl* newState(const char* pattern, std::size_t length, bool incremental) {
   if (!incremental && length <= kHeldBytes) return implOf(heldPattern(pattern, length));
+  if (!incremental && length <= detail::kShortPattern)
+    return tagged(
+        std::make_unique<KeptPattern>(reinterpret_cast<const unsigned char*>(pattern), length));
   return new Scanner_impl(pattern, length, incremental);
 }
 
 Scanner_impl* copyOf(Scanner_impl* const& slot) {
   const std::uintptr_t state = stateOf(slot);
-  return holdsPattern(state) ? implOf(state) : new Scanner_impl(*implOf(state));
+  if (holdsPattern(state)) return implOf(state);
+  if (!keepsPattern(state)) return new Scanner_impl(*implOf(state));
+  const KeptPattern& from = keptOf(state);
+  auto block = std::make_unique<KeptPattern>(from.bytes, from.length);
+  const Scanner_impl* built = from.built.load(std::memory_order_acquire);
+  if (built != nullptr) block->built.store(new Scanner_impl(*built), std::memory_order_relaxed);
+  return tagged(std::move(block));
 }
 
 void destroy(Scanner_impl* impl) {
-  if (!holdsPattern(reinterpret_cast<std::uintptr_t>(impl))) delete impl;
+  const auto state = reinterpret_cast<std::uintptr_t>(impl);
+  if (holdsPattern(state)) return;
+  if (!keepsPattern(state)) {
+    delete impl;
+    return;
+  }
+  KeptPattern* block = &keptOf(state);
+  delete block->built.load(std::memory_order_acquire);
+  delete block;
+}
+
+// The state of a scanner that keeps its pattern, built by the first search that needs it.
+[[gnu::noinline]] Scanner_impl& builtState(KeptPattern& block) {
+  Scanner_impl* built = block.built.load(std::memory_order_acquire);
+  if (built != nullptr) return *built;
+  auto made = std::make_unique<Scanner_impl>(reinterpret_cast<const char*>(block.bytes),
+                                             block.length, false);
+  if (block.built.compare_exchange_strong(built, made.get(), std::memory_order_acq_rel,
+                                          std::memory_order_acquire))
+    return *made.release();
+  return *built;
 }
 
 // The state built from the pattern the scanner holds. Out of line, so that no search of a short
@@ -81,22 +145,31 @@ void destroy(Scanner_impl* impl) {
   return *expected;
 }
 
-// The search of a scanner that holds its pattern, where a short text's search does not do.
+// The search of a scanner without its state, where the short path does not do: the first and
+// last bytes for texts under 4 KiB, and where they do not do either, the state that `state()`
+// builds or finds.
+template <class State>
+bool searchWithoutState(const unsigned char* pattern, std::size_t m, const char* text,
+                        std::size_t length, std::size_t& position, State state) {
+  // Only the first occurrence counts: an empty pattern is found where the text starts, and a
+  // text shorter than the pattern needs no state to hold none.
+  if (m == 0 || length < m) {
+    position = 0;
+    return m == 0;
+  }
+  if (Scanner_impl::isEndProbesSearch(m, length)) {
+    const detail::ScanResult result =
+        Scanner_impl::scanShort(pattern, m, reinterpret_cast<const unsigned char*>(text), length);
+    if (result.stop != detail::ScanStop::kBudget) return Scanner_impl::report(result, position);
+  }
+  return state().search(text, length, position);
+}
+
 [[gnu::noinline]] bool searchHeldLonger(Scanner_impl*& slot, std::uintptr_t state, const char* text,
                                         std::size_t length, std::size_t& position) {
   const HeldPattern held(state);
-  // Only the first occurrence counts: an empty pattern is found where the text starts, and a
-  // text shorter than the pattern needs no state to hold none.
-  if (held.length == 0 || length < held.length) {
-    position = 0;
-    return held.length == 0;
-  }
-  if (Scanner_impl::isEndProbesSearch(held.length, length)) {
-    const detail::ScanResult result = Scanner_impl::scanShort(
-        held.pattern(), held.length, reinterpret_cast<const unsigned char*>(text), length);
-    if (result.stop != detail::ScanStop::kBudget) return Scanner_impl::report(result, position);
-  }
-  return builtState(slot, state).search(text, length, position);
+  return searchWithoutState(held.pattern(), held.length, text, length, position,
+                            [&]() -> Scanner_impl& { return builtState(slot, state); });
 }
 
 // The search of a scanner that holds its pattern. Out of line, so that the search of a scanner
@@ -111,11 +184,28 @@ void destroy(Scanner_impl* impl) {
                            reinterpret_cast<const unsigned char*>(text), length, position);
 }
 
+// The search of a scanner that keeps its pattern where the short path does not do.
+[[gnu::noinline]] bool searchKeptLonger(KeptPattern& block, const char* text, std::size_t length,
+                                        std::size_t& position) {
+  return searchWithoutState(block.bytes, block.length, text, length, position,
+                            [&]() -> Scanner_impl& { return builtState(block); });
+}
+
+// The search of a scanner that keeps its pattern: the short path on the block's copy.
+bool searchKept(std::uintptr_t state, const char* text, std::size_t length, std::size_t& position) {
+  KeptPattern& block = keptOf(state);
+  if (!detail::isShortSearch(block.length, length))
+    return searchKeptLonger(block, text, length, position);
+  return detail::findShort(block.bytes, block.length, reinterpret_cast<const unsigned char*>(text),
+                           length, position);
+}
+
 // Both overloads in one body, without a call from one exported function to the other.
 bool searchIn(Scanner_impl*& slot, const char* text, std::size_t length, std::size_t& position) {
   const std::uintptr_t state = stateOf(slot);
-  if (!holdsPattern(state)) return implOf(state)->search(text, length, position);
-  return searchHeld(slot, state, text, length, position);
+  if (holdsPattern(state)) return searchHeld(slot, state, text, length, position);
+  if (keepsPattern(state)) return searchKept(state, text, length, position);
+  return implOf(state)->search(text, length, position);
 }
 
 }  // namespace
