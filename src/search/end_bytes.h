@@ -1,8 +1,8 @@
 #ifndef KIV_SRC_SEARCH_END_BYTES_H
 #define KIV_SRC_SEARCH_END_BYTES_H
 
-// The filter on a pattern's first and last bytes for texts of fewer than kShortWindows windows
-// and patterns of up to 32 bytes, written once over a level's register operations
+// The filter on a pattern's first and last bytes for short texts (short_scan.h) and patterns of
+// up to 32 bytes, written once over a level's register operations
 // (simd/<level>/ops.h) and compiled in each level's kernel file. Everything here has internal
 // linkage (see scan_budget.h).
 
@@ -18,7 +18,8 @@ namespace {
 // Ops::kBytes windows a vector, one branch each; the windows that do not fill one are looked at
 // through the last vector of the text, the first bytes shifted out as far as the vector could
 // not start at them. No budget: a window that passes costs a comparison of at most 32 bytes in
-// registers, and the fewer than kShortWindows of them cost less than preparing any other filter.
+// registers, and the fewer than 2048 of them (a text of at most 64 KiB of comparisons) cost less
+// than preparing any other filter.
 template <class Ops>
 struct EndBytes {
   static constexpr std::size_t kLanes = Ops::kBytes;

@@ -15,21 +15,37 @@
 
 namespace KIV::detail {
 
-// Texts with fewer windows than this are searched for a pattern of m >= 1 bytes by a filter on
-// its first and last bytes that needs nothing prepared and no dispatch: on a text of a few
-// hundred bytes, choosing probes, building tables, or the call into a dispatched kernel with its
-// frame costs as much as the whole search. On x86-64 the filter takes sixteen windows a vector in
-// SSE2, which every such processor runs (a few windows are compared in the caller's body, without
-// the vector filter's frame); elsewhere eight a word in plain C++, which pays only while a vector
-// kernel could not fill its register.
+// Texts with fewer windows than this are searched for a pattern of 1 to kShortPattern bytes by a
+// filter on its first and last bytes that needs nothing prepared and no dispatch: on a text of a
+// few hundred bytes, choosing probes, building tables, or the call into a dispatched kernel with
+// its frame costs as much as the whole search. On x86-64 the filter takes sixteen windows a
+// vector in SSE2, which every such processor runs, or where the level in force is AVX2,
+// thirty-two up to kShortWindowsAvx2 windows (at 512 B-1 KiB 25-30% faster than the end-probe
+// kernel with its budget, at 4 KiB no faster); a few windows are compared in the caller's body,
+// without the vector filter's frame. Elsewhere eight a word in plain C++, which pays only while
+// a vector kernel could not fill its register.
 #if KIV_SIMD_X86
 constexpr std::size_t kShortWindows = 256;
+constexpr std::size_t kShortWindowsAvx2 = 2048;
+
+inline bool avx2InForce() {
+  const SimdLevel level = simdLevel();
+  return level == SimdLevel::kAvx2 || level == SimdLevel::kAvx512;
+}
+
+inline std::size_t shortWindows() {
+  return avx2InForce() ? kShortWindowsAvx2 : kShortWindows;
+}
 #else
 constexpr std::size_t kShortWindows = 32;
+
+inline std::size_t shortWindows() {
+  return kShortWindows;
+}
 #endif
 
 inline bool isShortText(std::size_t m, std::size_t n) {
-  return n >= m && n - m < kShortWindows - 1;
+  return n >= m && n - m < shortWindows() - 1;
 }
 
 // The windows from `start` to `end` - 1 in turn, for m <= kShortPattern; a window of the
@@ -63,16 +79,14 @@ inline bool reportAt(std::size_t at, std::size_t windows, std::size_t& position)
 
 constexpr std::size_t kShortLanes = 16;
 
-// The first occurrence in a text of fewer than kShortWindows windows (isShortSearch), reported
+// The first occurrence in a text of fewer than shortWindows() windows (isShortSearch), reported
 // as the exported calls do: a few windows, or a text shorter than a vector, window by window in
 // the caller's body, and otherwise a call that the caller's ends in.
 inline bool findShort(const unsigned char* pattern, std::size_t m, const unsigned char* text,
                       std::size_t n, std::size_t& position) {
   const std::size_t windows = n - m + 1;
   if (windows >= kWordBytes && n >= kShortLanes) {
-    const SimdLevel level = simdLevel();
-    if (n >= 2 * kShortLanes && (level == SimdLevel::kAvx2 || level == SimdLevel::kAvx512))
-      return findShortAvx2(pattern, m, text, n, position);
+    if (n >= 2 * kShortLanes && avx2InForce()) return findShortAvx2(pattern, m, text, n, position);
     return findShortSse2(pattern, m, text, n, position);
   }
   return reportAt(scanEachWindow(pattern, m, text, 0, windows), windows, position);

@@ -41,24 +41,31 @@ Outcome searchOf(Scanner_impl& scanner, const std::vector<char>& text) {
 // the lengths where probes and tables take over.
 std::vector<std::size_t> boundaryLengths(std::size_t m) {
   std::set<std::size_t> lengths;
-  const std::size_t windowCounts[] = {1,
-                                      7,
-                                      8,
-                                      9,
-                                      15,
-                                      16,
-                                      17,
-                                      31,
-                                      32,
-                                      33,
-                                      63,
-                                      64,
-                                      65,
-                                      127,
-                                      128,
-                                      KIV::detail::kShortWindows - 1,
-                                      KIV::detail::kShortWindows,
-                                      KIV::detail::kShortWindows + 1};
+  const std::size_t windowCounts[] = {
+    1,
+    7,
+    8,
+    9,
+    15,
+    16,
+    17,
+    31,
+    32,
+    33,
+    63,
+    64,
+    65,
+    127,
+    128,
+    KIV::detail::kShortWindows - 1,
+    KIV::detail::kShortWindows,
+    KIV::detail::kShortWindows + 1,
+#if KIV_SIMD_X86
+    KIV::detail::kShortWindowsAvx2 - 1,
+    KIV::detail::kShortWindowsAvx2,
+    KIV::detail::kShortWindowsAvx2 + 1
+#endif
+  };
   for (const std::size_t windows : windowCounts) lengths.insert(m + windows - 1);
   for (const std::size_t length : {7, 8, 9, 15, 16, 17, 31, 32, 33})
     if (length >= m) lengths.insert(length);
