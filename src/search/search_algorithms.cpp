@@ -200,12 +200,19 @@ bool searchKept(std::uintptr_t state, const char* text, std::size_t length, std:
                            length, position);
 }
 
+// The search of a scanner with its whole state. Out of line, so that the searches of the other
+// kinds pay for none of its frame.
+[[gnu::noinline]] bool searchState(Scanner_impl& impl, const char* text, std::size_t length,
+                                   std::size_t& position) {
+  return impl.search(text, length, position);
+}
+
 // Both overloads in one body, without a call from one exported function to the other.
 bool searchIn(Scanner_impl*& slot, const char* text, std::size_t length, std::size_t& position) {
   const std::uintptr_t state = stateOf(slot);
   if (holdsPattern(state)) return searchHeld(slot, state, text, length, position);
   if (keepsPattern(state)) return searchKept(state, text, length, position);
-  return implOf(state)->search(text, length, position);
+  return searchState(*implOf(state), text, length, position);
 }
 
 }  // namespace
