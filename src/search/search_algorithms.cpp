@@ -2,9 +2,9 @@
 
 #include "search/scanner_impl.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -66,8 +66,21 @@ struct HeldPattern {
 constexpr std::uintptr_t kKeptTag = 2u;
 
 struct KeptPattern {
+  // 8 to 32 bytes in two copies of a fixed length that may overlap, without the call that a copy
+  // of any length takes.
   KeptPattern(const unsigned char* pattern, std::size_t m) : length(m) {
-    std::copy(pattern, pattern + m, bytes);
+    if (m >= 2 * detail::kWordBytes) {
+      copyPart<2 * detail::kWordBytes>(pattern, 0);
+      copyPart<2 * detail::kWordBytes>(pattern, m - 2 * detail::kWordBytes);
+    } else {
+      copyPart<detail::kWordBytes>(pattern, 0);
+      copyPart<detail::kWordBytes>(pattern, m - detail::kWordBytes);
+    }
+  }
+
+  template <std::size_t Bytes>
+  void copyPart(const unsigned char* pattern, std::size_t from) {
+    std::memcpy(bytes + from, pattern + from, Bytes);
   }
 
   std::atomic<Scanner_impl*> built{nullptr};
