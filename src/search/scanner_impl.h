@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace KIV::SearchAlgorithms {
@@ -48,6 +50,11 @@ public:
 
   // Starts a new stream.
   void reset();
+
+  // The memory a scanner held its pattern in before this state replaced it: a search that began
+  // earlier may still read it, so it goes with this state (a copy of the state does without).
+  using Retired = std::unique_ptr<const void, void (*)(const void*)>;
+  void keepAlive(Retired retired) noexcept { m_retired = std::move(retired); }
 
   // The search of one text without a scanner of its own.
   static bool searchOnce(const char* pattern, std::size_t m, const char* text, std::size_t n,
@@ -168,6 +175,8 @@ private:
   // The stream's first occurrence, once found; it stays the answer until reset().
   bool m_found;
   std::size_t m_foundPosition;
+
+  Retired m_retired{nullptr, nullptr};
 };
 
 }  // namespace KIV::SearchAlgorithms

@@ -60,9 +60,8 @@ struct HeldPattern {
 // A Scanner of a pattern of 8 to 32 bytes, which the short path searches, keeps a copy of it in
 // a block of its own, tagged by the second bit: one small allocation, where the whole state
 // would cost more to build and free than the search of a short text. The first search that
-// needs the state builds it and publishes it in the block; a thread that lost that race uses the
-// winner's. The block stays until the scanner goes, so a search may read it while another
-// builds the state.
+// needs the state builds it and publishes it in place of the block, as for a held pattern; the
+// state keeps the block alive, since a search that began before may still read it.
 constexpr std::uintptr_t kKeptTag = 2u;
 
 struct KeptPattern {
@@ -83,10 +82,13 @@ struct KeptPattern {
     std::memcpy(bytes + from, pattern + from, Bytes);
   }
 
-  std::atomic<Scanner_impl*> built{nullptr};
   std::size_t length;
   unsigned char bytes[detail::kShortPattern];
 };
+
+void deleteKept(const void* block) {
+  delete static_cast<const KeptPattern*>(block);
+}
 
 bool keepsPattern(std::uintptr_t state) {
   return (state & 3u) == kKeptTag;
@@ -115,47 +117,33 @@ Scanner_impl* copyOf(Scanner_impl* const& slot) {
   if (holdsPattern(state)) return implOf(state);
   if (!keepsPattern(state)) return new Scanner_impl(*implOf(state));
   const KeptPattern& from = keptOf(state);
-  auto block = std::make_unique<KeptPattern>(from.bytes, from.length);
-  const Scanner_impl* built = from.built.load(std::memory_order_acquire);
-  if (built != nullptr) block->built.store(new Scanner_impl(*built), std::memory_order_relaxed);
-  return tagged(std::move(block));
+  return tagged(std::make_unique<KeptPattern>(from.bytes, from.length));
 }
 
 void destroy(Scanner_impl* impl) {
   const auto state = reinterpret_cast<std::uintptr_t>(impl);
   if (holdsPattern(state)) return;
-  if (!keepsPattern(state)) {
+  if (keepsPattern(state))
+    deleteKept(&keptOf(state));
+  else
     delete impl;
-    return;
-  }
-  KeptPattern* block = &keptOf(state);
-  delete block->built.load(std::memory_order_acquire);
-  delete block;
 }
 
-// The state of a scanner that keeps its pattern, built by the first search that needs it.
-[[gnu::noinline]] Scanner_impl& builtState(KeptPattern& block) {
-  Scanner_impl* built = block.built.load(std::memory_order_acquire);
-  if (built != nullptr) return *built;
-  auto made = std::make_unique<Scanner_impl>(reinterpret_cast<const char*>(block.bytes),
-                                             block.length, false);
-  if (block.built.compare_exchange_strong(built, made.get(), std::memory_order_acq_rel,
-                                          std::memory_order_acquire))
-    return *made.release();
-  return *built;
-}
-
-// The state built from the pattern the scanner holds. Out of line, so that no search of a short
-// text pays for its frame.
-[[gnu::noinline]] Scanner_impl& builtState(Scanner_impl*& slot, std::uintptr_t state) {
-  const HeldPattern held(state);
-  auto made = std::make_unique<Scanner_impl>(reinterpret_cast<const char*>(held.pattern()),
-                                             held.length, false);
+// The state built from the pattern a scanner holds or keeps, published in place of it. Out of
+// line, so that no search of a short text pays for its frame.
+[[gnu::noinline]] Scanner_impl& published(Scanner_impl*& slot, std::uintptr_t state,
+                                          const unsigned char* pattern, std::size_t length,
+                                          Scanner_impl::Retired retired) {
+  auto made = std::make_unique<Scanner_impl>(reinterpret_cast<const char*>(pattern), length, false);
   Scanner_impl* expected = implOf(state);
-  if (__atomic_compare_exchange_n(&slot, &expected, made.get(), false, __ATOMIC_ACQ_REL,
-                                  __ATOMIC_ACQUIRE))
-    return *made.release();
-  return *expected;
+  if (!__atomic_compare_exchange_n(&slot, &expected, made.get(), false, __ATOMIC_ACQ_REL,
+                                   __ATOMIC_ACQUIRE)) {
+    // The winner's state keeps what the scanner held.
+    (void)retired.release();
+    return *expected;
+  }
+  made->keepAlive(std::move(retired));
+  return *made.release();
 }
 
 // The search of a scanner without its state, where the short path does not do: the first and
@@ -182,7 +170,10 @@ bool searchWithoutState(const unsigned char* pattern, std::size_t m, const char*
                                         std::size_t length, std::size_t& position) {
   const HeldPattern held(state);
   return searchWithoutState(held.pattern(), held.length, text, length, position,
-                            [&]() -> Scanner_impl& { return builtState(slot, state); });
+                            [&]() -> Scanner_impl& {
+                              return published(slot, state, held.pattern(), held.length,
+                                               Scanner_impl::Retired(nullptr, nullptr));
+                            });
 }
 
 // The search of a scanner that holds its pattern. Out of line, so that the search of a scanner
@@ -198,17 +189,22 @@ bool searchWithoutState(const unsigned char* pattern, std::size_t m, const char*
 }
 
 // The search of a scanner that keeps its pattern where the short path does not do.
-[[gnu::noinline]] bool searchKeptLonger(KeptPattern& block, const char* text, std::size_t length,
-                                        std::size_t& position) {
+[[gnu::noinline]] bool searchKeptLonger(Scanner_impl*& slot, std::uintptr_t state, const char* text,
+                                        std::size_t length, std::size_t& position) {
+  const KeptPattern& block = keptOf(state);
   return searchWithoutState(block.bytes, block.length, text, length, position,
-                            [&]() -> Scanner_impl& { return builtState(block); });
+                            [&]() -> Scanner_impl& {
+                              return published(slot, state, block.bytes, block.length,
+                                               Scanner_impl::Retired(&block, deleteKept));
+                            });
 }
 
 // The search of a scanner that keeps its pattern: the short path on the block's copy.
-bool searchKept(std::uintptr_t state, const char* text, std::size_t length, std::size_t& position) {
-  KeptPattern& block = keptOf(state);
+bool searchKept(Scanner_impl*& slot, std::uintptr_t state, const char* text, std::size_t length,
+                std::size_t& position) {
+  const KeptPattern& block = keptOf(state);
   if (!detail::isShortSearch(block.length, length))
-    return searchKeptLonger(block, text, length, position);
+    return searchKeptLonger(slot, state, text, length, position);
   return detail::findShort(block.bytes, block.length, reinterpret_cast<const unsigned char*>(text),
                            length, position);
 }
@@ -224,7 +220,7 @@ bool searchKept(std::uintptr_t state, const char* text, std::size_t length, std:
 bool searchIn(Scanner_impl*& slot, const char* text, std::size_t length, std::size_t& position) {
   const std::uintptr_t state = stateOf(slot);
   if (holdsPattern(state)) return searchHeld(slot, state, text, length, position);
-  if (keepsPattern(state)) return searchKept(state, text, length, position);
+  if (keepsPattern(state)) return searchKept(slot, state, text, length, position);
   return searchState(*implOf(state), text, length, position);
 }
 
