@@ -84,6 +84,8 @@ struct KeptPattern {
 
   std::size_t length;
   unsigned char bytes[detail::kShortPattern];
+  // Searches of 4 KiB or more so far, counted up to the one that builds the state.
+  mutable std::atomic<unsigned> longerTexts{0};
 };
 
 void deleteKept(const void* block) {
@@ -192,6 +194,13 @@ bool searchWithoutState(const unsigned char* pattern, std::size_t m, const char*
 [[gnu::noinline]] bool searchKeptLonger(Scanner_impl*& slot, std::uintptr_t state, const char* text,
                                         std::size_t length, std::size_t& position) {
   const KeptPattern& block = keptOf(state);
+  // The first text of 4 KiB or more is searched as boyerMoore searches it, with nothing kept: a
+  // scanner built for one such text would pay for its state and the block. The state pays from
+  // the second on.
+  if (length >= Scanner_impl::kEndProbesText &&
+      block.longerTexts.fetch_add(1, std::memory_order_relaxed) == 0)
+    return Scanner_impl::searchOnce(reinterpret_cast<const char*>(block.bytes), block.length, text,
+                                    length, position);
   return searchWithoutState(block.bytes, block.length, text, length, position,
                             [&]() -> Scanner_impl& {
                               return published(slot, state, block.bytes, block.length,
