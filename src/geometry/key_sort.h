@@ -31,6 +31,11 @@ public:
   // buckets >= 2 is the count aimed at; with lo < hi false (or NaN) there is one bucket.
   BucketMap(double lo, double hi, std::size_t buckets);
 
+  // The same, spread by the bits of the sort keys wherever the range lies: numbers spread like
+  // 2^k (a few huge outliers beside ordinary values) fill these buckets far more evenly than
+  // linear ones, which put every ordinary value into one.
+  static BucketMap byKeyBits(double lo, double hi, std::size_t buckets);
+
   std::size_t count() const { return m_count; }
 
   std::size_t operator()(double value) const {
@@ -46,6 +51,9 @@ public:
   }
 
 private:
+  BucketMap() = default;
+  void spreadByKeyBits(double lo, double hi, std::size_t buckets);
+
   std::size_t m_count = 1;
   bool m_linear = false;
   double m_lo = 0.0;
@@ -139,6 +147,20 @@ void sortRecords(Record* data, Record* scratch, std::size_t m, const KeyOf& keyO
 // Records whose keys span lo < hi, more than kInsertion of them. The result stays in data;
 // scratch holds m records. Every distribution is stable, so equal keys keep the order the records
 // came in.
+// How many of the m records fall into each bucket of map, in next[1 ... map.count()] (next[0]
+// is 0); returns the most in one bucket.
+template <class Record, class KeyOf>
+std::uint32_t countBuckets(const Record* data, std::size_t m, const KeyOf& keyOf,
+                           const BucketMap& map, std::vector<std::uint32_t>& next) {
+  next.assign(map.count() + 1, 0);
+  for (std::size_t i = 0; i < m; ++i) ++next[map(keyOf(data[i])) + 1];
+  return *std::max_element(next.begin(), next.end());
+}
+
+// Records whose keys span lo < hi, more than kInsertion of them. The result stays in data;
+// scratch holds m records. Every distribution is stable, so equal keys keep the order the records
+// came in. A linear map that leaves most records in one bucket (outliers widen the range) gives
+// way to one by the keys' bits, unless that one does no better (most keys equal).
 template <class Record, class KeyOf>
 void sortSpread(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf, double lo,
                 double hi, int depth) {
@@ -146,9 +168,18 @@ void sortSpread(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf
     sortByComparison(data, m, keyOf);
     return;
   }
-  const BucketMap map(lo, hi, std::clamp(m / kPerBucket, std::size_t{2}, kMaxBuckets));
-  std::vector<std::uint32_t> next(map.count() + 1, 0);
-  for (std::size_t i = 0; i < m; ++i) ++next[map(keyOf(data[i])) + 1];
+  const std::size_t buckets = std::clamp(m / kPerBucket, std::size_t{2}, kMaxBuckets);
+  BucketMap map(lo, hi, buckets);
+  std::vector<std::uint32_t> next;
+  const std::uint32_t most = countBuckets(data, m, keyOf, map, next);
+  if (most > m / 2) {
+    const BucketMap bits = BucketMap::byKeyBits(lo, hi, buckets);
+    std::vector<std::uint32_t> bitsNext;
+    if (countBuckets(data, m, keyOf, bits, bitsNext) < most) {
+      map = bits;
+      next.swap(bitsNext);
+    }
+  }
   for (std::size_t b = 1; b <= map.count(); ++b) next[b] += next[b - 1];
   for (std::size_t i = 0; i < m; ++i) scratch[next[map(keyOf(data[i]))]++] = data[i];
   // next[b] is now where bucket b ends. Buckets too large for insertion are sorted on their own;
