@@ -31,6 +31,7 @@ void PointTree::build(const SweepPoint* points, std::size_t count) {
       span.include(p, p);
     }
   }
+  m_equal.build(points, count);
   m_nodes.clear();
   if (!m_entries.empty()) buildNode(0, static_cast<std::uint32_t>(m_entries.size()), span);
 }
@@ -86,6 +87,10 @@ std::uint32_t PointTree::buildNode(std::uint32_t begin, std::uint32_t end, const
 std::ptrdiff_t PointTree::nearest(const SweepPoint& point, std::uint32_t first,
                                   std::uint32_t last) const {
   if (m_nodes.empty() || !isFinite(point.p)) return -1;
+  if (m_equal.decides(point.p)) {
+    const std::ptrdiff_t equal = m_equal.earliest(point.p, first, last);
+    if (equal >= 0) return equal;
+  }
   Query query{point.p, first, last, DBL_MAX, -1};
   search(0, query);
   return query.found;

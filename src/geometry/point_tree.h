@@ -1,6 +1,7 @@
 #ifndef KIV_SRC_GEOMETRY_POINT_TREE_H
 #define KIV_SRC_GEOMETRY_POINT_TREE_H
 
+#include "geometry/equal_points.h"
 #include "geometry/sweep_point.h"
 
 #include <algorithm>
@@ -16,8 +17,9 @@ namespace KIV::detail {
 // one, or outliers far from the rest). Cells then follow the local density, and since the tree
 // splits along the sweep axis too, a window's search passes over the points before its start
 // and after its end near the root: the tree is built once for a crowded stretch of the sweep,
-// not once per window. A search answers exactly as the scan of its window does: the earliest
-// position of the smallest squared distance below tol².
+// not once per window. A point with an equal partner finds it without the tree's search. A search
+// answers exactly as the scan of its window does: the earliest position of the smallest squared
+// distance below tol².
 class PointTree {
 public:
   // axis: the sweep coordinate's offset.
@@ -91,6 +93,7 @@ private:
   std::size_t m_count = 0;
   std::vector<Entry> m_entries;
   std::vector<Node> m_nodes;
+  EqualPoints m_equal;
 };
 
 }  // namespace KIV::detail

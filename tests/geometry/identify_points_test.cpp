@@ -376,6 +376,52 @@ TEST(IdentifyPoints, MatchesThePlainSweepAlongACrowdedStretch) {
   }
 }
 
+// Set-1 points equal to set-2 points of crowded windows, which take their partner without the
+// tree's search: along a rod in a cloud 2000 units long (tol 0.02; 800 rod points a window), on a
+// lattice along the sweep axis so that stacks of equal points straddle the windows' starts and
+// ends, the other two coordinates drawn from values (times scale) where a squared distance of 0 may
+// or may not mean equal points: zeros of both signs, and values so small that distinct points'
+// squared distances round to 0, where the earliest such point is the answer, equal or not.
+TEST(IdentifyPoints, EqualPartnersInCrowdedWindowsAreThoseOfThePlainSweep) {
+  struct Case {
+    const char* name;
+    double scale;
+    double grain;
+  };
+  const Case cases[] = {{"ordinary", 1e-3, 0.001},
+                        {"zeros of both signs", 0.0, 0.001},
+                        {"squares that underflow", 1e-163, 0.001},
+                        {"just above underflow", 0x1p-479, 0.0004},
+                        {"squares that underflow, fine lattice", 0x1p-540, 0.0001}};
+  std::mt19937 random(77);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (const Case& c : cases) {
+    std::vector<double> two;
+    for (int i = 0; i < 3000; ++i) {
+      two.insert(two.end(), {2000.0 * unit(random), 1000.0 * unit(random), 1000.0 * unit(random)});
+    }
+    // Cloud points beside the rod stretch every window's grid: the rod falls into one cell.
+    for (int i = 0; i < 300; ++i) {
+      two.insert(two.end(),
+                 {1000.0 + 0.4 * unit(random), 1000.0 * unit(random), 1000.0 * unit(random)});
+    }
+    const auto across = [&] {
+      const double values[] = {0.0, -0.0, c.scale, -c.scale, 2 * c.scale, 3 * c.scale};
+      return values[random() % 6];
+    };
+    for (int i = 0; i < 8000; ++i) {
+      two.insert(two.end(),
+                 {1000.0 + c.grain * std::floor(0.4 / c.grain * unit(random)), across(), across()});
+    }
+    std::vector<double> one = two;
+    GridSets::shuffle(one, random);
+    for (std::size_t i = 0; i < one.size(); i += 3) {
+      if (unit(random) < 0.2) one[i + 1 + random() % 2] = across();
+    }
+    expectSame(identify(one, two), reference(one, two), c.name);
+  }
+}
+
 // Sizes at which a search reading every point of the crowded cells would take minutes: each point
 // finds its own copy (points that are not finite match nothing).
 TEST(IdentifyPoints, CrowdedWindowsAreSearchedInNearLinearTime) {
