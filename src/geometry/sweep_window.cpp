@@ -68,7 +68,7 @@ void SweepWindow::buildTree(const SweepPoint* set, std::size_t start, std::size_
   m_treeFirst = 0;
 }
 
-std::ptrdiff_t SweepWindow::nearest(const SweepPoint& point) const {
+std::ptrdiff_t SweepWindow::nearest(const SweepPoint& point) {
   switch (m_search) {
     case Search::kGrid:
       return searchGrid(point);

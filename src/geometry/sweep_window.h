@@ -37,7 +37,7 @@ public:
              std::size_t ahead);
 
   // Position in the window of the match for point, or -1 when nothing lies within tol.
-  std::ptrdiff_t nearest(const SweepPoint& point) const;
+  std::ptrdiff_t nearest(const SweepPoint& point);
 
 private:
   // The best match so far: the smallest squared distance below tol², at the earliest position.
