@@ -22,16 +22,19 @@ bool EqualPoints::plain(const double* p) {
   return true;
 }
 
+// The coordinates' bits, folded so that every bit reaches the low ones the slot is taken from:
+// coordinates on a lattice differ in their high bits only.
 std::uint64_t EqualPoints::hash(const double* p) {
   std::uint64_t h = 0;
   for (int k = 0; k < 3; ++k) {
     const double x = p[k] == 0.0 ? 0.0 : p[k];  // both zeros alike
     std::uint64_t bits;
     std::memcpy(&bits, &x, sizeof bits);
-    h = (h ^ bits) * 0x9E3779B97F4A7C15ULL;
-    h ^= h >> 29;
+    h = (h ^ bits) * 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 32;
   }
-  return h;
+  h *= 0xC4CEB9FE1A85EC53ULL;
+  return h ^ (h >> 29);
 }
 
 std::size_t EqualPoints::slotOf(const double* p) const {

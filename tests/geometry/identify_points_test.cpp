@@ -422,6 +422,40 @@ TEST(IdentifyPoints, EqualPartnersInCrowdedWindowsAreThoseOfThePlainSweep) {
   }
 }
 
+// Gridded windows with cells of a few hundred points (fuller than the index of exact coordinates
+// needs, not full enough for a tree): a rod along the sweep axis beside a cloud, 300 rod points
+// a window. Set 1 has equal partners along some stretches of the rod and moved ones along others
+// (where the index rests for a while, then tries again), or all moved, or all equal: the plain
+// sweep's answers throughout.
+TEST(IdentifyPoints, GriddedWindowsWithFullCellsAnswerAsThePlainSweep) {
+  std::mt19937 random(91);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (const double movedShare : {0.0, 1.0, -1.0}) {
+    std::vector<double> two;
+    for (int i = 0; i < 2000; ++i) {
+      two.insert(two.end(), {2000.0 * unit(random), 1000.0 * unit(random), 1000.0 * unit(random)});
+    }
+    for (int i = 0; i < 300; ++i) {
+      two.insert(two.end(),
+                 {1000.0 + 4.0 * unit(random), 1000.0 * unit(random), 1000.0 * unit(random)});
+    }
+    for (int i = 0; i < 30000; ++i) {
+      const double y = 500.0 + 0.001 * std::floor(10.0 * unit(random));
+      two.insert(two.end(), {1000.0 + 4.0 * unit(random), y, 500.0 + 0.01 * unit(random)});
+      if (i % 7 == 0) two.insert(two.end(), {two[two.size() - 3], y, two[two.size() - 1]});
+    }
+    std::vector<double> one = two;
+    GridSets::shuffle(one, random);
+    for (std::size_t i = 0; i < one.size(); i += 3) {
+      // -1: moved along alternate stretches of 0.5 units of the rod.
+      const bool moved =
+          movedShare < 0.0 ? static_cast<int>(one[i] * 2.0) % 4 == 0 : unit(random) < movedShare;
+      if (moved) one[i + 2] += 0.004 * (unit(random) - 0.5);
+    }
+    expectSame(identify(one, two), reference(one, two), "moved " + std::to_string(movedShare));
+  }
+}
+
 // Sizes at which a search reading every point of the crowded cells would take minutes: each point
 // finds its own copy (points that are not finite match nothing).
 TEST(IdentifyPoints, CrowdedWindowsAreSearchedInNearLinearTime) {
