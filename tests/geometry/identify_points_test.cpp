@@ -376,6 +376,23 @@ TEST(IdentifyPoints, MatchesThePlainSweepAlongACrowdedStretch) {
   }
 }
 
+namespace {
+
+// A cloud of `cloud` points over 2000 × 1000 × 1000 units (tol 0.02, the sweep along x), and
+// `beside` more of its kind along x = 1000 ... 1000 + length, where the caller puts a rod: they
+// stretch every window's grid there, so that the rod falls into one cell.
+std::vector<double> cloudBesideARod(std::mt19937& random, int cloud, int beside, double length) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<double> coords;
+  for (int i = 0; i < cloud + beside; ++i) {
+    const double x = i < cloud ? 2000.0 * unit(random) : 1000.0 + length * unit(random);
+    coords.insert(coords.end(), {x, 1000.0 * unit(random), 1000.0 * unit(random)});
+  }
+  return coords;
+}
+
+}  // namespace
+
 // Set-1 points equal to set-2 points of crowded windows, which take their partner without the
 // tree's search: along a rod in a cloud 2000 units long (tol 0.02; 800 rod points a window), on a
 // lattice along the sweep axis so that stacks of equal points straddle the windows' starts and
@@ -396,15 +413,7 @@ TEST(IdentifyPoints, EqualPartnersInCrowdedWindowsAreThoseOfThePlainSweep) {
   std::mt19937 random(77);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (const Case& c : cases) {
-    std::vector<double> two;
-    for (int i = 0; i < 3000; ++i) {
-      two.insert(two.end(), {2000.0 * unit(random), 1000.0 * unit(random), 1000.0 * unit(random)});
-    }
-    // Cloud points beside the rod stretch every window's grid: the rod falls into one cell.
-    for (int i = 0; i < 300; ++i) {
-      two.insert(two.end(),
-                 {1000.0 + 0.4 * unit(random), 1000.0 * unit(random), 1000.0 * unit(random)});
-    }
+    std::vector<double> two = cloudBesideARod(random, 3000, 300, 0.4);
     const auto across = [&] {
       const double values[] = {0.0, -0.0, c.scale, -c.scale, 2 * c.scale, 3 * c.scale};
       return values[random() % 6];
@@ -431,14 +440,7 @@ TEST(IdentifyPoints, GriddedWindowsWithFullCellsAnswerAsThePlainSweep) {
   std::mt19937 random(91);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (const double movedShare : {0.0, 1.0, -1.0}) {
-    std::vector<double> two;
-    for (int i = 0; i < 2000; ++i) {
-      two.insert(two.end(), {2000.0 * unit(random), 1000.0 * unit(random), 1000.0 * unit(random)});
-    }
-    for (int i = 0; i < 300; ++i) {
-      two.insert(two.end(),
-                 {1000.0 + 4.0 * unit(random), 1000.0 * unit(random), 1000.0 * unit(random)});
-    }
+    std::vector<double> two = cloudBesideARod(random, 2000, 300, 4.0);
     for (int i = 0; i < 30000; ++i) {
       const double y = 500.0 + 0.001 * std::floor(10.0 * unit(random));
       two.insert(two.end(), {1000.0 + 4.0 * unit(random), y, 500.0 + 0.01 * unit(random)});
