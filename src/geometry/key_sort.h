@@ -37,6 +37,8 @@ public:
   static BucketMap byKeyBits(double lo, double hi, std::size_t buckets);
 
   std::size_t count() const { return m_count; }
+  // Whether numbers between lo and hi are spread linearly (not by their keys' bits).
+  bool linear() const { return m_linear; }
 
   std::size_t operator()(double value) const {
     if (m_linear) {
@@ -144,23 +146,49 @@ void keyRange(const Record* data, std::size_t m, const KeyOf& keyOf, double& lo,
 template <class Record, class KeyOf>
 void sortRecords(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf, int depth);
 
-// Records whose keys span lo < hi, more than kInsertion of them. The result stays in data;
-// scratch holds m records. Every distribution is stable, so equal keys keep the order the records
-// came in.
-// How many of the m records fall into each bucket of map, in next[1 ... map.count()] (next[0]
-// is 0); returns the most in one bucket.
+// Where each bucket of map starts once the m records are distributed by it, in next[0 ...
+// map.count()] (the last entry m); returns the bucket holding the most.
 template <class Record, class KeyOf>
-std::uint32_t countBuckets(const Record* data, std::size_t m, const KeyOf& keyOf,
-                           const BucketMap& map, std::vector<std::uint32_t>& next) {
+std::size_t countBuckets(const Record* data, std::size_t m, const KeyOf& keyOf,
+                         const BucketMap& map, std::vector<std::uint32_t>& next) {
   next.assign(map.count() + 1, 0);
   for (std::size_t i = 0; i < m; ++i) ++next[map(keyOf(data[i])) + 1];
-  return *std::max_element(next.begin(), next.end());
+  std::size_t fullest = 0;
+  for (std::size_t b = 1; b <= map.count(); ++b) {
+    if (next[b] > next[fullest + 1]) fullest = b - 1;
+    next[b] += next[b - 1];
+  }
+  return fullest;
+}
+
+// The map of a distribution of the m records, whose keys span lo < hi, with where each of its
+// buckets starts in next. A linear map that leaves more than half the records in one bucket
+// reaching over more than a binade (keys of many magnitudes: outliers widened the range) gives
+// way to one by the keys' bits where that leaves fewer in its fullest; a bucket within a binade
+// holds one run of equal or close keys, which no map splits better.
+template <class Record, class KeyOf>
+BucketMap spreadMap(const Record* data, std::size_t m, const KeyOf& keyOf, double lo, double hi,
+                    std::vector<std::uint32_t>& next) {
+  const std::size_t buckets = std::clamp(m / kPerBucket, std::size_t{2}, kMaxBuckets);
+  const BucketMap linear(lo, hi, buckets);
+  const std::size_t fullest = countBuckets(data, m, keyOf, linear, next);
+  const std::uint32_t most = next[fullest + 1] - next[fullest];
+  if (!linear.linear() || most <= m / 2) return linear;
+  const double count = static_cast<double>(linear.count());
+  const double b = static_cast<double>(fullest);
+  const double low = lo + (hi - lo) * (b / count), high = lo + (hi - lo) * ((b + 1.0) / count);
+  if ((low > 0.0 && high <= 2.0 * low) || (high < 0.0 && low >= 2.0 * high)) return linear;
+  const BucketMap bits = BucketMap::byKeyBits(lo, hi, buckets);
+  std::vector<std::uint32_t> bitsNext;
+  const std::size_t bitsFullest = countBuckets(data, m, keyOf, bits, bitsNext);
+  if (bitsNext[bitsFullest + 1] - bitsNext[bitsFullest] >= most) return linear;
+  next.swap(bitsNext);
+  return bits;
 }
 
 // Records whose keys span lo < hi, more than kInsertion of them. The result stays in data;
 // scratch holds m records. Every distribution is stable, so equal keys keep the order the records
-// came in. A linear map that leaves most records in one bucket (outliers widen the range) gives
-// way to one by the keys' bits, unless that one does no better (most keys equal).
+// came in.
 template <class Record, class KeyOf>
 void sortSpread(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf, double lo,
                 double hi, int depth) {
@@ -168,19 +196,8 @@ void sortSpread(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf
     sortByComparison(data, m, keyOf);
     return;
   }
-  const std::size_t buckets = std::clamp(m / kPerBucket, std::size_t{2}, kMaxBuckets);
-  BucketMap map(lo, hi, buckets);
   std::vector<std::uint32_t> next;
-  const std::uint32_t most = countBuckets(data, m, keyOf, map, next);
-  if (most > m / 2) {
-    const BucketMap bits = BucketMap::byKeyBits(lo, hi, buckets);
-    std::vector<std::uint32_t> bitsNext;
-    if (countBuckets(data, m, keyOf, bits, bitsNext) < most) {
-      map = bits;
-      next.swap(bitsNext);
-    }
-  }
-  for (std::size_t b = 1; b <= map.count(); ++b) next[b] += next[b - 1];
+  const BucketMap map = spreadMap(data, m, keyOf, lo, hi, next);
   for (std::size_t i = 0; i < m; ++i) scratch[next[map(keyOf(data[i]))]++] = data[i];
   // next[b] is now where bucket b ends. Buckets too large for insertion are sorted on their own;
   // the insertion that brings the records back then moves each only within its bucket.
