@@ -147,18 +147,19 @@ template <class Record, class KeyOf>
 void sortRecords(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf, int depth);
 
 // Where each bucket of map starts once the m records are distributed by it, in next[0 ...
-// map.count()] (the last entry m); returns the bucket holding the most.
+// map.count()] (the last entry m); returns how many the fullest holds (found without a branch
+// on each bucket, which the processor would miss).
 template <class Record, class KeyOf>
-std::size_t countBuckets(const Record* data, std::size_t m, const KeyOf& keyOf,
-                         const BucketMap& map, std::vector<std::uint32_t>& next) {
+std::uint32_t countBuckets(const Record* data, std::size_t m, const KeyOf& keyOf,
+                           const BucketMap& map, std::vector<std::uint32_t>& next) {
   next.assign(map.count() + 1, 0);
   for (std::size_t i = 0; i < m; ++i) ++next[map(keyOf(data[i])) + 1];
-  std::size_t fullest = 0;
+  std::uint32_t most = 0;
   for (std::size_t b = 1; b <= map.count(); ++b) {
-    if (next[b] > next[fullest + 1]) fullest = b - 1;
+    most = std::max(most, next[b]);
     next[b] += next[b - 1];
   }
-  return fullest;
+  return most;
 }
 
 // The map of a distribution of the m records, whose keys span lo < hi, with where each of its
@@ -171,17 +172,17 @@ BucketMap spreadMap(const Record* data, std::size_t m, const KeyOf& keyOf, doubl
                     std::vector<std::uint32_t>& next) {
   const std::size_t buckets = std::clamp(m / kPerBucket, std::size_t{2}, kMaxBuckets);
   const BucketMap linear(lo, hi, buckets);
-  const std::size_t fullest = countBuckets(data, m, keyOf, linear, next);
-  const std::uint32_t most = next[fullest + 1] - next[fullest];
+  const std::uint32_t most = countBuckets(data, m, keyOf, linear, next);
   if (!linear.linear() || most <= m / 2) return linear;
+  std::size_t fullest = 0;
+  while (next[fullest + 1] - next[fullest] < most) ++fullest;
   const double count = static_cast<double>(linear.count());
   const double b = static_cast<double>(fullest);
   const double low = lo + (hi - lo) * (b / count), high = lo + (hi - lo) * ((b + 1.0) / count);
   if ((low > 0.0 && high <= 2.0 * low) || (high < 0.0 && low >= 2.0 * high)) return linear;
   const BucketMap bits = BucketMap::byKeyBits(lo, hi, buckets);
   std::vector<std::uint32_t> bitsNext;
-  const std::size_t bitsFullest = countBuckets(data, m, keyOf, bits, bitsNext);
-  if (bitsNext[bitsFullest + 1] - bitsNext[bitsFullest] >= most) return linear;
+  if (countBuckets(data, m, keyOf, bits, bitsNext) >= most) return linear;
   next.swap(bitsNext);
   return bits;
 }
