@@ -37,8 +37,6 @@ public:
   static BucketMap byKeyBits(double lo, double hi, std::size_t buckets);
 
   std::size_t count() const { return m_count; }
-  // Whether numbers between lo and hi are spread linearly (not by their keys' bits).
-  bool linear() const { return m_linear; }
 
   std::size_t operator()(double value) const {
     if (m_linear) {
@@ -144,68 +142,36 @@ void keyRange(const Record* data, std::size_t m, const KeyOf& keyOf, double& lo,
 }
 
 template <class Record, class KeyOf>
-void sortRecords(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf, int depth);
-
-// Where each bucket of map starts once the m records are distributed by it, in next[0 ...
-// map.count()] (the last entry m); returns how many the fullest holds (found without a branch
-// on each bucket, which the processor would miss).
-template <class Record, class KeyOf>
-std::uint32_t countBuckets(const Record* data, std::size_t m, const KeyOf& keyOf,
-                           const BucketMap& map, std::vector<std::uint32_t>& next) {
-  next.assign(map.count() + 1, 0);
-  for (std::size_t i = 0; i < m; ++i) ++next[map(keyOf(data[i])) + 1];
-  std::uint32_t most = 0;
-  for (std::size_t b = 1; b <= map.count(); ++b) {
-    most = std::max(most, next[b]);
-    next[b] += next[b - 1];
-  }
-  return most;
-}
-
-// The map of a distribution of the m records, whose keys span lo < hi, with where each of its
-// buckets starts in next. A linear map that leaves more than half the records in one bucket
-// reaching over more than a binade (keys of many magnitudes: outliers widened the range) gives
-// way to one by the keys' bits where that leaves fewer in its fullest; a bucket within a binade
-// holds one run of equal or close keys, which no map splits better.
-template <class Record, class KeyOf>
-BucketMap spreadMap(const Record* data, std::size_t m, const KeyOf& keyOf, double lo, double hi,
-                    std::vector<std::uint32_t>& next) {
-  const std::size_t buckets = std::clamp(m / kPerBucket, std::size_t{2}, kMaxBuckets);
-  const BucketMap linear(lo, hi, buckets);
-  const std::uint32_t most = countBuckets(data, m, keyOf, linear, next);
-  if (!linear.linear() || most <= m / 2) return linear;
-  std::size_t fullest = 0;
-  while (next[fullest + 1] - next[fullest] < most) ++fullest;
-  const double count = static_cast<double>(linear.count());
-  const double b = static_cast<double>(fullest);
-  const double low = lo + (hi - lo) * (b / count), high = lo + (hi - lo) * ((b + 1.0) / count);
-  if ((low > 0.0 && high <= 2.0 * low) || (high < 0.0 && low >= 2.0 * high)) return linear;
-  const BucketMap bits = BucketMap::byKeyBits(lo, hi, buckets);
-  std::vector<std::uint32_t> bitsNext;
-  if (countBuckets(data, m, keyOf, bits, bitsNext) >= most) return linear;
-  next.swap(bitsNext);
-  return bits;
-}
+void sortRecords(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf, int depth,
+                 bool byBits);
 
 // Records whose keys span lo < hi, more than kInsertion of them. The result stays in data;
 // scratch holds m records. Every distribution is stable, so equal keys keep the order the records
-// came in.
+// came in. A bucket that takes in more than half the records may hold keys of many magnitudes
+// (outliers widened the range: a damaged file's ordinary coordinates fall into one bucket level
+// after level), so it is spread by the keys' bits, which within one binade are as even as a
+// linear spread and across binades follow them.
 template <class Record, class KeyOf>
 void sortSpread(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf, double lo,
-                double hi, int depth) {
+                double hi, int depth, bool byBits) {
   if (depth == kMaxDepth) {
     sortByComparison(data, m, keyOf);
     return;
   }
-  std::vector<std::uint32_t> next;
-  const BucketMap map = spreadMap(data, m, keyOf, lo, hi, next);
+  const std::size_t buckets = std::clamp(m / kPerBucket, std::size_t{2}, kMaxBuckets);
+  const BucketMap map = byBits ? BucketMap::byKeyBits(lo, hi, buckets) : BucketMap(lo, hi, buckets);
+  std::vector<std::uint32_t> next(map.count() + 1, 0);
+  for (std::size_t i = 0; i < m; ++i) ++next[map(keyOf(data[i])) + 1];
+  for (std::size_t b = 1; b <= map.count(); ++b) next[b] += next[b - 1];
   for (std::size_t i = 0; i < m; ++i) scratch[next[map(keyOf(data[i]))]++] = data[i];
   // next[b] is now where bucket b ends. Buckets too large for insertion are sorted on their own;
   // the insertion that brings the records back then moves each only within its bucket.
   std::size_t start = 0;
   for (std::size_t b = 0; b < map.count(); ++b) {
     const std::size_t size = next[b] - start;
-    if (size > kInsertion) sortRecords(scratch + start, data + start, size, keyOf, depth + 1);
+    if (size > kInsertion) {
+      sortRecords(scratch + start, data + start, size, keyOf, depth + 1, size > m / 2);
+    }
     start = next[b];
   }
   insert(scratch, data, m, keyOf);
@@ -213,14 +179,15 @@ void sortSpread(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf
 
 // Records without NaN keys; the result stays in data, scratch holds m records.
 template <class Record, class KeyOf>
-void sortRecords(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf, int depth) {
+void sortRecords(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf, int depth,
+                 bool byBits) {
   if (m <= kInsertion) {
     insert(data, data, m, keyOf);
     return;
   }
   double lo, hi;
   keyRange(data, m, keyOf, lo, hi);
-  if (lo < hi) sortSpread(data, scratch, m, keyOf, lo, hi, depth);
+  if (lo < hi) sortSpread(data, scratch, m, keyOf, lo, hi, depth, byBits);
 }
 
 // Scratch for the records of the largest first-level bucket, made when a bucket first needs it.
@@ -248,7 +215,7 @@ void sortBucket(Record* data, std::size_t m, const KeyOf& keyOf, Scratch<Record>
   }
   double lo, hi;
   keyRange(data, m, keyOf, lo, hi);
-  if (lo < hi) sortSpread(data, scratch.get(), m, keyOf, lo, hi, 0);
+  if (lo < hi) sortSpread(data, scratch.get(), m, keyOf, lo, hi, 0, false);
 }
 
 inline std::size_t largestBucket(const std::vector<std::size_t>& ends) {
