@@ -14,14 +14,21 @@ struct BoundingBox {
   double min[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
   double max[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
 
-  // Coordinates that are not numbers fail both tests and leave the box as it is.
+  // Coordinates that are not numbers fail both tests and leave the box as it is. The bounds are
+  // kept in locals: stored through the members, each would wait on the coordinates' loads, which
+  // the compiler must assume may alias them.
   void include(std::size_t n, const double* coords) {
+    double lo[3] = {min[0], min[1], min[2]}, hi[3] = {max[0], max[1], max[2]};
     for (std::size_t i = 0; i < n; ++i) {
       for (std::size_t k = 0; k < 3; ++k) {
         const double x = coords[3 * i + k];
-        if (x > max[k]) max[k] = x;
-        if (x < min[k]) min[k] = x;
+        hi[k] = x > hi[k] ? x : hi[k];
+        lo[k] = x < lo[k] ? x : lo[k];
       }
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+      min[k] = lo[k];
+      max[k] = hi[k];
     }
   }
   double extent(int k) const { return max[k] - min[k]; }

@@ -232,46 +232,49 @@ inline std::size_t largestBucket(const std::vector<std::size_t>& ends) {
 namespace sorting {
 
 // Up to this many elements one distribution into buckets beats the nested ones, whose counts
-// and scratch cost more than they save; up to kRankSort, ranks alone do.
+// and scratch cost more than they save; up to kFewInsertion, insertion alone does. Two buckets a
+// record (up to kFewBuckets) leave few records sharing one, so that the insertion after the
+// distribution seldom moves a record: a third faster at 64 records than one bucket a record.
 constexpr std::size_t kFewKeys = 4096;
-constexpr std::size_t kFewBuckets = 1024;
-constexpr std::size_t kRankSort = 12;
+constexpr std::size_t kFewBuckets = 4096;
+constexpr std::size_t kFewBucketsPerKey = 2;
+constexpr std::size_t kFewInsertion = 12;
 // Buckets of more records than this are sorted by comparison: insertion would be quadratic there.
 constexpr std::size_t kFewBucketInsertion = 32;
 
-// The same order for n <= kRankSort records, by their ranks: the number of records with a
-// smaller key or an equal key and a lower index (NaN keys last, in index order). The ranks are
-// sums of comparisons, with no branch on their outcome for the processor to miss.
-template <class Record, class Make, class KeyOf>
-void sortFewByRank(std::size_t n, Make make, const KeyOf& keyOf, Record* sorted) {
-  double keys[kRankSort];
+// The same order for n <= kFewInsertion elements into out[0 ... n - 1]: the elements make(i) whose
+// keys, keyAt(i), are numbers inserted one by one beside a copy of their keys, then those whose
+// keys are NaN, in index order.
+template <class KeyAt, class Make, class Out>
+void insertFew(std::size_t n, KeyAt keyAt, Make make, Out* out) {
+  double keys[kFewInsertion];
   std::size_t m = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const double key = keyOf(make(i));
-    if (key == key) keys[m++] = key;
-  }
-  for (std::size_t i = 0, k = 0, nans = m; i < n; ++i) {
-    const Record record = make(i);
-    if (keyOf(record) != keyOf(record)) {
-      sorted[nans++] = record;
-      continue;
+    const double key = keyAt(i);
+    if (key != key) continue;
+    std::size_t j = m++;
+    for (; j > 0 && keys[j - 1] > key; --j) {
+      keys[j] = keys[j - 1];
+      out[j] = out[j - 1];
     }
-    std::size_t rank = 0;
-    for (std::size_t j = 0; j < k; ++j) rank += keys[j] <= keys[k] ? 1 : 0;
-    for (std::size_t j = k + 1; j < m; ++j) rank += keys[j] < keys[k] ? 1 : 0;
-    sorted[rank] = record;
-    ++k;
+    keys[j] = key;
+    out[j] = make(i);
+  }
+  for (std::size_t i = 0; m < n; ++i) {
+    if (keyAt(i) != keyAt(i)) out[m++] = make(i);
   }
 }
 
 // The records make(0) ... make(n - 1), n <= kFewKeys, into sorted[0 ... n - 1] in the order
 // above: NaN keys last, the others distributed straight from make into buckets by a BucketMap over
-// their range, in index order, and each bucket sorted in place. No scratch beyond the result, so
-// that a call allocates no more than its peers do.
+// their range, in index order, and the buckets sorted in place: by one insertion over them all
+// when none is large, each on its own otherwise. No scratch beyond the result, so that a call
+// allocates no more than its peers do.
 template <class Record, class Make, class KeyOf>
 void sortFew(std::size_t n, Make make, const KeyOf& keyOf, Record* sorted) {
-  if (n <= kRankSort) {
-    sortFewByRank(n, make, keyOf, sorted);
+  if (n <= kFewInsertion) {
+    insertFew(
+        n, [&](std::size_t i) { return keyOf(make(i)); }, make, sorted);
     return;
   }
   double lo = INFINITY, hi = -INFINITY;
@@ -280,22 +283,34 @@ void sortFew(std::size_t n, Make make, const KeyOf& keyOf, Record* sorted) {
     lo = std::min(lo, key);  // a NaN key fails the comparison and leaves lo as it is
     hi = std::max(hi, key);
   }
-  const BucketMap map(lo, hi, std::clamp(n, std::size_t{2}, kFewBuckets));
+  const BucketMap map(lo, hi, std::clamp(kFewBucketsPerKey * n, std::size_t{2}, kFewBuckets));
   const std::size_t nanBucket = map.count();
   const auto bucketOf = [&](const Record& record) {
     const double key = keyOf(record);
     return key != key ? nanBucket : map(key);
   };
+  // Each record's bucket is kept from the count to the placing, not mapped twice.
+  std::uint16_t bucket[kFewKeys];
   std::uint32_t next[kFewBuckets + 2];
   std::fill(next, next + nanBucket + 2, 0);
-  for (std::size_t i = 0; i < n; ++i) ++next[bucketOf(make(i)) + 1];
-  for (std::size_t b = 1; b <= nanBucket; ++b) next[b] += next[b - 1];
   for (std::size_t i = 0; i < n; ++i) {
-    const Record record = make(i);
-    sorted[next[bucketOf(record)]++] = record;
+    const std::size_t b = bucketOf(make(i));
+    bucket[i] = static_cast<std::uint16_t>(b);
+    ++next[b + 1];
+  }
+  std::uint32_t largest = 0;
+  for (std::size_t b = 1; b <= nanBucket; ++b) {
+    largest = std::max(largest, next[b]);
+    next[b] += next[b - 1];
+  }
+  for (std::size_t i = 0; i < n; ++i) sorted[next[bucket[i]]++] = make(i);
+  // next[b] is now where bucket b ends. An insertion moves a record only within its bucket.
+  if (largest <= kFewBucketInsertion) {
+    insert(sorted, sorted, next[nanBucket - 1], keyOf);
+    return;
   }
   std::size_t start = 0;
-  for (std::size_t b = 0; b < nanBucket; ++b) {  // next[b] is now where bucket b ends
+  for (std::size_t b = 0; b < nanBucket; ++b) {
     const std::size_t end = next[b];
     if (end - start <= kFewBucketInsertion) {
       insert(sorted + start, sorted + start, end - start, keyOf);

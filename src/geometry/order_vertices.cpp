@@ -57,6 +57,11 @@ void sortIndices(std::size_t n, const double* coords, int axis, std::vector<int>
     return coords[3 * i + offset];
   };
   if (n <= detail::sorting::kFewKeys) {
+    if (n <= detail::sorting::kFewInsertion) {  // indices inserted straight into the result
+      detail::sorting::insertFew(
+          n, keyAt, [](std::size_t i) { return static_cast<int>(i); }, order.data());
+      return;
+    }
     detail::sorting::FewRecords<detail::KeyedIndex> sorted(n);
     const auto make = [&keyAt](std::size_t i) {
       return detail::KeyedIndex{keyAt(i), static_cast<int>(i)};

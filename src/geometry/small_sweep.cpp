@@ -29,8 +29,8 @@ private:
 
 // The partner of point p among the window's set-2 points: the earliest of the smallest squared
 // distance below tol2, -1 when none is.
-int nearestInWindow(const double* p, const KeyedIndex* window, std::size_t width,
-                    const double* coords2, double tol2) {
+inline int nearestInWindow(const double* p, const KeyedIndex* window, std::size_t width,
+                           const double* coords2, double tol2) {
   const std::ptrdiff_t r = nearestBelow(width, tol2, [&](std::size_t k) {
     return squaredDistance(p, coords2 + 3 * static_cast<std::size_t>(window[k].index));
   });

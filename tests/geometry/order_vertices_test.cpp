@@ -172,6 +172,26 @@ TEST(OrderVertices, MatchesAStableSortOnSkewedKeys) {
   }
 }
 
+// A run of close keys, listed in descending order, that shares one bucket among keys spread
+// over the range: around the size up to which a single insertion over all the buckets sorts
+// them, and past which each bucket is sorted on its own. Repeated keys in the run keep their
+// order.
+TEST(OrderVertices, ACrowdedBucketIsSortedOnEitherSideOfTheInsertionLimit) {
+  std::mt19937 random(33);
+  std::uniform_real_distribution<double> spread(0.0, 1e3);
+  for (int n : {64, 700, 4096}) {
+    for (int crowd : {31, 32, 33, 34}) {
+      std::vector<double> keys(static_cast<std::size_t>(n));
+      for (double& key : keys) key = spread(random);
+      for (int j = 0; j < crowd; ++j) {  // every other one a repeat of the one before
+        const int step = crowd - j / 2;
+        keys[static_cast<std::size_t>(j * n / crowd)] = 500.0 + 1e-9 * step;
+      }
+      EXPECT_EQ(ordered(alongAxis(0, keys), 0), stableOrder(keys)) << n << " " << crowd;
+    }
+  }
+}
+
 // Sizes around the hand-overs: from ranks to one distribution into buckets, around the bucket
 // sizes that insertion takes, and from one distribution to the nested ones. The same order on
 // both sides of each.
