@@ -19,6 +19,7 @@
 #include <unicode/unistr.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -154,10 +155,14 @@ int main(int argc, char** argv) {
   for (size_t bytes : kSizes) {
     texts.push_back(KIV::Bench::makeText("ascii", KIV::Bench::asciiLetter, bytes));
     texts.push_back(KIV::Bench::makeText("european", KIV::Bench::europeanLetter, bytes));
+    texts.push_back(KIV::Bench::makeText("cjk", KIV::Bench::cjkLetter, bytes));
     texts.push_back(KIV::Bench::makeText("emoji_mix", KIV::Bench::mixedLetter, bytes));
   }
   // The name's size is the size asked for, so that every text of a size lines up in the chart.
-  for (size_t i = 0; i < texts.size(); ++i) texts[i].name += "/" + std::to_string(kSizes[i / 3]);
+  const size_t textsPerSize = texts.size() / std::size(kSizes);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    texts[i].name += "/" + std::to_string(kSizes[i / textsPerSize]);
+  }
   for (const Text& text : texts) addUTF8ToWide(text);
   for (const Text& text : texts) addWideToUTF8(text);
   for (const Text& text : texts) {

@@ -49,6 +49,8 @@ public:
   Buffer(const Buffer&) = delete;
   Buffer& operator=(const Buffer&) = delete;
   ~Buffer() {
+    // Most of a short text's buffers are empty, and free(nullptr) is still a call into the heap.
+    if (m_data == nullptr) return;
     if (m_mapped != 0) {
       unmapLargeMemory(m_data, m_mapped);
     } else {

@@ -105,40 +105,56 @@ inline size_t asciiRun(const unsigned char* p, const unsigned char* end) {
 }
 
 // Validates and decodes UTF-8 in one pass: ascii(p, n) takes each run of n ASCII bytes,
-// other(p, left) each sequence that is not ASCII and returns its length, or 0 when it is invalid
-// (and then so is the text). Whatever the text, no more code points are handed on than it has
-// bytes that are no continuation bytes.
+// other(p, left) each sequence that is not ASCII and moves p past it, or returns false when it is
+// invalid (and then so is the text). Whatever the text, no more code points are handed on than it
+// has bytes that are no continuation bytes.
 template <class Ascii, class Other>
 inline bool decodeShortUTF8(const unsigned char* p, const unsigned char* end, Ascii ascii,
                             Other other) {
   while (p != end) {
-    const size_t run = asciiRun(p, end);
-    ascii(p, run);
-    p += run;
-    if (run == 8 || p == end) continue;
-    const int length = other(p, static_cast<size_t>(end - p));
-    if (length == 0) return false;
-    p += length;
+    // A letter past ASCII is taken without a look at its neighbourhood: in CJK text most are.
+    if (*p < 0x80) {
+      const size_t run = asciiRun(p, end);
+      ascii(p, run);
+      p += run;
+      continue;
+    }
+    if (!other(p, static_cast<size_t>(end - p))) return false;
   }
   return true;
 }
 
-// Copies a run of ASCII bytes into code points and UTF-16 units alike, and moves both past it. When
-// `whole`, eight bytes may be read and eight elements written, and are: what follows overwrites
-// the ones past the run, and a loop of a varying count costs more than the few letters of a run
-// between two accented ones (four-byte elements measured slower so).
+// decodeUTF8Step with the sequences of CJK and of emoji tried before the others, which in text
+// past Latin-1 are most of its letters: one test of the lead where the chain of decodeUTF8Step
+// makes four. Moves p past the sequence, or returns false when it is invalid.
+inline bool takeLetter(const unsigned char*& p, size_t left, uint32_t& codePoint) {
+  if ((p[0] & 0xF0) == 0xE0) {
+    if (decodeSequence<3>(p, left, codePoint) == 0) return false;
+    p += 3;
+    return true;
+  }
+  if ((p[0] & 0xF8) == 0xF0) {
+    if (decodeSequence<4>(p, left, codePoint) == 0) return false;
+    p += 4;
+    return true;
+  }
+  const int length = decodeUTF8Step(p, left, codePoint);
+  p += length;
+  return length != 0;
+}
+
+// Copies a run of ASCII bytes into elements and moves out past it. When `whole`, eight bytes may
+// be read and eight elements written, and are: what follows overwrites the ones past the run, and
+// a loop of a varying count costs more than the few letters of a run between two accented ones or
+// the space between two CJK words (four-byte elements measured slower so).
 template <class Element>
-inline void copyAsciiRun(const unsigned char* run, size_t count, bool whole, Element*& out,
-                         WideChar*& units) {
+inline void copyAsciiRun(const unsigned char* run, size_t count, bool whole, Element*& out) {
   if (whole) {
     for (int i = 0; i < 8; ++i) out[i] = run[i];
-    for (int i = 0; i < 8; ++i) units[i] = run[i];
   } else {
     for (size_t i = 0; i < count; ++i) out[i] = run[i];
-    for (size_t i = 0; i < count; ++i) units[i] = run[i];
   }
   out += count;
-  units += count;
 }
 
 // UTF-8 whose count gave width 1, into room for its count's `length` code points and as many
@@ -151,37 +167,39 @@ inline bool decodeShortUTF8(const unsigned char* p, const unsigned char* end, si
       p, end,
       [&](const unsigned char* run, size_t count) {
         // The units end as far after them as the code points.
-        copyAsciiRun(run, count, end - run >= 8 && outEnd - out >= 8, out, units);
+        const bool whole = end - run >= 8 && outEnd - out >= 8;
+        copyAsciiRun(run, count, whole, out);
+        copyAsciiRun(run, count, whole, units);
       },
-      [&](const unsigned char* sequence, size_t left) {
+      [&](const unsigned char*& sequence, size_t left) {
         const unsigned char lead = sequence[0];
-        if (lead < 0xC2 || lead > 0xC3 || left < 2 || !isContinuation(sequence[1])) return 0;
+        if (lead < 0xC2 || lead > 0xC3 || left < 2 || !isContinuation(sequence[1])) return false;
         const auto codePoint = static_cast<unsigned char>((lead << 6) | (sequence[1] & 0x3F));
         *out++ = codePoint;
         *units++ = codePoint;
-        return 2;
+        sequence += 2;
+        return true;
       });
 }
 
-// UTF-8 of two-byte code points (its count found no lead from 0xF0), which are their own UTF-16
-// units unless one is a surrogate value: told to the caller, since the string then has no wide
-// view.
-inline bool decodeShortUTF8(const unsigned char* p, const unsigned char* end, WideChar* out,
-                            bool& surrogates) {
+// UTF-8 of two-byte code points (its count found no lead from 0xF0), into room for its count's
+// `length` of them, which are their own UTF-16 units unless one is a surrogate value: told to the
+// caller, since the string then has no wide view.
+inline bool decodeShortUTF8(const unsigned char* p, const unsigned char* end, size_t length,
+                            WideChar* out, bool& surrogates) {
+  const WideChar* const outEnd = out + length;
   bool surrogate = false;
   const bool valid = decodeShortUTF8(
       p, end,
       [&](const unsigned char* run, size_t count) {
-        for (size_t i = 0; i < count; ++i) out[i] = run[i];
-        out += count;
+        copyAsciiRun(run, count, end - run >= 8 && outEnd - out >= 8, out);
       },
-      [&](const unsigned char* sequence, size_t left) {
+      [&](const unsigned char*& sequence, size_t left) {
         uint32_t codePoint;
-        const int length = decodeUTF8Step(sequence, left, codePoint);
-        if (length == 0) return 0;
+        if (!takeLetter(sequence, left, codePoint)) return false;
         surrogate |= isSurrogate(codePoint);
         *out++ = static_cast<WideChar>(codePoint);
-        return length;
+        return true;
       });
   surrogates = surrogate;
   return valid;
@@ -196,14 +214,16 @@ inline bool decodeShortUTF8(const unsigned char* p, const unsigned char* end, ui
   bool utf16 = true;
   const bool valid = decodeShortUTF8(
       p, end,
-      [&](const unsigned char* run, size_t count) { copyAsciiRun(run, count, false, out, unit); },
-      [&](const unsigned char* sequence, size_t left) {
+      [&](const unsigned char* run, size_t count) {
+        copyAsciiRun(run, count, false, out);
+        copyAsciiRun(run, count, false, unit);
+      },
+      [&](const unsigned char*& sequence, size_t left) {
         uint32_t codePoint;
-        const int length = decodeUTF8Step(sequence, left, codePoint);
-        if (length == 0) return 0;
+        if (!takeLetter(sequence, left, codePoint)) return false;
         *out++ = codePoint;
         utf16 &= encodeUTF16Step(codePoint, unit);
-        return length;
+        return true;
       });
   units = utf16 ? unit : nullptr;
   return valid;
@@ -254,10 +274,11 @@ inline UTF16Count countUTF16(const WideChar* units, size_t count) {
 }
 
 // Takes four units at p into out and their UTF-8 bytes into text, and moves the three past them,
-// when the four are there and ASCII (as most of the letters of many texts are).
+// when the four are there and ASCII (as most of the letters of many texts are). A unit past ASCII
+// is told by itself, without the load of its neighbours: in CJK text most are.
 template <class Element>
 inline bool takeAsciiUnits(const WideChar*& p, const WideChar* end, Element*& out, char*& text) {
-  if (end - p < 4) return false;
+  if (*p >= 0x80 || end - p < 4) return false;
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
   if ((word & 0xFF80FF80FF80FF80u) != 0) return false;

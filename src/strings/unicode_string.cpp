@@ -102,12 +102,17 @@ struct Storage {
     } else {
       std::memset(end, 0, 4);
     }
-    if (m_owned && (length + 1) * m_width < m_room) {
+    // Room of up to a page keeps what it did not use: glibc's realloc splits the block and frees
+    // the rest outside its per-thread cache, which took a third of the call for UTF-16 emoji text
+    // of 150 units (396 against 287 ns), for a few hundred bytes.
+    if (m_owned && (length + 1) * m_width < m_room && m_room > kKeptRoom) {
       m_room = (length + 1) * m_width;
       m_owned.shrink(m_room);
       m_bytes = m_owned.get();
     }
   }
+
+  static constexpr size_t kKeptRoom = 4096;
 
   static size_t bytesFor(size_t capacity, unsigned width) {
     // SIZE_MAX / width for the widths there are, without a division.
@@ -163,7 +168,7 @@ constexpr size_t roundUp(size_t bytes, size_t alignment) {
 // A string while it is made: one allocation for the UnicodeString, its state and `room` bytes
 // after them. A short text keeps its code points and views there, so that the whole string is one
 // allocation; a longer one is given no room, and its arrays are buffers of their own, exactly as
-// large as they need (which lets the heap reuse them).
+// large as they need beyond a page (which lets the heap reuse them; see Storage::finish).
 class NewString {
 public:
   NewString() = default;
@@ -346,7 +351,8 @@ NewString decodeShortUTF8(const std::string& text) {
   Storage codePoints(length, width, string.room());
   if (width == 2) {
     bool surrogates = false;
-    if (!decodeShortUTF8(first, end, codePoints.as<WideChar>(), surrogates)) return NewString();
+    if (!decodeShortUTF8(first, end, length, codePoints.as<WideChar>(), surrogates))
+      return NewString();
     codePoints.finish(length);
     string.make(std::move(codePoints), length, text.size(), 0, surrogates);
     return string;
@@ -498,9 +504,9 @@ NewString decodeUTF8(const std::string& text) {
 // they are below 0x100; at the first larger unit the text is copied from the start into room for
 // units, as long as they are no surrogates; at the first surrogate, which only four-byte text
 // holds (or undecodable text), it is scanned from the start and decoded into four bytes per code
-// point. Each room is made only when the text needs it, exactly as large as the result (which
-// lets the heap reuse it rather than map fresh pages), and the passes given up take only what
-// came before (in real text, a few characters).
+// point. Each room is made only when the text needs it, as large as the result beyond a page
+// (which lets the heap reuse it rather than map fresh pages), and the passes given up take only
+// what came before (in real text, a few characters).
 //
 // A short text's block has room for the widest attempt (each starts from the same room) and for
 // the views after it.
@@ -614,7 +620,8 @@ UnicodeString* UnicodeString::createFromWideString(const WideString& text) {
 }
 
 void UnicodeString::destroy() {
-  this->~UnicodeString();
+  // What the destructor does, without its call through the procedure linkage table.
+  m_impl->~UnicodeString_impl();
   std::free(this);
 }
 

@@ -353,6 +353,30 @@ std::basic_string<Unit> viewOf(const Unit* view, size_t size) {
 
 }  // namespace
 
+// A run of ASCII among ideographs in a short text is copied eight letters at a time where the text
+// and the room have eight more: runs of every length to past eight, at every place among
+// ideographs, so that the text and the room end at every distance after a run.
+TEST(UnicodeString, RunsOfAsciiAtEveryPlaceAmongIdeographs) {
+  for (size_t run = 1; run <= 10; ++run) {
+    for (size_t before = 0; before <= 36; ++before) {
+      std::vector<uint32_t> codePoints(36, 0x4E2D);
+      for (size_t i = 0; i < run; ++i) {
+        const auto at = static_cast<std::ptrdiff_t>(before + i);
+        codePoints.insert(codePoints.begin() + at, 'a' + static_cast<uint32_t>(i));
+      }
+      const std::string utf8 = utf8Of(codePoints);
+      WideString wide;
+      ASSERT_TRUE(utf16Of(codePoints, wide));
+      OwnedUnicode decoded = fromUTF8(utf8);
+      ASSERT_TRUE(decoded);
+      const std::string where = std::to_string(run) + " " + std::to_string(before);
+      ASSERT_EQ(viewOf(decoded->asWideString(), wide.size()), wide) << where;
+      ASSERT_EQ(viewOf(decoded->asUTF8String(), utf8.size()), utf8) << where;
+      ASSERT_EQ(*decoded, *fromWide(wide)) << where;
+    }
+  }
+}
+
 // Every kind of letter at the start, in the middle and at the end of texts of each size around a
 // change of path, from each encoding that can hold it: the views are the reference encodings and
 // the strings are equal.
