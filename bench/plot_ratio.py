@@ -9,12 +9,14 @@ repetitions use their median. The y axis is logarithmic around 1, the x axis log
 so that a reader sees at a glance whether any size falls below 1.
 
 usage: plot_ratio.py [--ours REGEX] [--peer REGEX]... [--family REGEX] [--case REGEX]
-                     [--size REGEX] [--title TEXT] -o OUT.svg RESULTS.json...
+                     [--size REGEX] [--title TEXT] [--time real|cpu] -o OUT.svg RESULTS.json...
   --ours    implementations that are ours (default ^kiv)
   --peer    implementations to compare with (default every one not ours); repeat for several
   --family  families to draw (default all), one chart each, stacked in one SVG
   --case    cases to draw (default all)
   --size    a regex with one group, the size in the case (default the last number)
+  --time    real (default) or cpu: which of the benchmark's times to compare; CPU time where
+            the core was shared with other programs
 """
 import argparse
 import json
@@ -29,12 +31,12 @@ matplotlib.use("svg")
 import matplotlib.pyplot as plt  # noqa: E402  (the backend is chosen first)
 
 
-def seconds(b):
+def seconds(b, clock):
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
-    return b["real_time"] * scale
+    return b[clock] * scale
 
 
-def entries(paths):
+def entries(paths, clock="real_time"):
     for path in paths:
         with open(path, encoding="utf-8") as f:
             report = json.load(f)
@@ -47,7 +49,7 @@ def entries(paths):
             name = b.get("run_name", b["name"])
             parts = name.split("/")
             if len(parts) >= 3:
-                yield parts[0], parts[1], "/".join(parts[2:]), seconds(b)
+                yield parts[0], parts[1], "/".join(parts[2:]), seconds(b, clock)
 
 
 def split_size(case, pattern):
@@ -81,11 +83,12 @@ def main():
     parser.add_argument("--size", default="")
     parser.add_argument("--title", default="")
     parser.add_argument("--xlabel", default="input size (bytes)")
+    parser.add_argument("--time", choices=["real", "cpu"], default="real")
     args = parser.parse_args()
 
     # times[family][case][size][implementation]
     times = defaultdict(lambda: defaultdict(lambda: defaultdict(dict)))
-    for family, impl, case, t in entries(args.results):
+    for family, impl, case, t in entries(args.results, args.time + "_time"):
         if args.family and not re.search(args.family, family):
             continue
         if args.case and not re.search(args.case, case):

@@ -55,6 +55,17 @@ ScanResult endScanAvx512(const SearchWindows& windows);
 ScanResult endScanNeon(const SearchWindows& windows);
 #endif
 
+// The filter on the first and last bytes for short texts (short_scan.h) of at least 8 windows, and
+// patterns of up to 32 bytes (short_scan.h chooses between them): SSE2 sixteen windows a vector (n
+// >= 16), AVX2 thirty-two (n >= 32). They report the first occurrence as the exported calls do, so
+// that those end in them.
+#if KIV_SIMD_X86
+bool findShortSse2(const unsigned char* pattern, std::size_t m, const unsigned char* text,
+                   std::size_t n, std::size_t& position);
+bool findShortAvx2(const unsigned char* pattern, std::size_t m, const unsigned char* text,
+                   std::size_t n, std::size_t& position);
+#endif
+
 // The kernels of the level in force (a level without one of its own runs its narrower level's).
 ScanResult probeScan(const SearchWindows& windows, const Probes& probes);
 ScanResult endScan(const SearchWindows& windows);

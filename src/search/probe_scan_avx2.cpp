@@ -2,6 +2,7 @@
 #include "search/probe_scan.h"
 
 #if KIV_SIMD_X86
+#include "search/end_bytes.h"
 #include "search/probe_scan_vector.h"
 #include "simd/avx2/ops.h"
 
@@ -13,6 +14,11 @@ ScanResult probeScanAvx2(const SearchWindows& windows, const Probes& probes) {
 
 ScanResult endScanAvx2(const SearchWindows& windows) {
   return scanEnds<Avx2Ops, probeScanSse2>(windows);
+}
+
+bool findShortAvx2(const unsigned char* pattern, std::size_t m, const unsigned char* text,
+                   std::size_t n, std::size_t& position) {
+  return EndBytes<Avx2Ops>::find(pattern, m, text, n, position);
 }
 
 }  // namespace KIV::detail

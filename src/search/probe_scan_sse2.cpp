@@ -2,6 +2,7 @@
 #include "search/probe_scan.h"
 
 #if KIV_SIMD_X86
+#include "search/end_bytes.h"
 #include "search/probe_scan_vector.h"
 #include "simd/sse2/ops.h"
 
@@ -13,6 +14,11 @@ ScanResult probeScanSse2(const SearchWindows& windows, const Probes& probes) {
 
 ScanResult endScanSse2(const SearchWindows& windows) {
   return scanEnds<Sse2Ops, probeScanScalar>(windows);
+}
+
+bool findShortSse2(const unsigned char* pattern, std::size_t m, const unsigned char* text,
+                   std::size_t n, std::size_t& position) {
+  return EndBytes<Sse2Ops>::find(pattern, m, text, n, position);
 }
 
 }  // namespace KIV::detail

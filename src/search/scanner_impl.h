@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace KIV::SearchAlgorithms {
@@ -36,6 +38,8 @@ public:
   // One-shot kinds: the first occurrence in the text. Incremental kind: the text is the next
   // chunk of the stream and the position counts from the stream's start.
   bool search(const char* text, std::size_t length, std::size_t& position) {
+    if (!m_incremental && detail::isShortSearch(m_length, length))
+      return detail::findShort(m_pattern, m_length, bytesOf(text), length, position);
     if (m_incremental || !isEndProbesSearch(m_length, length))
       return searchLonger(text, length, position);
     const detail::ScanResult result = scanShort(m_pattern, m_length, bytesOf(text), length);
@@ -47,9 +51,16 @@ public:
   // Starts a new stream.
   void reset();
 
+  // The memory a scanner held its pattern in before this state replaced it: a search that began
+  // earlier may still read it, so it goes with this state (a copy of the state does without).
+  using Retired = std::unique_ptr<const void, void (*)(const void*)>;
+  void keepAlive(Retired retired) noexcept { m_retired = std::move(retired); }
+
   // The search of one text without a scanner of its own.
   static bool searchOnce(const char* pattern, std::size_t m, const char* text, std::size_t n,
                          std::size_t& position) {
+    if (detail::isShortSearch(m, n))
+      return detail::findShort(bytesOf(pattern), m, bytesOf(text), n, position);
     if (!isEndProbesSearch(m, n)) return searchOnceLonger(pattern, m, text, n, position);
     const detail::ScanResult result = scanShort(bytesOf(pattern), m, bytesOf(text), n);
     if (result.stop == detail::ScanStop::kBudget)
@@ -63,11 +74,13 @@ public:
   static bool isEndProbesSearch(std::size_t m, std::size_t n) {
     return m != 0 && n >= m && n < kEndProbesText;
   }
-  // The inline filter for a few windows, the end-probe kernel beyond.
+  // The short path for few windows, the end-probe kernel beyond (and for longer patterns).
   static detail::ScanResult scanShort(const unsigned char* pattern, std::size_t m,
                                       const unsigned char* text, std::size_t n) {
-    if (!detail::isShortText(m, n)) return detail::endScan({pattern, m, text, n, 0});
-    return detail::shortScan(pattern, m, text, n);
+    std::size_t at = 0;
+    if (!detail::isShortSearch(m, n)) return detail::endScan({pattern, m, text, n, 0});
+    if (detail::findShort(pattern, m, text, n, at)) return {detail::ScanStop::kFound, at};
+    return {detail::ScanStop::kEnd, 0};
   }
   static bool report(const detail::ScanResult& result, std::size_t& position) {
     const bool found = result.stop == detail::ScanStop::kFound;
@@ -162,6 +175,8 @@ private:
   // The stream's first occurrence, once found; it stays the answer until reset().
   bool m_found;
   std::size_t m_foundPosition;
+
+  Retired m_retired{nullptr, nullptr};
 };
 
 }  // namespace KIV::SearchAlgorithms

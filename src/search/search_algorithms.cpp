@@ -2,8 +2,11 @@
 
 #include "search/scanner_impl.h"
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 namespace KIV::SearchAlgorithms {
 
@@ -54,57 +57,180 @@ struct HeldPattern {
   std::size_t length;
 };
 
+// A Scanner of a pattern of 8 to 32 bytes, which the short path searches, keeps a copy of it in
+// a block of its own, tagged by the second bit: one small allocation, where the whole state
+// would cost more to build and free than the search of a short text. The first search that
+// needs the state builds it and publishes it in place of the block, as for a held pattern; the
+// state keeps the block alive, since a search that began before may still read it.
+constexpr std::uintptr_t kKeptTag = 2u;
+
+struct KeptPattern {
+  // 8 to 32 bytes in two copies of a fixed length that may overlap, without the call that a copy
+  // of any length takes.
+  KeptPattern(const unsigned char* pattern, std::size_t m) : length(m) {
+    if (m >= 2 * detail::kWordBytes) {
+      copyPart<2 * detail::kWordBytes>(pattern, 0);
+      copyPart<2 * detail::kWordBytes>(pattern, m - 2 * detail::kWordBytes);
+    } else {
+      copyPart<detail::kWordBytes>(pattern, 0);
+      copyPart<detail::kWordBytes>(pattern, m - detail::kWordBytes);
+    }
+  }
+
+  template <std::size_t Bytes>
+  void copyPart(const unsigned char* pattern, std::size_t from) {
+    std::memcpy(bytes + from, pattern + from, Bytes);
+  }
+
+  std::size_t length;
+  unsigned char bytes[detail::kShortPattern];
+  // Searches of 4 KiB or more so far, counted up to the one that builds the state.
+  mutable std::atomic<unsigned> longerTexts{0};
+};
+
+void deleteKept(const void* block) {
+  delete static_cast<const KeptPattern*>(block);
+}
+
+bool keepsPattern(std::uintptr_t state) {
+  return (state & 3u) == kKeptTag;
+}
+
+KeptPattern& keptOf(std::uintptr_t state) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  return *reinterpret_cast<KeptPattern*>(state & ~kKeptTag);
+}
+
+Scanner_impl* tagged(std::unique_ptr<KeptPattern> block) {
+  static_assert(alignof(KeptPattern) > kKeptTag, "the tag needs the block's lowest bits");
+  return implOf(reinterpret_cast<std::uintptr_t>(block.release()) | kKeptTag);
+}
+
 Scanner_impl* newState(const char* pattern, std::size_t length, bool incremental) {
   if (!incremental && length <= kHeldBytes) return implOf(heldPattern(pattern, length));
+  if (!incremental && length <= detail::kShortPattern)
+    return tagged(
+        std::make_unique<KeptPattern>(reinterpret_cast<const unsigned char*>(pattern), length));
   return new Scanner_impl(pattern, length, incremental);
 }
 
 Scanner_impl* copyOf(Scanner_impl* const& slot) {
   const std::uintptr_t state = stateOf(slot);
-  return holdsPattern(state) ? implOf(state) : new Scanner_impl(*implOf(state));
+  if (holdsPattern(state)) return implOf(state);
+  if (!keepsPattern(state)) return new Scanner_impl(*implOf(state));
+  const KeptPattern& from = keptOf(state);
+  return tagged(std::make_unique<KeptPattern>(from.bytes, from.length));
 }
 
 void destroy(Scanner_impl* impl) {
-  if (!holdsPattern(reinterpret_cast<std::uintptr_t>(impl))) delete impl;
+  const auto state = reinterpret_cast<std::uintptr_t>(impl);
+  if (holdsPattern(state)) return;
+  if (keepsPattern(state))
+    deleteKept(&keptOf(state));
+  else
+    delete impl;
 }
 
-// The state built from the pattern the scanner holds. Out of line, so that no search of a short
-// text pays for its frame.
-[[gnu::noinline]] Scanner_impl& builtState(Scanner_impl*& slot, std::uintptr_t state) {
-  const HeldPattern held(state);
-  auto made = std::make_unique<Scanner_impl>(reinterpret_cast<const char*>(held.pattern()),
-                                             held.length, false);
+// The state built from the pattern a scanner holds or keeps, published in place of it. Out of
+// line, so that no search of a short text pays for its frame.
+[[gnu::noinline]] Scanner_impl& published(Scanner_impl*& slot, std::uintptr_t state,
+                                          const unsigned char* pattern, std::size_t length,
+                                          Scanner_impl::Retired retired) {
+  auto made = std::make_unique<Scanner_impl>(reinterpret_cast<const char*>(pattern), length, false);
   Scanner_impl* expected = implOf(state);
-  if (__atomic_compare_exchange_n(&slot, &expected, made.get(), false, __ATOMIC_ACQ_REL,
-                                  __ATOMIC_ACQUIRE))
-    return *made.release();
-  return *expected;
+  if (!__atomic_compare_exchange_n(&slot, &expected, made.get(), false, __ATOMIC_ACQ_REL,
+                                   __ATOMIC_ACQUIRE)) {
+    // The winner's state keeps what the scanner held.
+    (void)retired.release();
+    return *expected;
+  }
+  made->keepAlive(std::move(retired));
+  return *made.release();
+}
+
+// The search of a scanner without its state, where the short path does not do: the first and
+// last bytes for texts under 4 KiB, and where they do not do either, the state that `state()`
+// builds or finds.
+template <class State>
+bool searchWithoutState(const unsigned char* pattern, std::size_t m, const char* text,
+                        std::size_t length, std::size_t& position, State state) {
+  // Only the first occurrence counts: an empty pattern is found where the text starts, and a
+  // text shorter than the pattern needs no state to hold none.
+  if (m == 0 || length < m) {
+    position = 0;
+    return m == 0;
+  }
+  if (Scanner_impl::isEndProbesSearch(m, length)) {
+    const detail::ScanResult result =
+        Scanner_impl::scanShort(pattern, m, reinterpret_cast<const unsigned char*>(text), length);
+    if (result.stop != detail::ScanStop::kBudget) return Scanner_impl::report(result, position);
+  }
+  return state().search(text, length, position);
+}
+
+[[gnu::noinline]] bool searchHeldLonger(Scanner_impl*& slot, std::uintptr_t state, const char* text,
+                                        std::size_t length, std::size_t& position) {
+  const HeldPattern held(state);
+  return searchWithoutState(held.pattern(), held.length, text, length, position,
+                            [&]() -> Scanner_impl& {
+                              return published(slot, state, held.pattern(), held.length,
+                                               Scanner_impl::Retired(nullptr, nullptr));
+                            });
 }
 
 // The search of a scanner that holds its pattern. Out of line, so that the search of a scanner
-// with a state pays for none of its frame.
+// with a state pays for none of its frame, and the search of a short text for none of the
+// longer one's.
 [[gnu::noinline]] bool searchHeld(Scanner_impl*& slot, std::uintptr_t state, const char* text,
                                   std::size_t length, std::size_t& position) {
   const HeldPattern held(state);
-  // Only the first occurrence counts: an empty pattern is found where the text starts, and a
-  // text shorter than the pattern needs no state to hold none.
-  if (held.length == 0 || length < held.length) {
-    position = 0;
-    return held.length == 0;
-  }
-  if (Scanner_impl::isEndProbesSearch(held.length, length)) {
-    const detail::ScanResult result = Scanner_impl::scanShort(
-        held.pattern(), held.length, reinterpret_cast<const unsigned char*>(text), length);
-    if (result.stop != detail::ScanStop::kBudget) return Scanner_impl::report(result, position);
-  }
-  return builtState(slot, state).search(text, length, position);
+  if (!detail::isShortSearch(held.length, length))
+    return searchHeldLonger(slot, state, text, length, position);
+  return detail::findShort(held.pattern(), held.length,
+                           reinterpret_cast<const unsigned char*>(text), length, position);
+}
+
+// The search of a scanner that keeps its pattern where the short path does not do.
+[[gnu::noinline]] bool searchKeptLonger(Scanner_impl*& slot, std::uintptr_t state, const char* text,
+                                        std::size_t length, std::size_t& position) {
+  const KeptPattern& block = keptOf(state);
+  // The first text of 4 KiB or more is searched as boyerMoore searches it, with nothing kept: a
+  // scanner built for one such text would pay for its state and the block. The state pays from
+  // the second on.
+  if (length >= Scanner_impl::kEndProbesText &&
+      block.longerTexts.fetch_add(1, std::memory_order_relaxed) == 0)
+    return Scanner_impl::searchOnce(reinterpret_cast<const char*>(block.bytes), block.length, text,
+                                    length, position);
+  return searchWithoutState(block.bytes, block.length, text, length, position,
+                            [&]() -> Scanner_impl& {
+                              return published(slot, state, block.bytes, block.length,
+                                               Scanner_impl::Retired(&block, deleteKept));
+                            });
+}
+
+// The search of a scanner that keeps its pattern: the short path on the block's copy.
+bool searchKept(Scanner_impl*& slot, std::uintptr_t state, const char* text, std::size_t length,
+                std::size_t& position) {
+  const KeptPattern& block = keptOf(state);
+  if (!detail::isShortSearch(block.length, length))
+    return searchKeptLonger(slot, state, text, length, position);
+  return detail::findShort(block.bytes, block.length, reinterpret_cast<const unsigned char*>(text),
+                           length, position);
+}
+
+// The search of a scanner with its whole state. Out of line, so that the searches of the other
+// kinds pay for none of its frame.
+[[gnu::noinline]] bool searchState(Scanner_impl& impl, const char* text, std::size_t length,
+                                   std::size_t& position) {
+  return impl.search(text, length, position);
 }
 
 // Both overloads in one body, without a call from one exported function to the other.
 bool searchIn(Scanner_impl*& slot, const char* text, std::size_t length, std::size_t& position) {
   const std::uintptr_t state = stateOf(slot);
-  if (!holdsPattern(state)) return implOf(state)->search(text, length, position);
-  return searchHeld(slot, state, text, length, position);
+  if (holdsPattern(state)) return searchHeld(slot, state, text, length, position);
+  if (keepsPattern(state)) return searchKept(slot, state, text, length, position);
+  return searchState(*implOf(state), text, length, position);
 }
 
 }  // namespace

@@ -56,6 +56,13 @@ inline bool sameBytes(const unsigned char* a, const unsigned char* b, std::size_
   return m == 0 || *a == *b;
 }
 
+// The same for m <= 32, which the compiler is told: without the branch to the library call, a
+// caller keeps its vectors in registers around the comparison instead of saving them.
+inline bool sameShortBytes(const unsigned char* a, const unsigned char* b, std::size_t m) {
+  if (m > 4 * kWordBytes) __builtin_unreachable();
+  return sameBytes(a, b, m);
+}
+
 // Exact for every lane, unlike the shorter test that borrows across lanes.
 inline bool hasZeroByte(std::uint64_t v) {
   constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;

@@ -105,11 +105,11 @@ const Detected& detected() {
   return s_detected;
 }
 
-// Constant-initialised, so that kernels called from other files' static initialisers see it.
-constexpr int kNotForced = -1;
-std::atomic<int> s_forced{kNotForced};
+constexpr int kUndecided = -1;
 
 }  // namespace
+
+std::atomic<int> s_levelInForce{kUndecided};
 
 SimdLevel supportedSimdLevel() {
   return detected().widest;
@@ -127,14 +127,16 @@ SimdLevels runningSimdLevels() {
   return levels;
 }
 
-SimdLevel simdLevel() {
-  const int forced = s_forced.load(std::memory_order_relaxed);
-  return forced == kNotForced ? supportedSimdLevel() : static_cast<SimdLevel>(forced);
+SimdLevel decideSimdLevel() {
+  int level = kUndecided;
+  s_levelInForce.compare_exchange_strong(level, static_cast<int>(supportedSimdLevel()),
+                                         std::memory_order_relaxed);
+  return static_cast<SimdLevel>(s_levelInForce.load(std::memory_order_relaxed));
 }
 
 SimdLevel forceSimdLevel(SimdLevel level) {
   while (!simdLevelRuns(level)) level = narrowerSimdLevel(level);
-  s_forced.store(static_cast<int>(level), std::memory_order_relaxed);
+  s_levelInForce.store(static_cast<int>(level), std::memory_order_relaxed);
   return level;
 }
 

@@ -7,6 +7,7 @@
 
 #include "simd/features.h"
 
+#include <atomic>
 #include <cstddef>
 
 namespace KIV::detail {
@@ -33,9 +34,20 @@ constexpr SimdLevel narrowerSimdLevel(SimdLevel level) {
   return kNarrowerSimdLevel[static_cast<std::size_t>(level)];
 }
 
+// The level in force as a number, or -1 until the first call of simdLevel decides it; inline,
+// so that a kernel family's choice costs a search of a few bytes one load, not a call.
+// Constant-initialised, so that kernels called from other files' static initialisers see it.
+extern std::atomic<int> s_levelInForce;
+
+// The widest automatic level, kept as the level in force unless a force came first.
+SimdLevel decideSimdLevel();
+
 // The level in force: the widest automatic level this build holds and this CPU runs, decided
 // once per process, unless forceSimdLevel chose another.
-SimdLevel simdLevel();
+inline SimdLevel simdLevel() {
+  const int level = s_levelInForce.load(std::memory_order_relaxed);
+  return level >= 0 ? static_cast<SimdLevel>(level) : decideSimdLevel();
+}
 
 // The widest automatic level this build holds and this CPU runs, whatever was forced.
 SimdLevel supportedSimdLevel();

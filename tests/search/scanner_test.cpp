@@ -87,13 +87,13 @@ Outcome expected(const std::string& pattern, const std::string& text) {
 
 }  // namespace
 
-// Short patterns are kept in the scanner itself until a text needs more than a filter: each
-// answer must be the same before and after that, in copies taken on either side of it, and in
-// scanners assigned from them.
+// Short patterns are kept in the scanner itself (up to 7 bytes) or in a block of their own (up to
+// 32) until a text needs more than a filter: each answer must be the same before and after that,
+// in copies taken on either side of it, and in scanners assigned from them.
 TEST(Scanner, ShortPatternsAnswerTheSameBeforeAndAfterTheyNeedMore) {
   // A zero byte among them, which the scanner must hold like any other.
-  const std::string bytes("zq\0x7!#abc", 10);
-  for (std::size_t length = 0; length <= 9; ++length) {
+  const std::string bytes("zq\0x7!#abc-quartz gneiss and basalt", 35);
+  for (std::size_t length = 0; length <= 34; ++length) {
     const std::string pattern = bytes.substr(0, length);
     Scanner scanner(pattern);
     const Scanner before(scanner);
@@ -117,7 +117,8 @@ TEST(Scanner, ShortPatternsAnswerTheSameBeforeAndAfterTheyNeedMore) {
 
 // A scanner may serve several threads at once, the first long text of each included.
 TEST(Scanner, ThreadsShareOneScanner) {
-  for (const std::string pattern : {"q7", "zq7!#ab", "zq7!#abc"}) {
+  for (const std::string pattern : {"q7", "zq7!#ab", "zq7!#abc", "zq7!#abc-quartz gneiss basalt 32",
+                                    "zq7!#abc-quartz gneiss basalt 33!"}) {
     Scanner scanner(pattern);
     const std::string longText = std::string(100000, '.') + pattern;
     const std::string shortText = "a short text with " + pattern + " in it";

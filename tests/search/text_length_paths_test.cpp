@@ -1,6 +1,7 @@
 // Each search chooses its path by the text's length: an inline filter for a few windows, a probe
-// filter on the first and last bytes for short texts, on two chosen bytes for longer ones, and
-// the tables beyond. These cases sit on each side of every threshold, with the occurrence at
+// filter on the first and last bytes for short texts (16 windows a vector, or 32 from 32 bytes
+// where the level is AVX2, for patterns of up to 32 bytes), on two chosen bytes for longer ones,
+// and the tables beyond. These cases sit on each side of every threshold, with the occurrence at
 // the first window, the last, just past a vector's reach or nowhere, and compare every path
 // with std::string_view::find.
 #include <kiv/search_algorithms.h>
@@ -40,24 +41,31 @@ Outcome searchOf(Scanner_impl& scanner, const std::vector<char>& text) {
 // the lengths where probes and tables take over.
 std::vector<std::size_t> boundaryLengths(std::size_t m) {
   std::set<std::size_t> lengths;
-  const std::size_t windowCounts[] = {1,
-                                      7,
-                                      8,
-                                      9,
-                                      15,
-                                      16,
-                                      17,
-                                      31,
-                                      32,
-                                      33,
-                                      63,
-                                      64,
-                                      65,
-                                      127,
-                                      128,
-                                      KIV::detail::kShortWindows - 1,
-                                      KIV::detail::kShortWindows,
-                                      KIV::detail::kShortWindows + 1};
+  const std::size_t windowCounts[] = {
+    1,
+    7,
+    8,
+    9,
+    15,
+    16,
+    17,
+    31,
+    32,
+    33,
+    63,
+    64,
+    65,
+    127,
+    128,
+    KIV::detail::kShortWindows - 1,
+    KIV::detail::kShortWindows,
+    KIV::detail::kShortWindows + 1,
+#if KIV_SIMD_X86
+    KIV::detail::kShortWindowsAvx2 - 1,
+    KIV::detail::kShortWindowsAvx2,
+    KIV::detail::kShortWindowsAvx2 + 1
+#endif
+  };
   for (const std::size_t windows : windowCounts) lengths.insert(m + windows - 1);
   for (const std::size_t length : {7, 8, 9, 15, 16, 17, 31, 32, 33})
     if (length >= m) lengths.insert(length);
@@ -83,12 +91,17 @@ std::string nearMisses(const std::string& pattern, std::size_t length) {
 class TextLengthPaths : public KIV::Test::EachSimdLevel {};
 
 TEST_P(TextLengthPaths, EveryLengthAroundEachThresholdFindsTheFirstOccurrence) {
-  for (const std::string pattern : {"q", "qz", "q-z", "quartz!", "quartz-Z", "quartz-gneiss-Z",
-                                    "quartz gneiss and basalt rock Z"}) {
+  // Lengths around the widest pattern of the short path (32 bytes) as well.
+  for (const std::string pattern :
+       {"q", "qz", "q-z", "quartz!", "quartz-Z", "quartz-gneiss-Z",
+        "quartz gneiss and basalt rock Z", "quartz gneiss and basalt rocks Z",
+        "quartz gneiss and basalt rocks, Z"}) {
     const std::size_t m = pattern.size();
     Scanner_impl fresh(pattern.data(), m, false);
     Scanner_impl withTables(pattern.data(), m, false);
     (void)withTables.goodSuffixShift();
+    // Up to 7 bytes, a public Scanner holds the pattern until a text needs its state.
+    KIV::SearchAlgorithms::Scanner scanner(pattern);
     for (const std::size_t length : boundaryLengths(m)) {
       const std::string filler = nearMisses(pattern, length);
       std::set<std::size_t> places = {0, length - m, (length - m) / 2};
@@ -104,6 +117,7 @@ TEST_P(TextLengthPaths, EveryLengthAroundEachThresholdFindsTheFirstOccurrence) {
         ASSERT_EQ(oneShot(pattern, exact), want) << where;
         ASSERT_EQ(searchOf(fresh, exact), want) << where;
         ASSERT_EQ(searchOf(withTables, exact), want) << where;
+        ASSERT_EQ(KIV::Test::searchWith(scanner, text), want) << where;
       }
     }
   }
