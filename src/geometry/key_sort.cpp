@@ -18,6 +18,17 @@ BucketMap::BucketMap(double lo, double hi, std::size_t buckets) {
     if ((*this)(hi) > 0) return;
     m_linear = false;
   }
+  spreadByKeyBits(lo, hi, buckets);
+}
+
+BucketMap BucketMap::byKeyBits(double lo, double hi, std::size_t buckets) {
+  BucketMap map;
+  if (lo < hi && buckets >= 2) map.spreadByKeyBits(lo, hi, buckets);
+  return map;
+}
+
+void BucketMap::spreadByKeyBits(double lo, double hi, std::size_t buckets) {
+  m_linear = false;
   m_loKey = sortKey(lo);
   const std::uint64_t span = sortKey(hi) - m_loKey;
   m_shift = 0;

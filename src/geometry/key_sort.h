@@ -31,6 +31,11 @@ public:
   // buckets >= 2 is the count aimed at; with lo < hi false (or NaN) there is one bucket.
   BucketMap(double lo, double hi, std::size_t buckets);
 
+  // The same, spread by the bits of the sort keys wherever the range lies: numbers spread like
+  // 2^k (a few huge outliers beside ordinary values) fill these buckets far more evenly than
+  // linear ones, which put every ordinary value into one.
+  static BucketMap byKeyBits(double lo, double hi, std::size_t buckets);
+
   std::size_t count() const { return m_count; }
 
   std::size_t operator()(double value) const {
@@ -46,6 +51,9 @@ public:
   }
 
 private:
+  BucketMap() = default;
+  void spreadByKeyBits(double lo, double hi, std::size_t buckets);
+
   std::size_t m_count = 1;
   bool m_linear = false;
   double m_lo = 0.0;
@@ -134,19 +142,24 @@ void keyRange(const Record* data, std::size_t m, const KeyOf& keyOf, double& lo,
 }
 
 template <class Record, class KeyOf>
-void sortRecords(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf, int depth);
+void sortRecords(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf, int depth,
+                 bool byBits);
 
 // Records whose keys span lo < hi, more than kInsertion of them. The result stays in data;
 // scratch holds m records. Every distribution is stable, so equal keys keep the order the records
-// came in.
+// came in. A bucket that takes in more than half the records may hold keys of many magnitudes
+// (outliers widened the range: a damaged file's ordinary coordinates fall into one bucket level
+// after level), so it is spread by the keys' bits, which within one binade are as even as a
+// linear spread and across binades follow them.
 template <class Record, class KeyOf>
 void sortSpread(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf, double lo,
-                double hi, int depth) {
+                double hi, int depth, bool byBits) {
   if (depth == kMaxDepth) {
     sortByComparison(data, m, keyOf);
     return;
   }
-  const BucketMap map(lo, hi, std::clamp(m / kPerBucket, std::size_t{2}, kMaxBuckets));
+  const std::size_t buckets = std::clamp(m / kPerBucket, std::size_t{2}, kMaxBuckets);
+  const BucketMap map = byBits ? BucketMap::byKeyBits(lo, hi, buckets) : BucketMap(lo, hi, buckets);
   std::vector<std::uint32_t> next(map.count() + 1, 0);
   for (std::size_t i = 0; i < m; ++i) ++next[map(keyOf(data[i])) + 1];
   for (std::size_t b = 1; b <= map.count(); ++b) next[b] += next[b - 1];
@@ -156,7 +169,9 @@ void sortSpread(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf
   std::size_t start = 0;
   for (std::size_t b = 0; b < map.count(); ++b) {
     const std::size_t size = next[b] - start;
-    if (size > kInsertion) sortRecords(scratch + start, data + start, size, keyOf, depth + 1);
+    if (size > kInsertion) {
+      sortRecords(scratch + start, data + start, size, keyOf, depth + 1, size > m / 2);
+    }
     start = next[b];
   }
   insert(scratch, data, m, keyOf);
@@ -164,14 +179,15 @@ void sortSpread(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf
 
 // Records without NaN keys; the result stays in data, scratch holds m records.
 template <class Record, class KeyOf>
-void sortRecords(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf, int depth) {
+void sortRecords(Record* data, Record* scratch, std::size_t m, const KeyOf& keyOf, int depth,
+                 bool byBits) {
   if (m <= kInsertion) {
     insert(data, data, m, keyOf);
     return;
   }
   double lo, hi;
   keyRange(data, m, keyOf, lo, hi);
-  if (lo < hi) sortSpread(data, scratch, m, keyOf, lo, hi, depth);
+  if (lo < hi) sortSpread(data, scratch, m, keyOf, lo, hi, depth, byBits);
 }
 
 // Scratch for the records of the largest first-level bucket, made when a bucket first needs it.
@@ -199,7 +215,7 @@ void sortBucket(Record* data, std::size_t m, const KeyOf& keyOf, Scratch<Record>
   }
   double lo, hi;
   keyRange(data, m, keyOf, lo, hi);
-  if (lo < hi) sortSpread(data, scratch.get(), m, keyOf, lo, hi, 0);
+  if (lo < hi) sortSpread(data, scratch.get(), m, keyOf, lo, hi, 0, false);
 }
 
 inline std::size_t largestBucket(const std::vector<std::size_t>& ends) {

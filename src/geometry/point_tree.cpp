@@ -21,17 +21,25 @@ bool isFinite(const double p[3]) {
 PointTree::PointTree(int axis, double tol2) : m_axis(axis), m_tol2(tol2) {}
 
 void PointTree::build(const SweepPoint* points, std::size_t count) {
+  m_points = points;
   m_count = count;
+  m_equal.build(points, count);
   m_entries.clear();
+  m_nodes.clear();
+  m_grown = false;
+}
+
+// At the first search that needs it: where every point has an equal partner, none does.
+void PointTree::grow() {
+  m_grown = true;
   Box span;
-  for (std::size_t r = 0; r < count; ++r) {
-    const double* p = points[r].p;
+  for (std::size_t r = 0; r < m_count; ++r) {
+    const double* p = m_points[r].p;
     if (isFinite(p)) {
       m_entries.push_back({{p[0], p[1], p[2]}, static_cast<std::uint32_t>(r)});
       span.include(p, p);
     }
   }
-  m_nodes.clear();
   if (!m_entries.empty()) buildNode(0, static_cast<std::uint32_t>(m_entries.size()), span);
 }
 
@@ -84,8 +92,14 @@ std::uint32_t PointTree::buildNode(std::uint32_t begin, std::uint32_t end, const
 }
 
 std::ptrdiff_t PointTree::nearest(const SweepPoint& point, std::uint32_t first,
-                                  std::uint32_t last) const {
-  if (m_nodes.empty() || !isFinite(point.p)) return -1;
+                                  std::uint32_t last) {
+  if (!isFinite(point.p)) return -1;
+  if (m_equal.decides(point.p)) {
+    const std::ptrdiff_t equal = m_equal.earliest(point.p, first, last);
+    if (equal >= 0) return equal;
+  }
+  if (!m_grown) grow();
+  if (m_nodes.empty()) return -1;
   Query query{point.p, first, last, DBL_MAX, -1};
   search(0, query);
   return query.found;

@@ -1,6 +1,7 @@
 #ifndef KIV_SRC_GEOMETRY_POINT_TREE_H
 #define KIV_SRC_GEOMETRY_POINT_TREE_H
 
+#include "geometry/equal_points.h"
 #include "geometry/sweep_point.h"
 
 #include <algorithm>
@@ -16,8 +17,9 @@ namespace KIV::detail {
 // one, or outliers far from the rest). Cells then follow the local density, and since the tree
 // splits along the sweep axis too, a window's search passes over the points before its start
 // and after its end near the root: the tree is built once for a crowded stretch of the sweep,
-// not once per window. A search answers exactly as the scan of its window does: the earliest
-// position of the smallest squared distance below tol².
+// not once per window. A point with an equal partner finds it without the tree, which is built
+// only once a point has none. A search answers exactly as the scan of its window does: the
+// earliest position of the smallest squared distance below tol².
 class PointTree {
 public:
   // axis: the sweep coordinate's offset.
@@ -32,8 +34,8 @@ public:
   std::size_t count() const { return m_count; }
 
   // Position, among points[first ... last], of the match for point, or -1 when nothing there lies
-  // within tol.
-  std::ptrdiff_t nearest(const SweepPoint& point, std::uint32_t first, std::uint32_t last) const;
+  // within tol. The points must stay where build found them.
+  std::ptrdiff_t nearest(const SweepPoint& point, std::uint32_t first, std::uint32_t last);
 
 private:
   // A point of the tree: its coordinates and its position.
@@ -80,6 +82,7 @@ private:
     std::ptrdiff_t found;
   };
 
+  void grow();
   std::uint32_t buildNode(std::uint32_t begin, std::uint32_t end, const Box& span);
   static double bound(const Node& node, const double* y);
   bool prunes(const Node& node, double b, const Query& query) const;
@@ -88,9 +91,13 @@ private:
 
   int m_axis;
   double m_tol2;
+  const SweepPoint* m_points = nullptr;
   std::size_t m_count = 0;
+  // Whether the k-d tree (entries and nodes) is built.
+  bool m_grown = false;
   std::vector<Entry> m_entries;
   std::vector<Node> m_nodes;
+  EqualPoints m_equal;
 };
 
 }  // namespace KIV::detail

@@ -5,6 +5,7 @@ set(kiv_geometry_sources
   ${CMAKE_CURRENT_LIST_DIR}/affine_transform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/affine_transform_apply.cpp
   ${CMAKE_CURRENT_LIST_DIR}/affine_transform_impl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/equal_points.cpp
   ${CMAKE_CURRENT_LIST_DIR}/identify_points.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_sort.cpp
   ${CMAKE_CURRENT_LIST_DIR}/match_vertices.cpp

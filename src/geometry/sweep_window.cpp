@@ -17,6 +17,10 @@ constexpr std::size_t kGridGain = 8;
 // it the grid wins (surface meshes put a few hundred points into some cells, and their windows
 // are searched faster by the grid than through a tree built for each).
 constexpr std::uint32_t kCrowdedCell = 512;
+// A grid with a cell this full is searched slower than the index of exact coordinates answers
+// a point with an equal partner; below it (a structured grid's plane has a point a cell) the
+// grid's search is as fast, and the index would only add its own work.
+constexpr std::uint32_t kIndexedCell = 32;
 
 // Cells along one coordinate, 1 to limit.
 double cellCount(double cells, double limit) {
@@ -45,9 +49,49 @@ void SweepWindow::reset(const SweepPoint* set, std::size_t start, std::size_t wi
     return;
   }
   m_search = Search::kGrid;
-  if (buildGrid()) return;
+  m_start = start;
+  if (buildGrid()) {
+    m_indexed = m_fullestCell > kIndexedCell && indexEqual(set, start, ahead);
+    return;
+  }
   m_search = Search::kTree;
   buildTree(set, start, ahead);
+}
+
+// A stretch of a few windows is indexed at a time. Where most points of a stretch found no equal
+// partner (a moved copy), the next kResting windows go without the index, so that such sets pay
+// for it only now and then.
+bool SweepWindow::indexEqual(const SweepPoint* set, std::size_t start, std::size_t ahead) {
+  if (m_equalCount > 0 && start >= m_equalStart && start + m_width <= m_equalStart + m_equalCount) {
+    return true;
+  }
+  if (m_equalCount > 0) {
+    m_resting = m_hits >= m_misses ? 0 : kResting;
+    m_equalCount = 0;
+  }
+  if (m_resting > 0) {
+    --m_resting;
+    return false;
+  }
+  m_hits = m_misses = 0;
+  m_equalStart = start;
+  m_equalCount = std::min(ahead, kAhead * m_width);
+  m_equal.build(set + start, m_equalCount);
+  return true;
+}
+
+std::ptrdiff_t SweepWindow::equalPartner(const SweepPoint& point) {
+  if (m_equal.decides(point.p)) {
+    const auto first = static_cast<std::uint32_t>(m_start - m_equalStart);
+    const std::ptrdiff_t r =
+        m_equal.earliest(point.p, first, first + static_cast<std::uint32_t>(m_width) - 1);
+    if (r >= 0) {
+      ++m_hits;
+      return r - static_cast<std::ptrdiff_t>(first);
+    }
+  }
+  ++m_misses;
+  return -1;
 }
 
 bool SweepWindow::treeHolds(std::size_t start) const {
@@ -68,10 +112,12 @@ void SweepWindow::buildTree(const SweepPoint* set, std::size_t start, std::size_
   m_treeFirst = 0;
 }
 
-std::ptrdiff_t SweepWindow::nearest(const SweepPoint& point) const {
+std::ptrdiff_t SweepWindow::nearest(const SweepPoint& point) {
   switch (m_search) {
-    case Search::kGrid:
-      return searchGrid(point);
+    case Search::kGrid: {
+      const std::ptrdiff_t equal = m_indexed ? equalPartner(point) : -1;
+      return equal >= 0 ? equal : searchGrid(point);
+    }
     case Search::kTree: {
       const auto first = static_cast<std::uint32_t>(m_treeFirst);
       const std::ptrdiff_t r =
@@ -122,11 +168,13 @@ bool SweepWindow::buildGrid() {
   const std::size_t cells = m_rowOf.count() * m_columns;
   m_cellOf.resize(m_width);
   m_cellStart.assign(cells + 1, 0);
+  m_fullestCell = 0;
   for (std::size_t r = 0; r < m_width; ++r) {
     const double* p = m_points[r].p;
     const std::size_t cell = m_rowOf(p[m_secondary]) * m_columns + m_columnOf(p[m_tertiary]);
     m_cellOf[r] = static_cast<std::uint32_t>(cell);
-    if (++m_cellStart[cell + 1] > kCrowdedCell) return false;
+    m_fullestCell = std::max(m_fullestCell, ++m_cellStart[cell + 1]);
+    if (m_fullestCell > kCrowdedCell) return false;
   }
   for (std::size_t c = 1; c <= cells; ++c) m_cellStart[c] += m_cellStart[c - 1];
   m_entries.resize(m_width);

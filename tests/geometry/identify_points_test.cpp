@@ -376,6 +376,88 @@ TEST(IdentifyPoints, MatchesThePlainSweepAlongACrowdedStretch) {
   }
 }
 
+namespace {
+
+// A cloud of `cloud` points over 2000 × 1000 × 1000 units (tol 0.02, the sweep along x), and
+// `beside` more of its kind along x = 1000 ... 1000 + length, where the caller puts a rod: they
+// stretch every window's grid there, so that the rod falls into one cell.
+std::vector<double> cloudBesideARod(std::mt19937& random, int cloud, int beside, double length) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<double> coords;
+  for (int i = 0; i < cloud + beside; ++i) {
+    const double x = i < cloud ? 2000.0 * unit(random) : 1000.0 + length * unit(random);
+    coords.insert(coords.end(), {x, 1000.0 * unit(random), 1000.0 * unit(random)});
+  }
+  return coords;
+}
+
+}  // namespace
+
+// Set-1 points equal to set-2 points of crowded windows, which take their partner without the
+// tree's search: along a rod in a cloud 2000 units long (tol 0.02; 800 rod points a window), on a
+// lattice along the sweep axis so that stacks of equal points straddle the windows' starts and
+// ends, the other two coordinates drawn from values (times scale) where a squared distance of 0 may
+// or may not mean equal points: zeros of both signs, and values so small that distinct points'
+// squared distances round to 0, where the earliest such point is the answer, equal or not.
+TEST(IdentifyPoints, EqualPartnersInCrowdedWindowsAreThoseOfThePlainSweep) {
+  struct Case {
+    const char* name;
+    double scale;
+    double grain;
+  };
+  const Case cases[] = {{"ordinary", 1e-3, 0.001},
+                        {"zeros of both signs", 0.0, 0.001},
+                        {"squares that underflow", 1e-163, 0.001},
+                        {"just above underflow", 0x1p-479, 0.0004},
+                        {"squares that underflow, fine lattice", 0x1p-540, 0.0001}};
+  std::mt19937 random(77);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (const Case& c : cases) {
+    std::vector<double> two = cloudBesideARod(random, 3000, 300, 0.4);
+    const auto across = [&] {
+      const double values[] = {0.0, -0.0, c.scale, -c.scale, 2 * c.scale, 3 * c.scale};
+      return values[random() % 6];
+    };
+    for (int i = 0; i < 8000; ++i) {
+      two.insert(two.end(),
+                 {1000.0 + c.grain * std::floor(0.4 / c.grain * unit(random)), across(), across()});
+    }
+    std::vector<double> one = two;
+    GridSets::shuffle(one, random);
+    for (std::size_t i = 0; i < one.size(); i += 3) {
+      if (unit(random) < 0.2) one[i + 1 + random() % 2] = across();
+    }
+    expectSame(identify(one, two), reference(one, two), c.name);
+  }
+}
+
+// Gridded windows with cells of a few hundred points (fuller than the index of exact coordinates
+// needs, not full enough for a tree): a rod along the sweep axis beside a cloud, 300 rod points
+// a window. Set 1 has equal partners along some stretches of the rod and moved ones along others
+// (where the index rests for a while, then tries again), or all moved, or all equal: the plain
+// sweep's answers throughout.
+TEST(IdentifyPoints, GriddedWindowsWithFullCellsAnswerAsThePlainSweep) {
+  std::mt19937 random(91);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (const double movedShare : {0.0, 1.0, -1.0}) {
+    std::vector<double> two = cloudBesideARod(random, 2000, 300, 4.0);
+    for (int i = 0; i < 30000; ++i) {
+      const double y = 500.0 + 0.001 * std::floor(10.0 * unit(random));
+      two.insert(two.end(), {1000.0 + 4.0 * unit(random), y, 500.0 + 0.01 * unit(random)});
+      if (i % 7 == 0) two.insert(two.end(), {two[two.size() - 3], y, two[two.size() - 1]});
+    }
+    std::vector<double> one = two;
+    GridSets::shuffle(one, random);
+    for (std::size_t i = 0; i < one.size(); i += 3) {
+      // -1: moved along alternate stretches of 0.5 units of the rod.
+      const bool moved =
+          movedShare < 0.0 ? static_cast<int>(one[i] * 2.0) % 4 == 0 : unit(random) < movedShare;
+      if (moved) one[i + 2] += 0.004 * (unit(random) - 0.5);
+    }
+    expectSame(identify(one, two), reference(one, two), "moved " + std::to_string(movedShare));
+  }
+}
+
 // Sizes at which a search reading every point of the crowded cells would take minutes: each point
 // finds its own copy (points that are not finite match nothing).
 TEST(IdentifyPoints, CrowdedWindowsAreSearchedInNearLinearTime) {

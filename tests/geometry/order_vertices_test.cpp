@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -130,6 +132,22 @@ TEST(OrderVertices, MatchesAStableSortOnSkewedKeys) {
        [](std::mt19937_64& r) {
          return r() % 1000 == 0 ? static_cast<double>(r() % 1000000)
                                 : 1.0 + static_cast<double>(r() % 100000) * 1e-15;
+       }},
+      {"ordinary keys among garbage of every magnitude (a damaged file)",
+       [](std::mt19937_64& r) {
+         if (r() % 100 != 0) return static_cast<double>(r() % 100000) * 1e-3;
+         double garbage = kNaN;
+         while (!std::isfinite(garbage)) {
+           const std::uint64_t bits = r();
+           std::memcpy(&garbage, &bits, sizeof garbage);
+         }
+         return garbage;
+       }},
+      {"most keys equal, a few outliers near the largest double",
+       [](std::mt19937_64& r) {
+         return r() % 500 == 0
+                    ? (r() % 2 == 0 ? 1.0 : -1.0) * 1.7e308 / static_cast<double>(1 + r() % 9)
+                    : (r() % 4 == 0 ? 2.5 + static_cast<double>(r() % 3) : 2.5);
        }},
       {"planes of equal keys slightly moved",
        [](std::mt19937_64& r) {
