@@ -552,6 +552,20 @@ double cellReach(double radius) {
   return radius > 1e-150 && radius < 1e150 ? radius * (1.0 + 0x1p-30) : 0.0;
 }
 
+// With an infinite radius, a set-1 vertex at an infinite place is at an infinite distance from
+// every vertex or at none, so the scan would take the last free record at a distance: read from
+// the end of the free records (end, records with a reference distance before it), which only
+// moves down as records are taken. Returns the chosen position, or n.
+std::size_t lastAtADistance(const KeyedIndex* b, std::size_t n, std::size_t s, std::size_t& end,
+                            const Search& search, const double* coords2) {
+  while (end > s && b[end - 1].index < 0) --end;
+  for (std::size_t r = end; r > s; --r) {
+    const int j = b[r - 1].index;
+    if (j >= 0 && !std::isnan(distance(search.p, coords2, j))) return r - 1;
+  }
+  return n;
+}
+
 // The tree's bounds hold for a vertex at a finite place; one elsewhere has an infinite distance
 // or none to every vertex, and is scanned.
 bool isFinite(const double* p) {
@@ -570,6 +584,8 @@ bool pairAll(std::size_t count, Served& a, KeyedIndex* b, const double* coords1,
   std::vector<PlaceTree::Near> near;
 
   std::size_t s = 0, e = 0;
+  std::size_t freeEnd = count;
+  while (freeEnd > 0 && std::isnan(b[freeEnd - 1].key)) --freeEnd;
   for (std::size_t k = 0; k < count; ++k) {
     // Set-1 vertices are served in reference distance, far apart in their array.
     if (k + kLookAhead < count) {
@@ -595,6 +611,8 @@ bool pairAll(std::size_t count, Served& a, KeyedIndex* b, const double* coords1,
         chosen = searchCells(b, count, s, search, *cells, candidates);
       } else if (dense && isFinite(search.p)) {
         chosen = searchTree(b, count, search, *tree, near, candidates);
+      } else if (std::isinf(radius) && !isFinite(search.p)) {
+        chosen = lastAtADistance(b, count, s, freeEnd, search, coords2);
       } else {
         chosen = scan(b, count, s, search, coords2);
       }

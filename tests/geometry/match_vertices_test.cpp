@@ -246,7 +246,8 @@ TEST(MatchVertices, MatchesThePlainGreedyMatchingWithHugeTolerances) {
   };
   const double kInf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
-      {1e153, 1e150}, {1e300, 1e300}, {-1e300, std::numeric_limits<double>::max()}, {kInf, 1e200}};
+      {1e153, 1e150}, {1e300, 1e300}, {-1e300, std::numeric_limits<double>::max()},
+      {kInf, 1e200},  {kInf, kInf},   {-kInf, kInf}};
   std::mt19937 random(93);
   for (const Case& c : cases) {
     for (const double maxMove : {0.002, 0.3}) {
@@ -338,4 +339,24 @@ TEST(MatchVertices, HugeOrWideTolerancesAmongManyVerticesPairEachWithItsCopy) {
     ASSERT_TRUE(got.ok) << c.tolerance;
     EXPECT_EQ(got.map, copyOf) << c.tolerance;
   }
+}
+
+// With an infinite tolerance a vertex at infinity is infinitely far from every vertex, and the
+// scan's rule gives it the last free one; enough of them that reading every free vertex for each
+// would take minutes.
+TEST(MatchVertices, VerticesAtInfinityWithAnInfiniteToleranceTakeTheLastFreeOne) {
+  const int n = 100000;
+  const double kInf = std::numeric_limits<double>::infinity();
+  std::vector<double> one(3 * static_cast<std::size_t>(n)), two(one.size(), 0.0);
+  for (int i = 0; i < n; ++i) {
+    const auto at = 3 * static_cast<std::size_t>(i);
+    one[at] = kInf;
+    one[at + 1] = i;
+    two[at] = 0.001 * i;
+  }
+  std::vector<double> tolerances(static_cast<std::size_t>(n), 1e-3);
+  tolerances[4321] = kInf;
+  const Matched got = match(one, two, tolerances);
+  ASSERT_TRUE(got.ok);
+  for (int i = 0; i < n; ++i) ASSERT_EQ(got.map[static_cast<std::size_t>(i)], n - 1 - i) << i;
 }
