@@ -21,22 +21,24 @@ namespace {
 using detail::KeyedIndex;
 using DistanceRecords = detail::BucketSort<KeyedIndex, detail::KeyOfIndex>;
 
-double referenceDistance(const double* coords, const double* reference, std::size_t i) {
-  return detail::correctlyRoundedSqrt(detail::squaredDistance(reference, coords + 3 * i));
+// The distance from p to vertex j of coords, the same bits whichever of the two comes first.
+double distance(const double* p, const double* coords, int j) {
+  return detail::correctlyRoundedSqrt(
+      detail::squaredDistance(coords + 3 * static_cast<std::size_t>(j), p));
 }
 
 // The records of one set: vertex indices in ascending distance from the reference point (equal
 // distances in index order, distances that are not numbers last) beside those distances.
 DistanceRecords distanceRecords(std::size_t n, const double* coords, const double* reference) {
-  const auto distance = [=](std::size_t i) {
-    return referenceDistance(coords, reference, i);
+  const auto fromReference = [=](std::size_t i) {
+    return distance(reference, coords, static_cast<int>(i));
   };
   double lo, hi;
-  detail::sampledRange(n, distance, lo, hi);
+  detail::sampledRange(n, fromReference, lo, hi);
   return DistanceRecords(
       n,
       [&](std::size_t i) {
-        return KeyedIndex{distance(i), static_cast<int>(i)};
+        return KeyedIndex{fromReference(i), static_cast<int>(i)};
       },
       detail::KeyOfIndex{}, lo, hi);
 }
@@ -50,7 +52,7 @@ void fewDistanceRecords(std::size_t n, const double* coords, const double* refer
                         KeyedIndex* sorted) {
   KeyedIndex made[kFewVertices];
   for (std::size_t i = 0; i < n; ++i) {
-    made[i] = {referenceDistance(coords, reference, i), static_cast<int>(i)};
+    made[i] = {distance(reference, coords, static_cast<int>(i)), static_cast<int>(i)};
   }
   detail::sorting::sortFew(
       n, [&made](std::size_t i) { return made[i]; }, detail::KeyOfIndex{}, sorted);
@@ -70,11 +72,6 @@ struct Search {
   double dA;
   double radius;
 };
-
-double distance(const double* p, const double* coords2, int j) {
-  return detail::correctlyRoundedSqrt(
-      detail::squaredDistance(coords2 + 3 * static_cast<std::size_t>(j), p));
-}
 
 // The records from s on, in order, while their reference distance is within hi = dA + best,
 // best narrowing with every nearer candidate; of equally near free vertices the last wins.
